@@ -4,6 +4,22 @@
 cli FILE      runs the command line a .cli file gives and compares stdout,
               stderr and the exit status with the file's expected sections.
 
+java FILE     compiles a Java test with ecj against our class library, runs it
+              on qor with the options of one variant and compares stdout, stderr
+              and the exit status with FILE's .expected file.
+expect FILE   compiles the same test against the machine's OpenJDK, runs it
+              there and writes (--write) or checks its .expected file: the
+              expected output of a standard-behaviour test comes from OpenJDK.
+
+A Java test starts with directive comments:
+    //: source 1.5            ecj source/target level (default 1.4, -inlineJSR)
+    //: args a b               program arguments
+    //: options -Dx=y          VM options for every variant
+    //: variants default       variants it runs in (default: every variant of the tree)
+    //: own                    the .expected file is qor's own output, not OpenJDK's
+    //: stderr                 compare standard error too (default: stdout and status)
+Its .expected file has the .cli layout below without "args:".
+
 A .cli file:
     # comment lines
     args: -Xmx                 (shell-style words after "qor")
@@ -16,6 +32,7 @@ with SIGSTOP after a fatal signal) is killed and fails its test, so a hung or
 stopped VM never hangs the suite.
 """
 import argparse
+import re
 import os
 import shlex
 import signal
@@ -107,6 +124,126 @@ def diff(label, want, got):
         want.splitlines(True), got.splitlines(True), "expected", "actual")))
 
 
+# VM options of each variant; a build tree runs the variants that fit its CI
+# budget (tests/java/CMakeLists.txt chooses).
+VARIANTS = {
+    "default": [],
+    "smallheap": ["-Xms1m", "-Xmn256k", "-Xmx3m"],
+    "verifyall": ["-Xverify:all"],
+}
+
+
+def parse_java(path):
+    d = {"source": "1.4", "args": [], "options": [], "variants": None, "own": False, "stderr": False}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"\s*//:\s*(\w+)\s*(.*)$", line)
+            if not m:
+                if line.strip() and not line.strip().startswith("//"):
+                    break
+                continue
+            key, value = m.group(1), m.group(2).strip()
+            if key == "source":
+                d["source"] = value
+            elif key == "args":
+                d["args"] = shlex.split(value)
+            elif key == "options":
+                d["options"] = shlex.split(value)
+            elif key == "variants":
+                d["variants"] = value.split()
+            elif key in ("own", "stderr"):
+                d[key] = True
+            else:
+                raise SystemExit("%s: unknown directive %r" % (path, key))
+    return d
+
+
+def ecj(src, source, outdir, bootclasspath=None):
+    level = ["-source", source, "-target", source]
+    if source == "1.4":
+        level.append("-inlineJSR")
+    if source == "1.6":
+        level.append("-proc:none")
+    cmd = ["ecj", "-nowarn", "-encoding", "UTF-8", "-d", outdir] + level
+    if bootclasspath:
+        cmd += ["-bootclasspath", bootclasspath]
+    r = subprocess.run(cmd + [src], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if r.returncode != 0:
+        raise SystemExit("ecj failed for %s:\n%s" % (src, r.stdout.decode("utf-8", "replace")))
+
+
+def expected_path(src):
+    return os.path.splitext(src)[0] + ".expected"
+
+
+def compare(name, spec, status, out, err, problem, check_stderr):
+    failures = []
+    if problem:
+        failures.append(problem)
+    if status != spec["exit"]:
+        failures.append("exit status %s, expected %s" % (status, spec["exit"]))
+    if out != spec["stdout"]:
+        failures.append(diff("stdout", spec["stdout"], out))
+    if check_stderr and err != spec["stderr"]:
+        failures.append(diff("stderr", spec["stderr"], err))
+    if failures:
+        print("FAIL %s" % name)
+        for f in failures:
+            print(f)
+        if not check_stderr and err:
+            print("stderr was:\n" + err)
+        return 1
+    print("PASS %s" % name)
+    return 0
+
+
+def cmd_java(a):
+    d = parse_java(a.file)
+    if d["variants"] is not None and a.variant not in d["variants"]:
+        print("SKIP %s: not run in variant %s" % (a.file, a.variant))
+        return SKIP
+    exp = expected_path(a.file)
+    if not os.path.exists(exp):
+        print("FAIL %s: no expected file %s" % (a.file, exp))
+        return 1
+    spec = parse_cli(exp)
+    with tempfile.TemporaryDirectory() as tmp:
+        ecj(a.file, d["source"], tmp, a.bootclasspath)
+        cls = os.path.splitext(os.path.basename(a.file))[0]
+        cmd = shlex.split(a.emulator) + [a.qor] + VARIANTS[a.variant] + d["options"] + \
+            ["-cp", tmp, cls] + d["args"]
+        status, out, err, problem = run_qor(cmd, a.timeout, cwd=tmp)
+    return compare("%s [%s]" % (a.file, a.variant), spec, status, out, err, problem,
+                   d["stderr"])
+
+
+def cmd_expect(a):
+    d = parse_java(a.file)
+    if d["own"]:
+        print("SKIP %s: its expected output is qor's own" % a.file)
+        return 0
+    with tempfile.TemporaryDirectory() as tmp:
+        ecj(a.file, d["source"], tmp)
+        cls = os.path.splitext(os.path.basename(a.file))[0]
+        opts = [o for o in d["options"] if o.startswith("-D")]
+        status, out, err, problem = run_qor(["java", "-Xint"] + opts + ["-cp", tmp, cls] + d["args"],
+                                            a.timeout, cwd=tmp)
+    if problem:
+        print("FAIL %s on OpenJDK: %s" % (a.file, problem))
+        return 1
+    text = "exit: %d\n--- stdout\n%s" % (status, out)
+    if d["stderr"]:
+        text += "--- stderr\n" + err
+    exp = expected_path(a.file)
+    if a.write:
+        with open(exp, "w", encoding="utf-8") as f:
+            f.write(text)
+        print("wrote %s" % exp)
+        return 0
+    spec = parse_cli(exp) if os.path.exists(exp) else {"exit": None, "stdout": None, "stderr": None}
+    return compare("%s [OpenJDK]" % a.file, spec, status, out, err, None, d["stderr"])
+
+
 def cmd_cli(a):
     spec = parse_cli(a.file)
     cmd = shlex.split(a.emulator) + [a.qor] + [substitute(x, a.qor) for x in spec["args"]]
@@ -141,9 +278,24 @@ def main():
     c.add_argument("--qor", required=True)
     c.add_argument("--emulator", default="")
     c.add_argument("--timeout", type=int, default=120)
+    j = sub.add_parser("java")
+    j.add_argument("file")
+    j.add_argument("--qor", required=True)
+    j.add_argument("--emulator", default="")
+    j.add_argument("--bootclasspath", required=True)
+    j.add_argument("--variant", default="default", choices=sorted(VARIANTS))
+    j.add_argument("--timeout", type=int, default=120)
+    e = sub.add_parser("expect")
+    e.add_argument("file")
+    e.add_argument("--write", action="store_true")
+    e.add_argument("--timeout", type=int, default=120)
     a = ap.parse_args()
     if a.mode == "cli":
         sys.exit(cmd_cli(a))
+    if a.mode == "java":
+        sys.exit(cmd_java(a))
+    if a.mode == "expect":
+        sys.exit(cmd_expect(a))
 
 
 if __name__ == "__main__":
