@@ -1,0 +1,48 @@
+// opcodes.cpp: the tables generated from opcodes.def and the length walk.
+#include "classes/opcodes.h"
+
+const uint8_t QORopLength[256] = {
+#define QOR_OP(value, name, length, flags) length,
+#include "classes/opcodes.def"
+#undef QOR_OP
+};
+
+const uint8_t QORopFlags[256] = {
+#define QOR_OP(value, name, length, flags) (uint8_t)(flags),
+#include "classes/opcodes.def"
+#undef QOR_OP
+};
+
+const char* const QORopName[256] = {
+#define QOR_OP(value, name, length, flags) #name,
+#include "classes/opcodes.def"
+#undef QOR_OP
+};
+
+uint32_t QORopInstructionLength(const uint8_t* code, uint32_t codeLength, uint32_t pc) {
+    if (pc >= codeLength) return 0;
+    uint8_t op = code[pc];
+    if (QORopFlags[op] & QOR_OPF_UNUSED) return 0;
+    uint32_t len = QORopLength[op];
+    if (op == QOR_OPC_wide) {
+        if (pc + 1 >= codeLength) return 0;
+        len = code[pc + 1] == QOR_OPC_iinc ? 6 : 4;
+    } else if (op == QOR_OPC_tableswitch || op == QOR_OPC_lookupswitch) {
+        uint32_t base = (pc + 4) & ~3u;  // first 4-byte-aligned byte after the opcode
+        if (base + 12 > codeLength) return 0;
+        const uint8_t* p = code + base;
+        if (op == QOR_OPC_tableswitch) {
+            int64_t lo = QORopS4(p + 4), hi = QORopS4(p + 8);
+            if (hi < lo) return 0;
+            uint64_t n = (uint64_t)(hi - lo + 1);
+            if (n > codeLength) return 0;
+            len = (uint32_t)(base - pc + 12 + 4 * n);
+        } else {
+            int32_t n = QORopS4(p + 4);
+            if (n < 0 || (uint32_t)n > codeLength) return 0;
+            len = base - pc + 8 + 8 * (uint32_t)n;
+        }
+    }
+    if (len == 0 || (uint64_t)pc + len > codeLength) return 0;
+    return len;
+}

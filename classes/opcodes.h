@@ -1,0 +1,59 @@
+// opcodes.h: prefix QORop. The bytecode instruction set, standard and quick
+// forms, generated from classes/opcodes.def: opcode constants, lengths and
+// flags, and the instruction-length walk that the code rewriter, the image
+// builder and the stack-map code share. Pure: no VM state.
+#pragma once
+
+#include <cstdint>
+
+// ---- Constants ----------------------------------------------------------------
+
+enum : uint8_t {
+    QOR_OPF_CP = 0x01,      // operand names a constant-pool entry
+    QOR_OPF_CP1 = 0x02,     // ... with a one-byte index
+    QOR_OPF_BR16 = 0x04,    // 16-bit relative branch at operand offset 1
+    QOR_OPF_BR32 = 0x08,    // 32-bit relative branch at operand offset 1
+    QOR_OPF_QUICK = 0x10,   // a quick form (never in class files)
+    QOR_OPF_UNUSED = 0x20,  // no instruction has this value
+};
+
+enum QOROpcode : uint8_t {
+#define QOR_OP(value, name, length, flags) QOR_OPC_##name = value,
+#include "classes/opcodes.def"
+#undef QOR_OP
+};
+
+#define QOR_OP(value, name, length, flags) +1
+static_assert(0 QOR_OP(0, a, 0, 0) == 1, "counting macro");
+enum { QOR_OP_COUNT = 0
+#include "classes/opcodes.def"
+};
+#undef QOR_OP
+static_assert(QOR_OP_COUNT == 256, "opcodes.def has one row per opcode value");
+static_assert(QOR_OPC_breakpoint == 202 && QOR_OPC_multianewarray_quick == 249,
+              "quick opcodes are 202 to 249");
+
+// Fixed instruction lengths by opcode, 0 for tableswitch, lookupswitch, wide.
+extern const uint8_t QORopLength[256];
+// QOR_OPF_* flags by opcode.
+extern const uint8_t QORopFlags[256];
+// Opcode names, for messages.
+extern const char* const QORopName[256];
+
+// ---- Functions ----------------------------------------------------------------
+
+// Length in bytes of the instruction at code[pc], switches and wide
+// included; 0 when the instruction runs past codeLength or its opcode is
+// unused. Reads only inside code[0..codeLength).
+uint32_t QORopInstructionLength(const uint8_t* code, uint32_t codeLength, uint32_t pc);
+
+// Big-endian operand readers.
+static inline uint16_t QORopU2(const uint8_t* p) { return (uint16_t)((p[0] << 8) | p[1]); }
+static inline int32_t QORopS4(const uint8_t* p) {
+    return (int32_t)(((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3]);
+}
+static inline void QORopPutU2(uint8_t* p, uint32_t v) { p[0] = (uint8_t)(v >> 8); p[1] = (uint8_t)v; }
+static inline void QORopPutS4(uint8_t* p, int32_t v) {
+    uint32_t u = (uint32_t)v;
+    p[0] = (uint8_t)(u >> 24); p[1] = (uint8_t)(u >> 16); p[2] = (uint8_t)(u >> 8); p[3] = (uint8_t)u;
+}

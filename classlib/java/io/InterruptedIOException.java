@@ -1,0 +1,16 @@
+package java.io;
+
+public class InterruptedIOException extends IOException {
+    private static final long serialVersionUID = -3824394984513487612L;
+
+    public InterruptedIOException() {
+        super();
+    }
+
+    public InterruptedIOException(String s) {
+        super(s);
+    }
+
+    /** Number of bytes transferred before the interruption. */
+    public int bytesTransferred = 0;
+}

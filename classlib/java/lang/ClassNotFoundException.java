@@ -1,0 +1,26 @@
+package java.lang;
+
+public class ClassNotFoundException extends Exception {
+    private Throwable ex;
+
+    public ClassNotFoundException() {
+        super((Throwable) null);
+    }
+
+    public ClassNotFoundException(String s) {
+        super(s, null);
+    }
+
+    public ClassNotFoundException(String s, Throwable ex) {
+        super(s, null);
+        this.ex = ex;
+    }
+
+    public Throwable getException() {
+        return ex;
+    }
+
+    public Throwable getCause() {
+        return ex;
+    }
+}

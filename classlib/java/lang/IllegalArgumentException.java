@@ -1,0 +1,18 @@
+package java.lang;
+
+public class IllegalArgumentException extends RuntimeException {
+    public IllegalArgumentException() {
+        super();
+    }
+
+    public IllegalArgumentException(String s) {
+        super(s);
+    }
+
+    public IllegalArgumentException(String s, Throwable cause) {
+        super(s, cause);
+    }
+
+    public IllegalArgumentException(Throwable cause) {
+        super(cause);
+    }}

@@ -1,0 +1,11 @@
+package java.lang;
+
+public class InternalError extends VirtualMachineError {
+    public InternalError() {
+        super();
+    }
+
+    public InternalError(String s) {
+        super(s);
+    }
+}

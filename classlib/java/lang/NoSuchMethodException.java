@@ -1,0 +1,11 @@
+package java.lang;
+
+public class NoSuchMethodException extends Exception {
+    public NoSuchMethodException() {
+        super();
+    }
+
+    public NoSuchMethodException(String s) {
+        super(s);
+    }
+}

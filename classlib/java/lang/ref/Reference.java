@@ -1,0 +1,118 @@
+package java.lang.ref;
+
+import ost.misc.ThreadRegistry;
+
+/*
+ * referent and next are the first two fields; the collector reads and
+ * writes both. next == null means active; a reference found by the
+ * collector is put on the pending list, linked through next, the last
+ * element pointing at itself. The reference handler moves pending
+ * references to their queues; once off the pending list next stays
+ * non-null (the reference itself).
+ */
+public abstract class Reference {
+    private Object referent;
+    Reference next;
+    ReferenceQueue queue;
+    /* Link inside a ReferenceQueue; null when not queued. */
+    Reference queueNext;
+
+    /* The collector takes this object's monitor before it collects. */
+    static Object lock = new Object();
+    /* Written by the collector under lock. */
+    private static Reference pending;
+
+    static {
+        Thread handler = new ReferenceHandler(ThreadRegistry.systemThreadGroup(),
+                                              "Reference Handler");
+        handler.setPriority(Thread.MAX_PRIORITY);
+        handler.setDaemon(true);
+        ThreadRegistry.add(handler);
+        handler.start();
+    }
+
+    Reference(Object referent) {
+        this(referent, null);
+    }
+
+    Reference(Object referent, ReferenceQueue queue) {
+        this.referent = referent;
+        this.queue = (queue == null) ? ReferenceQueue.NULL : queue;
+    }
+
+    public Object get() {
+        return referent;
+    }
+
+    public void clear() {
+        referent = null;
+    }
+
+    public boolean isEnqueued() {
+        synchronized (this) {
+            return queue == ReferenceQueue.ENQUEUED;
+        }
+    }
+
+    public boolean enqueue() {
+        ReferenceQueue q;
+        synchronized (this) {
+            q = queue;
+        }
+        return q.enqueue(this);
+    }
+
+    /* Takes the next pending reference, or null; allocates nothing under lock. */
+    private static Reference takePending() {
+        synchronized (lock) {
+            Reference r = pending;
+            if (r != null) {
+                pending = (r.next == r) ? null : r.next;
+                r.next = r;
+            }
+            return r;
+        }
+    }
+
+    private static void handle(Reference r) {
+        ReferenceQueue q;
+        synchronized (r) {
+            q = r.queue;
+        }
+        q.enqueue(r);
+    }
+
+    /* Full shutdown: hands every pending reference to its queue. */
+    static void handleAllEnqueued() {
+        Reference r;
+        while ((r = takePending()) != null) {
+            handle(r);
+        }
+    }
+
+    private static final class ReferenceHandler extends Thread {
+        ReferenceHandler(ThreadGroup g, String name) {
+            super(g, name);
+        }
+
+        public void run() {
+            while (!ThreadRegistry.exitRequested()) {
+                Reference r;
+                synchronized (lock) {
+                    r = pending;
+                    if (r == null) {
+                        try {
+                            lock.wait();
+                        } catch (InterruptedException e) {
+                            // look at the exit request again
+                        }
+                        continue;
+                    }
+                    pending = (r.next == r) ? null : r.next;
+                    r.next = r;
+                }
+                handle(r);
+            }
+        }
+    }
+}

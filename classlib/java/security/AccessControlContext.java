@@ -1,0 +1,89 @@
+package java.security;
+
+/*
+ * The protection domains of a stack, plus the context it inherits: the
+ * context of a privileged block when the stack has one, else the context
+ * of the thread's creator.
+ */
+public final class AccessControlContext {
+    private ProtectionDomain[] context;
+    private AccessControlContext parent;
+
+    public AccessControlContext(ProtectionDomain[] context) {
+        this.context = compact(context);
+    }
+
+    AccessControlContext(ProtectionDomain[] context, AccessControlContext parent) {
+        this.context = compact(context);
+        this.parent = parent;
+    }
+
+    private static ProtectionDomain[] compact(ProtectionDomain[] pds) {
+        if (pds == null) {
+            return new ProtectionDomain[0];
+        }
+        ProtectionDomain[] r = new ProtectionDomain[pds.length];
+        int n = 0;
+        for (int i = 0; i < pds.length; i++) {
+            ProtectionDomain pd = pds[i];
+            if (pd == null) {
+                continue;
+            }
+            boolean dup = false;
+            for (int j = 0; j < n && !dup; j++) {
+                dup = r[j] == pd;
+            }
+            if (!dup) {
+                r[n++] = pd;
+            }
+        }
+        ProtectionDomain[] c = new ProtectionDomain[n];
+        System.arraycopy(r, 0, c, 0, n);
+        return c;
+    }
+
+    public void checkPermission(Permission perm) throws AccessControlException {
+        if (perm == null) {
+            throw new NullPointerException("permission can't be null");
+        }
+        for (int i = 0; i < context.length; i++) {
+            if (!context[i].implies(perm)) {
+                throw new AccessControlException("access denied " + perm, perm);
+            }
+        }
+        if (parent != null) {
+            parent.checkPermission(perm);
+        }
+    }
+
+    public boolean equals(Object obj) {
+        if (obj == this) {
+            return true;
+        }
+        if (!(obj instanceof AccessControlContext)) {
+            return false;
+        }
+        AccessControlContext that = (AccessControlContext) obj;
+        if (context.length != that.context.length) {
+            return false;
+        }
+        for (int i = 0; i < context.length; i++) {
+            boolean found = false;
+            for (int j = 0; j < that.context.length && !found; j++) {
+                found = context[i].equals(that.context[j]);
+            }
+            if (!found) {
+                return false;
+            }
+        }
+        return (parent == null) ? (that.parent == null) : parent.equals(that.parent);
+    }
+
+    public int hashCode() {
+        int h = 0;
+        for (int i = 0; i < context.length; i++) {
+            h ^= context[i].hashCode();
+        }
+        return h;
+    }
+}

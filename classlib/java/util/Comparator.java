@@ -1,0 +1,7 @@
+package java.util;
+
+public interface Comparator {
+    int compare(Object o1, Object o2);
+
+    boolean equals(Object obj);
+}

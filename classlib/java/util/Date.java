@@ -1,0 +1,276 @@
+package java.util;
+
+/*
+ * A point in time in milliseconds since 1970-01-01T00:00:00 GMT. Time zones
+ * are not part of this library, so the calendar fields of the deprecated
+ * methods and the text of toString are in GMT.
+ */
+public class Date implements java.io.Serializable, Cloneable, Comparable {
+    private static final long serialVersionUID = 7523967970034938905L;
+
+    private transient long fastTime;
+
+    private static final String[] DAYS = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
+    private static final String[] MONTHS = {
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"
+    };
+
+    private static final long MS_PER_DAY = 86400000L;
+
+    public Date() {
+        this(System.currentTimeMillis());
+    }
+
+    public Date(long date) {
+        fastTime = date;
+    }
+
+    /** @deprecated calendar fields are in GMT here. */
+    public Date(int year, int month, int date) {
+        this(year, month, date, 0, 0, 0);
+    }
+
+    /** @deprecated calendar fields are in GMT here. */
+    public Date(int year, int month, int date, int hrs, int min) {
+        this(year, month, date, hrs, min, 0);
+    }
+
+    /** @deprecated calendar fields are in GMT here. */
+    public Date(int year, int month, int date, int hrs, int min, int sec) {
+        fastTime = UTC(year, month, date, hrs, min, sec);
+    }
+
+    public Object clone() {
+        try {
+            return super.clone();
+        } catch (CloneNotSupportedException e) {
+            throw new InternalError();
+        }
+    }
+
+    /** @deprecated answers the time of the given GMT fields. */
+    public static long UTC(int year, int month, int date, int hrs, int min, int sec) {
+        long y = 1900L + year + floorDiv(month, 12);
+        int m = (int) floorMod(month, 12);
+        long days = daysFromCivil(y, m + 1, 1) + (date - 1);
+        return days * MS_PER_DAY + hrs * 3600000L + min * 60000L + sec * 1000L;
+    }
+
+    private static long floorDiv(long a, long b) {
+        long q = a / b;
+        if ((a % b != 0) && ((a < 0) != (b < 0))) {
+            q--;
+        }
+        return q;
+    }
+
+    private static long floorMod(long a, long b) {
+        return a - floorDiv(a, b) * b;
+    }
+
+    /* Days since 1970-01-01 of a proleptic Gregorian date (month 1 to 12). */
+    private static long daysFromCivil(long y, int m, int d) {
+        y -= (m <= 2) ? 1 : 0;
+        long era = floorDiv(y, 400);
+        long yoe = y - era * 400;
+        long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+        long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        return era * 146097 + doe - 719468;
+    }
+
+    /* Year, month (1 to 12) and day of a count of days since 1970-01-01. */
+    private static long[] civilFromDays(long z) {
+        z += 719468;
+        long era = floorDiv(z, 146097);
+        long doe = z - era * 146097;
+        long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        long y = yoe + era * 400;
+        long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        long mp = (5 * doy + 2) / 153;
+        long d = doy - (153 * mp + 2) / 5 + 1;
+        long m = mp + (mp < 10 ? 3 : -9);
+        long[] r = new long[3];
+        r[0] = y + (m <= 2 ? 1 : 0);
+        r[1] = m;
+        r[2] = d;
+        return r;
+    }
+
+    private long[] fields() {
+        long days = floorDiv(fastTime, MS_PER_DAY);
+        long ms = fastTime - days * MS_PER_DAY;
+        long[] c = civilFromDays(days);
+        long[] f = new long[7];
+        f[0] = c[0];
+        f[1] = c[1] - 1;
+        f[2] = c[2];
+        f[3] = ms / 3600000L;
+        f[4] = (ms / 60000L) % 60;
+        f[5] = (ms / 1000L) % 60;
+        f[6] = floorMod(days + 4, 7);
+        return f;
+    }
+
+    private void setField(int index, int value) {
+        long[] f = fields();
+        long ms = floorMod(fastTime, 1000);
+        int[] v = new int[6];
+        for (int i = 0; i < 6; i++) {
+            v[i] = (int) f[i];
+        }
+        v[0] -= 1900;
+        v[index] = value;
+        fastTime = UTC(v[0], v[1], v[2], v[3], v[4], v[5]) + ms;
+    }
+
+    /** @deprecated GMT year minus 1900. */
+    public int getYear() {
+        return (int) fields()[0] - 1900;
+    }
+
+    /** @deprecated */
+    public void setYear(int year) {
+        setField(0, year);
+    }
+
+    /** @deprecated */
+    public int getMonth() {
+        return (int) fields()[1];
+    }
+
+    /** @deprecated */
+    public void setMonth(int month) {
+        setField(1, month);
+    }
+
+    /** @deprecated */
+    public int getDate() {
+        return (int) fields()[2];
+    }
+
+    /** @deprecated */
+    public void setDate(int date) {
+        setField(2, date);
+    }
+
+    /** @deprecated */
+    public int getDay() {
+        return (int) fields()[6];
+    }
+
+    /** @deprecated */
+    public int getHours() {
+        return (int) fields()[3];
+    }
+
+    /** @deprecated */
+    public void setHours(int hours) {
+        setField(3, hours);
+    }
+
+    /** @deprecated */
+    public int getMinutes() {
+        return (int) fields()[4];
+    }
+
+    /** @deprecated */
+    public void setMinutes(int minutes) {
+        setField(4, minutes);
+    }
+
+    /** @deprecated */
+    public int getSeconds() {
+        return (int) fields()[5];
+    }
+
+    /** @deprecated */
+    public void setSeconds(int seconds) {
+        setField(5, seconds);
+    }
+
+    public long getTime() {
+        return fastTime;
+    }
+
+    public void setTime(long time) {
+        fastTime = time;
+    }
+
+    public boolean before(Date when) {
+        return fastTime < when.fastTime;
+    }
+
+    public boolean after(Date when) {
+        return fastTime > when.fastTime;
+    }
+
+    public boolean equals(Object obj) {
+        return obj instanceof Date && getTime() == ((Date) obj).getTime();
+    }
+
+    public int compareTo(Date anotherDate) {
+        long thisTime = getTime();
+        long anotherTime = anotherDate.getTime();
+        return (thisTime < anotherTime ? -1 : (thisTime == anotherTime ? 0 : 1));
+    }
+
+    public int compareTo(Object o) {
+        return compareTo((Date) o);
+    }
+
+    public int hashCode() {
+        long ht = getTime();
+        return (int) ht ^ (int) (ht >> 32);
+    }
+
+    private static void two(StringBuffer sb, long v) {
+        if (v < 10) {
+            sb.append('0');
+        }
+        sb.append(v);
+    }
+
+    /* "EEE MMM dd HH:mm:ss GMT yyyy". */
+    public String toString() {
+        long[] f = fields();
+        StringBuffer sb = new StringBuffer(28);
+        sb.append(DAYS[(int) f[6]]).append(' ');
+        sb.append(MONTHS[(int) f[1]]).append(' ');
+        two(sb, f[2]);
+        sb.append(' ');
+        two(sb, f[3]);
+        sb.append(':');
+        two(sb, f[4]);
+        sb.append(':');
+        two(sb, f[5]);
+        sb.append(" GMT ");
+        sb.append(f[0]);
+        return sb.toString();
+    }
+
+    /** @deprecated same as toString here. */
+    public String toLocaleString() {
+        return toString();
+    }
+
+    /** @deprecated "d MMM yyyy HH:mm:ss GMT". */
+    public String toGMTString() {
+        long[] f = fields();
+        StringBuffer sb = new StringBuffer(24);
+        sb.append(f[2]).append(' ');
+        sb.append(MONTHS[(int) f[1]]).append(' ');
+        sb.append(f[0]).append(' ');
+        two(sb, f[3]);
+        sb.append(':');
+        two(sb, f[4]);
+        sb.append(':');
+        two(sb, f[5]);
+        sb.append(" GMT");
+        return sb.toString();
+    }
+
+    /** @deprecated local time is GMT here. */
+    public int getTimezoneOffset() {
+        return 0;
+    }
+}

@@ -1,0 +1,22 @@
+package java.util;
+
+public class MissingResourceException extends RuntimeException {
+    private static final long serialVersionUID = -7652904739017367372L;
+
+    private String className;
+    private String key;
+
+    public MissingResourceException(String s, String className, String key) {
+        super(s);
+        this.className = className;
+        this.key = key;
+    }
+
+    public String getClassName() {
+        return className;
+    }
+
+    public String getKey() {
+        return key;
+    }
+}

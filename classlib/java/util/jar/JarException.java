@@ -1,0 +1,14 @@
+package java.util.jar;
+
+import java.util.zip.ZipException;
+
+public class JarException extends ZipException {
+    private static final long serialVersionUID = 7513847821602100882L;
+
+    public JarException() {
+    }
+
+    public JarException(String s) {
+        super(s);
+    }
+}

@@ -1,0 +1,7 @@
+package ost.io;
+
+public class ByteToCharUnicodeLittle extends ByteToCharUnicode {
+    public ByteToCharUnicodeLittle() {
+        super(LITTLE, true);
+    }
+}

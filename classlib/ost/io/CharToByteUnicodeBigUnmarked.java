@@ -1,0 +1,7 @@
+package ost.io;
+
+public class CharToByteUnicodeBigUnmarked extends CharToByteUnicode {
+    public CharToByteUnicodeBigUnmarked() {
+        super(BIG, false);
+    }
+}

@@ -1,0 +1,7 @@
+package ost.io;
+
+public class CharToByteUnicodeLittleUnmarked extends CharToByteUnicode {
+    public CharToByteUnicodeLittleUnmarked() {
+        super(LITTLE, false);
+    }
+}

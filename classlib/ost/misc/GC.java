@@ -1,0 +1,9 @@
+package ost.misc;
+
+public final class GC {
+    private GC() {
+    }
+
+    /* Milliseconds since the last full collection. */
+    public static native long maxObjectInspectionAge();
+}

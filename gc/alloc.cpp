@@ -1,0 +1,239 @@
+// alloc.cpp: the allocators, their fast path under the heap flag and the
+// retry callbacks of the slow path.
+#include "gc/alloc.h"
+
+#include "classes/classblock.h"
+#include "gc/heap.h"
+#include "runtime/console.h"
+#include "runtime/ee.h"
+#include "runtime/globals.h"
+#include "jni.h"
+#include "runtime/object.h"
+
+#include <sched.h>
+
+// The class block of java.lang.Class comes from the built-in image.
+extern QORClassBlock java_lang_Class_Classblock __attribute__((weak));
+
+// ---- Heap flag -----------------------------------------------------------------------
+
+static inline bool takeHeapFlag() {
+    return __atomic_exchange_n(&QORgcAllocWords()->heapFlag, (QORWord)1, __ATOMIC_ACQUIRE) == 0;
+}
+
+static inline void releaseHeapFlag() {
+    __atomic_store_n(&QORgcAllocWords()->heapFlag, (QORWord)0, __ATOMIC_RELEASE);
+}
+
+// ---- Raw allocation ------------------------------------------------------------------
+
+static void* bump(QORGeneration* g, QORWord n) {
+    QORWord top = g->allocTop;
+    QORWord newTop = top + n;
+    if (n < 4 || newTop < top || newTop > g->allocLimit)
+        return nullptr;
+    g->allocTop = newTop;
+    return (void*)top;
+}
+
+void* QORgcAllocRaw(uint32_t sizeBytes) {
+    QORGCHeapState* hs = QORgcHeapState();
+    QORWord n = sizeBytes & ~(QORWord)3;
+    if (n <= QORgcMaxInlineAllocBytes)
+        return bump(hs->youngGeneration, n);
+    return bump(hs->oldGeneration, n);
+}
+
+void* QORgcAllocRawRetry(uint32_t sizeBytes) {
+    QORGCHeapState* hs = QORgcHeapState();
+    QORWord n = sizeBytes & ~(QORWord)3;
+    void* p = bump(hs->youngGeneration, n);
+    return p ? p : bump(hs->oldGeneration, n);
+}
+
+// ---- Object set-up ---------------------------------------------------------------------
+
+static QORObjectHeader* initObject(void* p, uint32_t size, QORClassBlock* cb) {
+    memset(p, 0, size);
+    QORObjectHeader* o = (QORObjectHeader*)p;
+    o->classWord = (QORWord)cb;
+    o->syncWord = QOR_SYNC_NEW;
+    return o;
+}
+
+static QORArrayObject* initArray(void* p, uint32_t size, QORClassBlock* cb, int32_t length) {
+    QORArrayObject* a = (QORArrayObject*)initObject(p, size, cb);
+    a->length = length;
+    return a;
+}
+
+// First field of a java.lang.Class instance: the class block it stands for.
+static QORObjectHeader* initClassInstance(void* p, uint32_t size, QORClassBlock* classClass, QORClassBlock* cb) {
+    QORObjectHeader* o = initObject(p, size, classClass);
+    ((QORWord*)o)[2] = (QORWord)cb;
+    return o;
+}
+
+// ---- Slow path ---------------------------------------------------------------------------
+// A collection would run here (with the retry callback inside the stopped
+// world). The collectors are not part of this build yet, so the slow path
+// only waits for the heap flag and retries from the free space of either
+// generation, exactly as the retry runs after a collection that freed
+// nothing; a full heap yields null.
+
+typedef void (*RetryFn)(QORExecutionEnv* ee, void* request);
+
+static QORWord slowPath(QORExecutionEnv* ee, RetryFn retry, void* request) {
+    QOR_CHECK_MSG(ee != nullptr && ee->allocRetryCell != nullptr, "allocation without a result cell");
+    while (!takeHeapFlag())
+        sched_yield();
+    retry(ee, request);
+    releaseHeapFlag();
+    QORWord result = ee->allocRetryCell->ref;
+    ee->allocRetryCell->ref = 0;
+    return result;
+}
+
+// ---- Finalizer registration ------------------------------------------------------------
+
+// Registers a new instance of a finalizable class with
+// java.lang.ref.Finalizer.register through the thread's JNI function table,
+// holding the object in the ee's third scratch cell meanwhile. Returns the
+// object (it may have moved), or null when the local frame could not be
+// pushed. An exception thrown by the registration is discarded. Without the
+// well-known method or the JNI functions the object cannot be registered;
+// handing it out unregistered would silently lose its finalizer, so the
+// allocation fails with a message instead.
+static QORObjectHeader* registerFinalizer(QORExecutionEnv* ee, QORObjectHeader* obj) {
+    QORMethodBlock* reg = *QORglobalsWellKnownSlot(QOR_WK_finalizerRegister);
+    JNIEnv* env = &ee->jniEnv;
+    const JNINativeInterface_* fn = ee->jniEnv;
+    if (reg == nullptr || fn == nullptr || fn->PushLocalFrame == nullptr || fn->CallStaticVoidMethod == nullptr ||
+        fn->PopLocalFrame == nullptr) {
+        QORconsolePrintf("Java VM: cannot register a finalizable object: Finalizer.register is not available\n");
+        return nullptr;
+    }
+    QORObjectCell* cell = ee->scratchCells[2];
+    QOR_CHECK_MSG(cell != nullptr, "finalizer registration without a scratch cell");
+    cell->ref = (QORWord)obj;
+    QORcsBecomeGCSafe(ee);
+    bool pushed = fn->PushLocalFrame(env, 4) == 0;
+    if (pushed) {
+        jclass finalizer = (jclass)QORmethodGetClassBlock(reg)->classObjectCell;
+        fn->CallStaticVoidMethod(env, finalizer, (jmethodID)reg, (jobject)cell);
+        fn->PopLocalFrame(env, nullptr);
+    }
+    QORcsBecomeGCUnsafe(ee);
+    if (ee->pendingExceptionCell != nullptr)
+        ee->pendingExceptionCell->ref = 0;
+    ee->exceptionPending = 0;
+    ee->throwing = 0;
+    QORObjectHeader* result = pushed ? (QORObjectHeader*)cell->ref : nullptr;
+    cell->ref = 0;
+    return result;
+}
+
+// ---- Allocators ----------------------------------------------------------------------------
+
+void QORgcRetryNewInstance(QORExecutionEnv* ee, void* request) {
+    QORClassBlock* cb = (QORClassBlock*)request;
+    uint32_t size = cb->instanceSize;
+    void* p = QORgcAllocRawRetry(size);
+    ee->allocRetryCell->ref = p ? (QORWord)initObject(p, size, cb) : 0;
+}
+
+void QORgcRetryNewArray(QORExecutionEnv* ee, void* request) {
+    QORGCArrayRequest* r = (QORGCArrayRequest*)request;
+    void* p = nullptr;
+    if ((QORSWord)r->length >= 0 && r->length <= (QORWord)QOR_ARRAY_MAX_LENGTH)
+        p = QORgcAllocRawRetry((uint32_t)r->sizeBytes);
+    ee->allocRetryCell->ref = p ? (QORWord)initArray(p, (uint32_t)r->sizeBytes, r->arrayClass, (int32_t)r->length) : 0;
+}
+
+struct ClassInstanceRequest {
+    QORClassBlock* classClass;
+    QORClassBlock* cb;
+};
+
+static void retryClassInstanceOf(QORExecutionEnv* ee, void* request) {
+    ClassInstanceRequest* r = (ClassInstanceRequest*)request;
+    uint32_t size = r->classClass->instanceSize;
+    void* p = QORgcAllocRawRetry(size);
+    ee->allocRetryCell->ref = p ? (QORWord)initClassInstance(p, size, r->classClass, r->cb) : 0;
+}
+
+void QORgcRetryNewClassInstance(QORExecutionEnv* ee, void* request) {
+    QOR_CHECK_MSG(&java_lang_Class_Classblock != nullptr, "the built-in class image is not linked");
+    ClassInstanceRequest r = {&java_lang_Class_Classblock, (QORClassBlock*)request};
+    retryClassInstanceOf(ee, &r);
+}
+
+QORObjectHeader* QORgcNewInstance(QORExecutionEnv* ee, QORClassBlock* cb) {
+    uint32_t size = cb->instanceSize;
+    QORObjectHeader* o = nullptr;
+    if (takeHeapFlag()) {
+        void* p = QORgcAllocRaw(size);
+        if (p)
+            o = initObject(p, size, cb);
+        releaseHeapFlag();
+    }
+    if (o == nullptr)
+        o = (QORObjectHeader*)slowPath(ee, QORgcRetryNewInstance, cb);
+    if (o == nullptr)
+        return nullptr;
+    if (cb->accessFlags & QOR_CLASS_ACC_FINALIZABLE)
+        return registerFinalizer(ee, o);
+    return o;
+}
+
+QORArrayObject* QORgcNewArray(QORExecutionEnv* ee, uint32_t sizeBytes, QORClassBlock* arrayClass, int32_t length) {
+    QORArrayObject* a = nullptr;
+    if (takeHeapFlag()) {
+        if (length >= 0 && length <= QOR_ARRAY_MAX_LENGTH) {
+            void* p = QORgcAllocRaw(sizeBytes);
+            if (p)
+                a = initArray(p, sizeBytes, arrayClass, length);
+        }
+        releaseHeapFlag();
+    }
+    if (a != nullptr)
+        return a;
+    QORGCArrayRequest r = {sizeBytes, arrayClass, (QORWord)(QORSWord)length};
+    return (QORArrayObject*)slowPath(ee, QORgcRetryNewArray, &r);
+}
+
+QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORClassBlock* arrayClass,
+                                   int32_t length) {
+    QOR_ASSERT(basicType < QOR_ARRAY_LENGTH(QORbasicTypeSizes) && QORbasicTypeSizes[basicType] != 0);
+    uint32_t size = QORgcArraySize(QORbasicTypeSizes[basicType], (uint32_t)length);
+    if (length < 0 || length > QOR_ARRAY_MAX_LENGTH || size == 0) {
+        // Lengths above the limit fail after the slow path, as the retry
+        // callback refuses them.
+        QORGCArrayRequest r = {0, arrayClass, (QORWord)(QORSWord)length};
+        return (QORArrayObject*)slowPath(ee, QORgcRetryNewArray, &r);
+    }
+    return QORgcNewArray(ee, size, arrayClass, length);
+}
+
+QORObjectHeader* QORgcNewClassInstanceOf(QORExecutionEnv* ee, QORClassBlock* classClass, QORClassBlock* cb) {
+    uint32_t size = classClass->instanceSize;
+    QORObjectHeader* o = nullptr;
+    if (takeHeapFlag()) {
+        void* p = QORgcAllocRaw(size);
+        if (p)
+            o = initClassInstance(p, size, classClass, cb);
+        releaseHeapFlag();
+    }
+    if (o != nullptr)
+        return o;
+    ClassInstanceRequest r = {classClass, cb};
+    return (QORObjectHeader*)slowPath(ee, retryClassInstanceOf, &r);
+}
+
+QORObjectHeader* QORgcNewClassInstance(QORExecutionEnv* ee, QORClassBlock* cb) {
+    QOR_CHECK_MSG(&java_lang_Class_Classblock != nullptr, "the built-in class image is not linked");
+    return QORgcNewClassInstanceOf(ee, &java_lang_Class_Classblock, cb);
+}
+
+int QORgcInitGlobalStateHook(int ok) { return ok; }
+int QORgcDestroyGlobalStateHook(int ok) { return ok; }

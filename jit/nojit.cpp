@@ -1,0 +1,194 @@
+// nojit.cpp: the JIT layer of a build without the compiler. The -Xjit
+// options are parsed and kept (the interpreter counts invocation costs with
+// them), but no method is ever compiled: there is no code cache, every query
+// about compiled code answers "not compiled", and the entries that only
+// compiled code or compiled frames can reach end the process with a panic.
+#include "jit/jit.h"
+#include "jit/jitoptions.h"
+
+#include "classes/classblock.h"
+#include "porting/threads.h"
+#include "runtime/ee.h"
+#include "runtime/frames.h"
+#include "runtime/globals.h"
+#include "runtime/locks.h"
+
+#include "runtime/console.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+// The group QORJITinit was given; NULL before start-up and after teardown.
+static QORJITGlobals* s_jit;
+
+// ---- Unreachable entries ----------------------------------------------------------
+
+[[noreturn]] static void noCompiledCode(const char* entry) {
+    static char text[160];
+    snprintf(text, sizeof text, "%s entered, but this build has no compiled code", entry);
+    QORpanic(text);
+}
+
+// ---- Start-up and teardown ------------------------------------------------------
+
+int QORJITinit(QORExecutionEnv* ee, QORJITGlobals* jit, const char* optionText) {
+    (void)ee;
+    if (!QORJITparseOptions(jit, optionText)) return 0;
+    QORJITapplyCompilePolicy(jit);
+    if (!QORJITbuildInliningThresholds(jit)) {
+        QORconsolePrintf("Out of memory while parsing options.\n");
+        return 0;
+    }
+    // No code cache, so no compiled-code area, no copied glue and no GC
+    // check points to patch.
+    jit->codeCacheStart = jit->codeCacheEnd = 0;
+    jit->glueStart = jit->glueEnd = 0;
+    jit->compiledStart = jit->compiledEnd = 0;
+    jit->gcPatchesInstalled = 0;
+    s_jit = jit;
+    return 1;
+}
+
+void QORJITdestroy(QORJITGlobals* jit) {
+    free(jit->inliningThresholds);
+    jit->inliningThresholds = nullptr;
+    QORoptFreeList(&jit->options);
+    jit->destroyed = 1;
+    if (s_jit == jit) s_jit = nullptr;
+}
+
+// ---- Compilation and code management ----------------------------------------------
+
+int QORJITcompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
+    if (ee != nullptr && ee->noCompilations) return QOR_JIT_RESULT_DISABLED;
+    // Nothing can be compiled: push the next request as far away as the
+    // 16-bit cost allows, as the compiler does for a method it cannot compile.
+    mb->invokeCost = QOR_JIT_COST_NEVER;
+    return QOR_JIT_RESULT_CANNOT_COMPILE;
+}
+
+void QORJITdecompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
+    (void)ee;
+    (void)mb;
+    noCompiledCode("QORJITdecompileMethod");
+}
+
+int QORJITsetNeverCompile(QORExecutionEnv* ee, QORMethodBlock* mb) {
+    (void)ee;
+    // No method has compiled code, so every method can be marked.
+    QORmicrolockAcquire(&QORglobals.jitFlagsMicrolock);
+    mb->jitFlags = (uint16_t)(mb->jitFlags | QOR_JIT_FLAG_NEVER_COMPILE);
+    QORmicrolockRelease(&QORglobals.jitFlagsMicrolock);
+    return 1;
+}
+
+void QORJITcodeCacheReclaim(QORExecutionEnv* ee, int32_t bytesWanted) {
+    // Code-cache management is off: there is no code cache.
+    (void)ee;
+    (void)bytesWanted;
+}
+
+void QORJITinstallGcPatches(QORExecutionEnv* ee) {
+    // No compiled method has GC check points to patch.
+    (void)ee;
+}
+
+void QORJITremoveGcPatches(QORExecutionEnv* ee) { (void)ee; }
+
+// ---- Code-cache queries -------------------------------------------------------------
+
+int QORJITisCompiledCodePc(QORWord pc) {
+    return s_jit != nullptr && pc >= s_jit->compiledStart && pc < s_jit->compiledEnd;
+}
+
+int QORJITisCopiedGluePc(QORWord pc) {
+    return s_jit != nullptr && pc >= s_jit->glueStart && pc < s_jit->glueEnd;
+}
+
+int QORJITisCompiledStart(QORWord compiledStart) { return QORJITisCompiledCodePc(compiledStart); }
+
+const uint8_t* QORJITpcMapCompiledToJava(QORMethodBlock* mb, QORWord compiledPc) {
+    (void)mb;
+    (void)compiledPc;
+    return nullptr;
+}
+
+// ---- Frames ---------------------------------------------------------------------------
+
+void QORCCMfixupFrames(QORFrame* frame) {
+    // Only compiled code pushes frames with link tag 0.
+    QOR_ASSERT(frame == nullptr || QORframeTag(frame) != QOR_FRAME_TAG_COMPILED_INCOMPLETE);
+    (void)frame;
+}
+
+QORMethodBlock* QORCCMcurrentMethod(QORExecutionEnv* ee) {
+    QORFrame* frame = ee->javaStack.currentFrame;
+    QORCCMfixupFrames(frame);
+    return frame != nullptr ? frame->method : nullptr;
+}
+
+void QORJITframeIterInit(QORFrame* frame, QORJITFrameIterator* iter) {
+    (void)frame;
+    (void)iter;
+    noCompiledCode("QORJITframeIterInit");
+}
+
+int QORJITframeIterNext(QORJITFrameIterator*, int, int) { noCompiledCode("QORJITframeIterNext"); }
+QORFrame* QORJITframeIterGetFrame(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetFrame"); }
+QORMethodBlock* QORJITframeIterGetMethod(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetMethod"); }
+QORWord* QORJITframeIterGetLocals(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetLocals"); }
+QORWord* QORJITframeIterSyncObjectSlot(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterSyncObjectSlot"); }
+int QORJITframeIterGetFlags(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetFlags"); }
+void QORJITframeIterSetFlags(QORJITFrameIterator*, int) { noCompiledCode("QORJITframeIterSetFlags"); }
+const uint8_t* QORJITframeIterGetJavaPc(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetJavaPc"); }
+void QORJITframeIterSetJavaPc(QORJITFrameIterator*, const uint8_t*) { noCompiledCode("QORJITframeIterSetJavaPc"); }
+int QORJITframeIterIsInlined(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterIsInlined"); }
+int QORJITframeIterAtOutermost(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterAtOutermost"); }
+
+void QORJITcompiledFrameScanner(QORExecutionEnv*, QORFrame*, QORStackChunk*, void (*)(QORWord*, void*), void*,
+                                QORGCOptions*) {
+    noCompiledCode("QORJITcompiledFrameScanner");
+}
+
+// ---- Transitions ----------------------------------------------------------------------
+
+int QORCCMinvokeCompiledFromInterpreter(QORExecutionEnv*, QORFrame*, QORMethodBlock**) {
+    noCompiledCode("QORCCMinvokeCompiledFromInterpreter");
+}
+
+int QORCCMresumeCompiledFromInterpreter(QORExecutionEnv*, QORFrame*, QORMethodBlock**, QORWord) {
+    noCompiledCode("QORCCMresumeCompiledFromInterpreter");
+}
+
+int QORCCMosrTransferToCompiled(QORExecutionEnv*, QORFrame*, QORMethodBlock**, const uint8_t*) {
+    noCompiledCode("QORCCMosrTransferToCompiled");
+}
+
+// ---- Glue entries ---------------------------------------------------------------------
+// Distinct addresses for method blocks and the fault handler; only compiled
+// code jumps to them, and none exists.
+
+extern "C" {
+void QORCCMletInterpreterDoInvoke(void) { noCompiledCode("QORCCMletInterpreterDoInvoke"); }
+void QORCCMinvokeQNIMethod(void) { noCompiledCode("QORCCMinvokeQNIMethod"); }
+void QORCCMinvokeJNIMethod(void) { noCompiledCode("QORCCMinvokeJNIMethod"); }
+void QORCCMruntimeThrowNullPointerExceptionGlue(void) {
+    noCompiledCode("QORCCMruntimeThrowNullPointerExceptionGlue");
+}
+void QORCCMruntimeNewGlue(void) { noCompiledCode("QORCCMruntimeNewGlue"); }
+void QORCCMruntimeNewArrayGlue(void) { noCompiledCode("QORCCMruntimeNewArrayGlue"); }
+void QORCCMruntimeANewArrayGlue(void) { noCompiledCode("QORCCMruntimeANewArrayGlue"); }
+}
+
+// ---- Run-time arithmetic ----------------------------------------------------------------
+// IEEE arithmetic of the build's compiler: the soft-float ARM build calls the
+// EABI double routines, the host build uses its FPU.
+
+double QORCCMruntimeDAdd(double a, double b) { return a + b; }
+double QORCCMruntimeDSub(double a, double b) { return a - b; }
+double QORCCMruntimeDMul(double a, double b) { return a * b; }
+
+// Division by zero gives the IEEE infinity or NaN, which Java's ddiv requires.
+__attribute__((no_sanitize("float-divide-by-zero"))) double QORCCMruntimeDDiv(double a, double b) {
+    return a / b;
+}

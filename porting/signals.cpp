@@ -1,0 +1,192 @@
+// signals.cpp: the handler table, the suspending handlers, the SIGSEGV
+// redirection into compiled code's NullPointerException glue and the
+// signal-chaining record.
+#include "porting/signals.h"
+
+#include "jit/jit.h"
+
+#include <errno.h>
+#include <string.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+// ---- Tables -------------------------------------------------------------------
+
+const QORSignalHandlerRow QORsignalHandlerTable[QOR_SIGNAL_HANDLER_COUNT] = {
+    {SIGUSR1, QORsignalIgnoreHandler, SA_RESTART},
+    {SIGBUS, QORsignalSuspendHandler, 0},
+    {SIGILL, QORsignalSuspendHandler, 0},
+    {SIGFPE, QORsignalSuspendHandler, 0},
+};
+
+QORSignalChain QORsignalChainTable;
+
+static_assert(SA_RESTART == 0x10000000, "sa_flags of the handler table");
+static_assert((SA_SIGINFO | SA_RESTART) == 0x10000004, "sa_flags of the SIGSEGV handler");
+
+// ---- Async-signal-safe output -------------------------------------------------------
+
+// Appends text to buf at *pos (bounded by size).
+static void appendText(char* buf, size_t size, size_t* pos, const char* text) {
+    while (*text != '\0' && *pos + 1 < size) buf[(*pos)++] = *text++;
+}
+
+static void appendInt(char* buf, size_t size, size_t* pos, long value) {
+    char digits[24];
+    int n = 0;
+    unsigned long v = value < 0 ? 0UL - (unsigned long)value : (unsigned long)value;
+    do {
+        digits[n++] = (char)('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (value < 0 && *pos + 1 < size) buf[(*pos)++] = '-';
+    while (n > 0 && *pos + 1 < size) buf[(*pos)++] = digits[--n];
+}
+
+// Writes "<before><pid><middle><signal><after>" to standard error.
+static void writeProcessLine(const char* before, const char* middle, int signal, const char* after) {
+    char line[128];
+    size_t pos = 0;
+    appendText(line, sizeof line, &pos, before);
+    appendInt(line, sizeof line, &pos, (long)getpid());
+    if (middle != nullptr) {
+        appendText(line, sizeof line, &pos, middle);
+        appendInt(line, sizeof line, &pos, signal);
+    }
+    appendText(line, sizeof line, &pos, after);
+    ssize_t ignored = write(STDERR_FILENO, line, pos);
+    (void)ignored;
+}
+
+// ---- Handlers -------------------------------------------------------------------
+
+void QORsignalIgnoreHandler(int signal) {
+    (void)signal;
+}
+
+void QORsignalSuspendHandler(int signal) {
+    int saved = errno;
+    writeProcessLine("Process #", " received signal ", signal, ", suspending\n");
+    kill(getpid(), SIGSTOP);
+    errno = saved;
+}
+
+static QORWord contextPc(void* context) {
+    ucontext_t* uc = (ucontext_t*)context;
+#if QOR_TARGET_ARM
+    return (QORWord)uc->uc_mcontext.arm_pc;
+#elif defined(__x86_64__)
+    return (QORWord)uc->uc_mcontext.gregs[REG_RIP];
+#else
+    (void)uc;
+    return 0;
+#endif
+}
+
+void QORsignalSegvHandler(int signal, siginfo_t* info, void* context) {
+    QORWord pc = contextPc(context);
+#if QOR_TARGET_ARM
+    // A fault at an implicit null check of compiled code resumes in the glue
+    // as if the faulting instruction had called it; a fault inside the copied
+    // glue resumes there with the compiled caller's return address still in
+    // lr.
+    QORWord glue = (QORWord)&QORCCMruntimeThrowNullPointerExceptionGlue;
+    ucontext_t* uc = (ucontext_t*)context;
+    if (QORJITisCompiledCodePc(pc)) {
+        uc->uc_mcontext.arm_lr = pc + 4;
+        uc->uc_mcontext.arm_pc = glue;
+        return;
+    }
+    if (QORJITisCopiedGluePc(pc)) {
+        uc->uc_mcontext.arm_pc = glue;
+        return;
+    }
+#else
+    // The host build runs the interpreter only: no pc is compiled code.
+    (void)pc;
+#endif
+    const struct sigaction* chained = &QORsignalChainTable.saved[signal];
+    if ((chained->sa_flags & SA_SIGINFO) != 0 && chained->sa_sigaction != nullptr) {
+        chained->sa_sigaction(signal, info, context);
+        return;
+    }
+    if ((chained->sa_flags & SA_SIGINFO) == 0 && (uintptr_t)chained->sa_handler > 1) {
+        chained->sa_handler(signal);
+        return;
+    }
+    int saved = errno;
+    writeProcessLine("Process #", " received signal ", signal, "\n");
+    writeProcessLine("Process #", nullptr, 0, " being suspended\n");
+    kill(getpid(), SIGSTOP);
+    errno = saved;
+}
+
+// ---- Installation -----------------------------------------------------------------
+
+int QORsignalInstallHandlers(void) {
+    for (size_t i = 0; i < QOR_SIGNAL_HANDLER_COUNT; i++) {
+        const QORSignalHandlerRow* row = &QORsignalHandlerTable[i];
+        struct sigaction sa;
+        memset(&sa, 0, sizeof sa);
+        sa.sa_handler = row->handler;
+        sa.sa_flags = row->flags;
+        sigemptyset(&sa.sa_mask);
+        if (sigaction(row->signal, &sa, nullptr) != 0) return 0;
+    }
+    return 1;
+}
+
+int QORsignalInstallSegvHandler(void) {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_sigaction = QORsignalSegvHandler;
+    sa.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    QORsignalChainTable.installing = 1;
+    int rc = sigaction(SIGSEGV, &sa, nullptr);
+    QORsignalChainTable.installing = 0;
+    return rc == 0;
+}
+
+// ---- Chaining ---------------------------------------------------------------------
+
+static int ownsSignal(int signal) {
+    return (QORsignalChainTable.owned[signal / 32] >> (signal % 32)) & 1;
+}
+
+int QORsignalCallSigaction(int signal, const struct sigaction* act, struct sigaction* oldact,
+                           int which) {
+    QORSigactionFn fn = (which == 0 || which == 1) ? QORsignalChainTable.functions[which] : nullptr;
+    if (fn == nullptr) return -1;
+    return fn(signal, act, oldact);
+}
+
+int QORsignalChainSigaction(int signal, const struct sigaction* act, struct sigaction* oldact,
+                            int which) {
+    if (signal <= 0 || signal >= NSIG) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (QORsignalChainTable.installing && act != nullptr) {
+        struct sigaction previous;
+        memset(&previous, 0, sizeof previous);
+        int rc = QORsignalCallSigaction(signal, act, &previous, which);
+        if (rc == -1) return -1;
+        QORsignalChainTable.saved[signal] = previous;
+        if (oldact != nullptr) *oldact = previous;
+        QORsignalChainTable.owned[signal / 32] |= 1u << (signal % 32);
+        return rc;
+    }
+    if (!ownsSignal(signal)) return QORsignalCallSigaction(signal, act, oldact, which);
+    if (oldact != nullptr) *oldact = QORsignalChainTable.saved[signal];
+    if (act != nullptr) QORsignalChainTable.saved[signal] = *act;
+    return 0;
+}
+
+int QORsignalChainSigaction0(int signal, const struct sigaction* act, struct sigaction* oldact) {
+    return QORsignalChainSigaction(signal, act, oldact, 0);
+}
+
+int QORsignalChainSigaction1(int signal, const struct sigaction* act, struct sigaction* oldact) {
+    return QORsignalChainSigaction(signal, act, oldact, 1);
+}

@@ -1,0 +1,73 @@
+// signals.h: prefix QORsignal. The porting layer's signal handlers.
+//
+// SIGUSR1 has an empty handler with SA_RESTART: it only interrupts a blocking
+// call of a thread whose descriptor was closed. SIGBUS, SIGILL and SIGFPE
+// stop the whole process with SIGSTOP so that it can be inspected. SIGSEGV
+// redirects a fault in compiled code into the compiled code's
+// NullPointerException glue; any other SIGSEGV goes to a chained handler if
+// one is saved, else stops the process as well.
+//
+// The chaining record would let an application's sigaction calls be
+// redirected into saved records for the signals the VM owns; nothing in this
+// system routes such calls here, so its records stay empty.
+#pragma once
+
+#include "runtime/base.h"
+
+#include <signal.h>
+#include <cstdint>
+
+// ---- Records ------------------------------------------------------------------
+
+// One row of the handler table.
+struct QORSignalHandlerRow {
+    int signal;
+    void (*handler)(int signal);
+    int flags;  // sa_flags
+};
+
+typedef int (*QORSigactionFn)(int signal, const struct sigaction* act, struct sigaction* oldact);
+
+// The signal-chaining record.
+struct QORSignalChain {
+    QORSigactionFn functions[2];        // the system's sigaction-style functions
+    int installing;                     // set while the VM installs its handler
+    struct sigaction saved[NSIG];       // the chained action per signal
+    uint32_t owned[(NSIG + 31) / 32];   // signals whose handler the VM owns
+};
+
+// ---- Tables -------------------------------------------------------------------
+
+#define QOR_SIGNAL_HANDLER_COUNT 4
+
+// SIGUSR1, SIGBUS, SIGILL, SIGFPE, installed in this order.
+extern const QORSignalHandlerRow QORsignalHandlerTable[QOR_SIGNAL_HANDLER_COUNT];
+extern QORSignalChain QORsignalChainTable;
+
+// ---- Functions ------------------------------------------------------------------
+
+// Installs the table's handlers (empty mask). Returns 1, or 0 at the first
+// failing sigaction.
+[[nodiscard]] int QORsignalInstallHandlers(void);
+// Installs QORsignalSegvHandler for SIGSEGV (SA_SIGINFO | SA_RESTART).
+// Returns 1, or 0.
+[[nodiscard]] int QORsignalInstallSegvHandler(void);
+// Does nothing (SIGUSR1).
+void QORsignalIgnoreHandler(int signal);
+// Prints "Process #<pid> received signal <n>, suspending" to standard error
+// and stops the process with SIGSTOP.
+void QORsignalSuspendHandler(int signal);
+// The SIGSEGV handler: redirects faults in compiled code, else chains, else
+// prints the two suspension lines and stops the process.
+void QORsignalSegvHandler(int signal, siginfo_t* info, void* context);
+
+// Records or passes on a sigaction call (which: the function slot, 0 or 1).
+// Returns 0, or -1 when the system function fails or its slot is empty.
+int QORsignalChainSigaction(int signal, const struct sigaction* act, struct sigaction* oldact,
+                            int which);
+int QORsignalChainSigaction0(int signal, const struct sigaction* act, struct sigaction* oldact);
+int QORsignalChainSigaction1(int signal, const struct sigaction* act, struct sigaction* oldact);
+// Calls the system function in slot which: its result, or -1 when the slot is
+// empty.
+int QORsignalCallSigaction(int signal, const struct sigaction* act, struct sigaction* oldact,
+                           int which);

@@ -1,0 +1,109 @@
+// Modified UTF-8: the trusting bulk decoder and length walk, the checked
+// decoder for outside text, and the encoder.
+#include "runtime/typeidhash.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct EncodeCase {
+    std::vector<uint16_t> chars;
+    std::string bytes;
+};
+
+const EncodeCase kEncodings[] = {
+    {{'A', 'z'}, "Az"},
+    {{0x0000}, std::string("\xC0\x80", 2)},            // NUL in two bytes
+    {{0x007F}, "\x7F"},
+    {{0x0080}, "\xC2\x80"},
+    {{0x00E9}, "\xC3\xA9"},
+    {{0x07FF}, "\xDF\xBF"},
+    {{0x0800}, "\xE0\xA0\x80"},
+    {{0xFFFF}, "\xEF\xBF\xBF"},
+    {{0xD83D, 0xDE00}, "\xED\xA0\xBD\xED\xB8\x80"},     // a supplementary character as two surrogates
+    {{'a', 0x0000, 'b'}, std::string("a\xC0\x80" "b", 4)},
+};
+
+TEST(ModifiedUtf8, EncodeDecodeRoundTrip) {
+    for (const EncodeCase& c : kEncodings) {
+        SCOPED_TRACE(c.bytes);
+        char out[32];
+        char* end = QORunicodeToUtf(c.chars.data(), out, c.chars.size());
+        EXPECT_EQ(std::string(out, (size_t)(end - out)), c.bytes);
+        EXPECT_EQ(QORunicodeUtfLength(c.chars.data(), c.chars.size()), c.bytes.size());
+
+        // The encoded text never holds a NUL byte, so the walkers see all of it.
+        std::string text = c.bytes;
+        EXPECT_EQ(strlen(text.c_str()), text.size());
+        EXPECT_EQ(QORutfLength(text.c_str()), (int32_t)c.chars.size());
+        EXPECT_EQ(QORutfCheckedLength(text.c_str()), (int32_t)c.chars.size());
+
+        std::vector<uint16_t> bulk(c.chars.size() + 1, 0x5555);
+        EXPECT_EQ(QORutfCopyToUnicode(text.c_str(), bulk.data(), c.chars.size()), text.size());
+        EXPECT_EQ(std::vector<uint16_t>(bulk.begin(), bulk.end() - 1), c.chars);
+        EXPECT_EQ(bulk.back(), 0x5555);  // nothing written past n
+
+        std::vector<uint16_t> checked(c.chars.size() + 1, 0x5555);
+        QORutfToUnicode(text.c_str(), checked.data());
+        EXPECT_EQ(std::vector<uint16_t>(checked.begin(), checked.end() - 1), c.chars);
+        EXPECT_EQ(checked.back(), 0x5555);  // no terminator written
+    }
+}
+
+struct CheckedCase {
+    std::string bytes;               // NUL-terminated text
+    std::vector<uint16_t> chars;     // what QORutfNextChar yields
+    std::vector<size_t> advances;    // bytes each call consumed
+};
+
+const CheckedCase kChecked[] = {
+    {"\x80", {0x80}, {1}},                           // a stray continuation byte
+    {"\xBF" "a", {0x80, 'a'}, {1, 1}},
+    {"\xC3", {0x80}, {1}},                           // truncated two-byte sequence: stops at the NUL
+    {"\xC3" "A", {0x80, 'A'}, {1, 1}},               // two-byte lead without continuation
+    {"\xE2", {0x80}, {1}},                           // truncated three-byte sequence
+    {"\xE2\x82", {0x80}, {2}},                       // second follower missing: advance two
+    {"\xE2\x82" "x", {0x80, 'x'}, {2, 1}},
+    {"\xE2" "x", {0x80, 'x'}, {1, 1}},               // first follower bad: advance one
+    {"\xE2\x82\xAC", {0x20AC}, {3}},
+    {"\xF0\x9F\x98\x80", {0x80, 0x80, 0x80, 0x80}, {1, 1, 1, 1}},  // four-byte forms are not modified UTF-8
+    {"\xFF", {0x80}, {1}},
+    {"\xC0\x80", {0x0000}, {2}},                     // the two-byte NUL decodes to 0
+};
+
+TEST(ModifiedUtf8, CheckedDecoderNeverPassesTheNul) {
+    for (const CheckedCase& c : kChecked) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        const char* base = c.bytes.c_str();
+        const char* cur = base;
+        std::vector<uint16_t> got;
+        std::vector<size_t> adv;
+        while (*cur) {
+            const char* before = cur;
+            got.push_back(QORutfNextChar(&cur));
+            adv.push_back((size_t)(cur - before));
+            ASSERT_LE((size_t)(cur - base), c.bytes.size());
+        }
+        EXPECT_EQ(got, c.chars);
+        EXPECT_EQ(adv, c.advances);
+        EXPECT_EQ(QORutfCheckedLength(base), (int32_t)c.chars.size());
+        std::vector<uint16_t> whole(c.chars.size());
+        QORutfToUnicode(base, whole.data());
+        EXPECT_EQ(whole, c.chars);
+    }
+}
+
+TEST(ModifiedUtf8, LengthWalkCountsLeadBytes) {
+    // The trusting walk counts by lead bytes only: a stray continuation byte
+    // counts one, a lead byte skips its whole sequence.
+    EXPECT_EQ(QORutfLength(""), 0);
+    EXPECT_EQ(QORutfLength("abc"), 3);
+    EXPECT_EQ(QORutfLength("\xC3\xA9\xE2\x82\xAC" "a"), 3);
+    EXPECT_EQ(QORutfLength("\x80\x80"), 2);
+}
+
+}  // namespace
