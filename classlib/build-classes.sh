@@ -21,7 +21,7 @@ if [ ! -s "$list" ]; then
     exit 1
 fi
 # -inlineJSR: no jsr/ret in the image code; class files of version 48.
-"$ecj" -source 1.4 -target 1.4 -inlineJSR -encoding UTF-8 \
+"$ecj" -source 1.4 -target 1.4 -inlineJSR -encoding UTF-8 -warn:-serial \
     -bootclasspath "$outdir" -d "$outdir" @"$list"
 rm -f "$list"
 touch "$stamp"

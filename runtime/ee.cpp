@@ -219,3 +219,8 @@ jint JNICALL QORjniGetEnv(JavaVM* vm, void** env, jint version) {
     *env = nullptr;
     return QOR_JNI_EVERSION;
 }
+
+jint JNICALL QORjniGetDefaultJavaVMInitArgs(void* args) {
+    (void)args;
+    return QOR_JNI_ERR;
+}

@@ -132,6 +132,8 @@ static inline QORExecutionEnv* QORthreadEEFromEnv(const void* env) {
 
 // ---- Flags word --------------------------------------------------------------------------
 
+// Sets / clears bits of the flags word atomically (other threads set the
+// interrupt bit in it); Get reads it.
 static inline void QORthreadFlagsSet(QORExecutionEnv* ee, uint32_t bits) {
     __atomic_fetch_or(&ee->flags, bits, __ATOMIC_SEQ_CST);
 }
@@ -204,3 +206,6 @@ int QORthreadRaisePreallocated(QORExecutionEnv* ee, QORObjectCell* errorCell);
 // GetEnv: no environment: *env := NULL, -2. Versions 0x10001, 0x10002 and
 // 0x10004: *env := the thread's JNIEnv, 0. Any other version: *env := NULL, -3.
 jint JNICALL QORjniGetEnv(JavaVM* vm, void** env, jint version);
+
+// The standard default-arguments query, neither exported nor called: always -1.
+jint JNICALL QORjniGetDefaultJavaVMInitArgs(void* args);

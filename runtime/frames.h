@@ -150,12 +150,15 @@ extern QORFrameScanFn const QORframeScanners[QOR_FRAME_TYPE_COUNT];
 
 // ---- Link words -----------------------------------------------------------------------
 
+// A link word: the previous frame's address (NULL for a bottom frame) with a tag.
 static inline QORWord QORframeMakeLink(const QORFrame* prev, QORWord tag) {
     return (QORWord)prev | tag;
 }
+// The previous frame (tag cleared), or NULL for a bottom frame.
 static inline QORFrame* QORframePrev(const QORFrame* f) {
     return (QORFrame*)(f->prevX & ~(QORWord)QOR_FRAME_TAG_MASK);
 }
+// The tag of the frame's link (QOR_FRAME_TAG_*).
 static inline QORWord QORframeTag(const QORFrame* f) { return f->prevX & QOR_FRAME_TAG_MASK; }
 // Whether the frame was pushed by the interpreter or the runtime (tag 2 or 3).
 static inline bool QORframeIsRuntimePushed(const QORFrame* f) { return (f->prevX & 2) != 0; }

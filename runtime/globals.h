@@ -291,6 +291,7 @@ static inline void QORcsSafePoint(QORExecutionEnv* ee) {
         QORcsReachConsistentState(ee, &QORglobals.gcSafeState, ee, 1);
 }
 
+// Whether the thread is GC-safe now (read by the thread itself, or while stopped).
 static inline bool QORcsIsGCSafe(const QORExecutionEnv* ee) {
     return __atomic_load_n(&ee->gcSafe, __ATOMIC_RELAXED) != 0;
 }

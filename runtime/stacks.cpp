@@ -193,6 +193,32 @@ QORFrame* QORstackFrameIterPrev(QORFrameIterator* iter) {
     return prev;
 }
 
+// ---- Verification -------------------------------------------------------------------
+
+int QORstackVerify(QORStack* stack) {
+    uint64_t words = 0;
+    bool currentSeen = stack->currentChunk == nullptr;
+    QORStackChunk* prev = nullptr;
+    for (QORStackChunk* c = stack->firstChunk; c != nullptr; prev = c, c = c->next) {
+        if (c->prev != prev || c->dataEnd < QORstackChunkData(c))
+            return 0;
+        words += chunkWords(c);
+        currentSeen |= c == stack->currentChunk;
+    }
+    if (!currentSeen || words != stack->totalSize)
+        return 0;
+    if (stack->currentChunk != nullptr && (stack->chunkStart != QORstackChunkData(stack->currentChunk) ||
+                                           stack->chunkEnd != stack->currentChunk->dataEnd))
+        return 0;
+    if (stack->maxSize != QOR_STACK_UNLIMITED && stack->totalSize > stack->maxSize)
+        return 0;
+    for (QORFrame* f = stack->currentFrame; f != nullptr; f = QORframePrev(f)) {
+        if (QORstackChunkOf(stack, (const QORWord*)f) == nullptr)
+            return 0;
+    }
+    return 1;
+}
+
 // ---- Native stack -------------------------------------------------------------------
 
 int QORcstackCheckRoom(QORExecutionEnv* ee, size_t bytes, const char* name, int throwIt) {

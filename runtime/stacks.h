@@ -53,6 +53,7 @@ static_assert(sizeof(QORStack) == 32, "ARM stack record: eight words");
 static_assert(sizeof(QORStackChunk) == 12, "ARM chunk header: three words");
 #endif
 
+// The first data word of a chunk (right after its header).
 static inline QORWord* QORstackChunkData(QORStackChunk* c) { return (QORWord*)(c + 1); }
 
 // ---- Functions ---------------------------------------------------------------------
@@ -99,6 +100,11 @@ void QORstackDestroyGlobalRootStack(QORStack* stack);
 // frame (across chunks for tag-3 links) and returns it, or NULL past the bottom.
 void QORstackFrameIterInit(QORStack* stack, QORFrameIterator* iter);
 QORFrame* QORstackFrameIterPrev(QORFrameIterator* iter);
+
+// Checks the stack's invariants: the chunk list's links, totalSize against
+// the chunks, the current chunk and its bounds, and that every frame from the
+// top lies in a chunk of the list. Returns 1, or 0 at the first violation.
+int QORstackVerify(QORStack* stack);
 
 // The chunk of the stack whose data holds the word at address p, or NULL.
 // A word exactly at a chunk's end belongs to no chunk.

@@ -247,7 +247,7 @@ public final class Character implements Serializable, Comparable {
 
     /* Upper case form inside a String: one character or an expansion. */
     static char[] toUpperCaseCharArray(char ch) {
-        if (ch < 256 && ch != '\u00df') {
+        if (ch < 256) {
             return null;
         }
         return CharacterData.findUpperExpansion(ch);

@@ -131,6 +131,7 @@ public class Runtime {
     private native Process execInternal(String[] cmdarray, String[] envp, String path)
             throws IOException;
 
+    /* The VM offers no processor count; one processor is reported. */
     public int availableProcessors() {
         return 1;
     }

@@ -50,7 +50,7 @@ public class SecurityManager {
             throw new NullPointerException("thread can't be null");
         }
         ThreadGroup g = t.getThreadGroup();
-        if (g != null && g.getParent() == null) {
+        if (g != null && g.parentGroup() == null) {
             checkPermission(new RuntimePermission("modifyThread"));
         }
     }
@@ -59,7 +59,7 @@ public class SecurityManager {
         if (g == null) {
             throw new NullPointerException("thread group can't be null");
         }
-        if (g.getParent() == null) {
+        if (g.parentGroup() == null) {
             checkPermission(new RuntimePermission("modifyThreadGroup"));
         }
     }

@@ -126,11 +126,24 @@ class Shutdown {
             if (finalize) {
                 runAllFinalizers();
             }
+            flush(System.out);
+            flush(System.err);
         } finally {
             synchronized (lock) {
                 state = DONE;
                 runner = null;
                 lock.notifyAll();
+            }
+        }
+    }
+
+    /* Output still buffered in the standard streams is written out. */
+    private static void flush(java.io.PrintStream s) {
+        if (s != null) {
+            try {
+                s.flush();
+            } catch (Throwable t) {
+                // nothing more can be done for this stream
             }
         }
     }

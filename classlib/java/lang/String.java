@@ -402,8 +402,9 @@ public final class String implements Serializable, Comparable, CharSequence {
         boolean changed = false;
         for (int i = 0; i < count; i++) {
             char c = value[offset + i];
-            if (c == '\u00df') {
-                extra++;
+            char[] exp = upperExpansion(c);
+            if (exp != null) {
+                extra += exp.length - 1;
                 changed = true;
             } else if (Character.toUpperCase(c) != c) {
                 changed = true;
@@ -416,14 +417,30 @@ public final class String implements Serializable, Comparable, CharSequence {
         int j = 0;
         for (int i = 0; i < count; i++) {
             char c = value[offset + i];
-            if (c == '\u00df') {
-                buf[j++] = 'S';
-                buf[j++] = 'S';
+            char[] exp = upperExpansion(c);
+            if (exp != null) {
+                System.arraycopy(exp, 0, buf, j, exp.length);
+                j += exp.length;
             } else {
                 buf[j++] = Character.toUpperCase(c);
             }
         }
         return new String(0, buf.length, buf);
+    }
+
+    private static final char[] UPPER_SHARP_S = { 'S', 'S' };
+
+    /* The upper case of c when it has more than one character, else null. */
+    private static char[] upperExpansion(char c) {
+        if (c < 0x100) {
+            return (c == '\u00df') ? UPPER_SHARP_S : null;
+        }
+        int t = Character.getType(c);
+        if (t != Character.LOWERCASE_LETTER && t != Character.TITLECASE_LETTER) {
+            return null;
+        }
+        char[] exp = Character.toUpperCaseCharArray(c);
+        return (exp != null && exp.length > 1) ? exp : null;
     }
 
     public String trim() {

@@ -51,6 +51,16 @@ public class ThreadGroup {
         return parent;
     }
 
+    /* The parent group, without an access check. */
+    ThreadGroup parentGroup() {
+        return parent;
+    }
+
+    /* Whether the VM records the class that starts each thread of the group. */
+    boolean savesThreadStarterClass() {
+        return saveThreadStarterClassFlag;
+    }
+
     public final String getName() {
         return name;
     }

@@ -225,9 +225,9 @@ public class Launcher {
         private native ClassContainer findContainer(String name) throws ClassNotFoundException;
 
         protected Class findClass(String name) throws ClassNotFoundException {
+            // Classes of the image's packages never come from the class path.
             if (name.startsWith("java.") || name.startsWith("ost.")) {
-                int i = name.lastIndexOf('.');
-                throw new SecurityException("Prohibited package name: " + name.substring(0, i));
+                throw new ClassNotFoundException(name);
             }
             ClassContainer cc;
             try {

@@ -1,5 +1,8 @@
 package ost.misc;
 
+import java.security.AccessController;
+import java.security.PrivilegedAction;
+
 /*
  * The library's own service threads (reference handler, finalizer and
  * process reapers). At a full shutdown waitAllSystemThreadsExit asks the
@@ -63,11 +66,40 @@ public final class ThreadRegistry {
 
     /* The root thread group, where the service threads live. */
     public static ThreadGroup systemThreadGroup() {
-        ThreadGroup g = Thread.currentThread().getThreadGroup();
-        while (g.getParent() != null) {
-            g = g.getParent();
-        }
-        return g;
+        return (ThreadGroup) AccessController.doPrivileged(new PrivilegedAction() {
+            public Object run() {
+                ThreadGroup g = Thread.currentThread().getThreadGroup();
+                while (g.getParent() != null) {
+                    g = g.getParent();
+                }
+                return g;
+            }
+        });
+    }
+
+    /*
+     * Starts a stoppable daemon service thread in the root group, whoever
+     * the caller is.
+     */
+    public static void startServiceThread(final Thread t, final int priority) {
+        AccessController.doPrivileged(new PrivilegedAction() {
+            public Object run() {
+                t.setPriority(priority);
+                t.setDaemon(true);
+                add(t);
+                t.start();
+                return null;
+            }
+        });
+    }
+
+    /* Makes a thread in the root group with the caller's checks suspended. */
+    public static Thread newServiceThread(final Runnable body, final String name) {
+        return (Thread) AccessController.doPrivileged(new PrivilegedAction() {
+            public Object run() {
+                return new Thread(systemThreadGroup(), body, name);
+            }
+        });
     }
 
     /* Full shutdown: stops the stoppable service threads and waits for them. */

@@ -367,6 +367,11 @@ INSTANTIATE_TEST_SUITE_P(Versions, GetEnvVersions,
                          ::testing::Values(EnvCase{0x10001, 0}, EnvCase{0x10002, 0}, EnvCase{0x10004, 0},
                                            EnvCase{0x10003, -3}, EnvCase{0x10006, -3}, EnvCase{0, -3}));
 
+TEST(CoreInvocation, DefaultInitArgsAreNotOffered) {
+    JavaVMInitArgs args{};
+    EXPECT_EQ(QORjniGetDefaultJavaVMInitArgs(&args), -1);
+}
+
 TEST_F(CoreTest, GetEnvOnAThreadUnknownToTheVM) {
     void* env = (void*)1;
     jint result = 1;

@@ -68,6 +68,7 @@ TEST_P(StackGrowth, GrowsChunkByChunkUpToItsMaximum) {
         pushed++;
         ASSERT_LE(s.totalSize, c.max);
         ASSERT_EQ(s.totalSize, sumOfChunks(&s));
+        ASSERT_EQ(QORstackVerify(&s), 1);
         ASSERT_LE(pushed, 100000);
     }
     EXPECT_EQ(pushed, c.framesThatFit);
@@ -171,6 +172,7 @@ TEST_F(CoreTest, KeptChunksAreReusedWithoutAllocating) {
         int k = 0;
         for (QORStackChunk* c = s.firstChunk; c != nullptr; c = c->next)
             EXPECT_EQ(c, chunkList[k++]);
+        EXPECT_EQ(QORstackVerify(&s), 1);
     }
     QORstackDestroy(&s);
 }
@@ -384,6 +386,28 @@ TEST_F(CoreTest, RecursionStopsBeforeTheNativeStackEnds) {
 } // namespace
 
 namespace {
+
+TEST_F(CoreTest, VerifyFindsBrokenInvariants) {
+    QORExecutionEnv* ee = mainEE();
+    QORStack s;
+    ASSERT_EQ(QORstackInit(ee, &s, 100, 1000, 100, 4, QOR_FRAME_LOCAL_ROOT), 1);
+    ASSERT_NE(pushFrame(ee, &s, 150), nullptr);
+    EXPECT_EQ(QORstackVerify(&s), 1);
+    s.totalSize += 1;
+    EXPECT_EQ(QORstackVerify(&s), 0);
+    s.totalSize -= 1;
+    QORWord* end = s.chunkEnd;
+    s.chunkEnd = end - 1;
+    EXPECT_EQ(QORstackVerify(&s), 0);
+    s.chunkEnd = end;
+    QORWord link = s.currentFrame->prevX;
+    alignas(16) static QORWord outside[8];
+    s.currentFrame->prevX = QORframeMakeLink((QORFrame*)outside, QOR_FRAME_TAG_NEW_CHUNK);
+    EXPECT_EQ(QORstackVerify(&s), 0);
+    s.currentFrame->prevX = link;
+    EXPECT_EQ(QORstackVerify(&s), 1);
+    QORstackDestroy(&s);
+}
 
 TEST_F(CoreTest, FreeChunkUnlinksAndSubtracts) {
     QORExecutionEnv* ee = mainEE();

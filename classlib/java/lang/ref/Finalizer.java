@@ -16,11 +16,8 @@ final class Finalizer extends FinalReference {
     private boolean finalized;
 
     static {
-        Thread t = new FinalizerThread(ThreadRegistry.systemThreadGroup(), "Finalizer");
-        t.setPriority(Thread.MAX_PRIORITY - 2);
-        t.setDaemon(true);
-        ThreadRegistry.add(t);
-        t.start();
+        Thread t = ThreadRegistry.newServiceThread(new FinalizerLoop(), "Finalizer");
+        ThreadRegistry.startServiceThread(t, Thread.MAX_PRIORITY - 2);
     }
 
     private Finalizer(Object finalizee) {
@@ -92,11 +89,7 @@ final class Finalizer extends FinalReference {
         }
     }
 
-    private static final class FinalizerThread extends Thread {
-        FinalizerThread(ThreadGroup g, String name) {
-            super(g, name);
-        }
-
+    private static final class FinalizerLoop implements Runnable {
         public void run() {
             while (!ThreadRegistry.exitRequested()) {
                 try {

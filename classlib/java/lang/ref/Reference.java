@@ -23,12 +23,9 @@ public abstract class Reference {
     private static Reference pending;
 
     static {
-        Thread handler = new ReferenceHandler(ThreadRegistry.systemThreadGroup(),
-                                              "Reference Handler");
-        handler.setPriority(Thread.MAX_PRIORITY);
-        handler.setDaemon(true);
-        ThreadRegistry.add(handler);
-        handler.start();
+        Thread handler = ThreadRegistry.newServiceThread(new ReferenceHandler(),
+                                                         "Reference Handler");
+        ThreadRegistry.startServiceThread(handler, Thread.MAX_PRIORITY);
     }
 
     Reference(Object referent) {
@@ -90,11 +87,7 @@ public abstract class Reference {
         }
     }
 
-    private static final class ReferenceHandler extends Thread {
-        ReferenceHandler(ThreadGroup g, String name) {
-            super(g, name);
-        }
-
+    private static final class ReferenceHandler implements Runnable {
         public void run() {
             while (!ThreadRegistry.exitRequested()) {
                 Reference r;
