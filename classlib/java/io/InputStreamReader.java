@@ -59,6 +59,9 @@ public class InputStreamReader extends Reader {
 
     public int read() throws IOException {
         synchronized (lock) {
+            if (in != null && charStart < charEnd) {
+                return chars[charStart++];
+            }
             char[] cb = new char[1];
             int n = read(cb, 0, 1);
             return (n <= 0) ? -1 : cb[0];

@@ -1,5 +1,7 @@
 package java.lang;
 
+import java.io.FileDescriptor;
+import java.io.FileOutputStream;
 import java.io.PrintStream;
 import java.io.PrintWriter;
 import java.io.Serializable;
@@ -77,9 +79,15 @@ public class Throwable implements Serializable {
 
     public void printStackTrace() {
         PrintStream err = System.err;
-        if (err != null) {
-            printStackTrace(err);
+        if (err == null) {
+            // Before System.err exists (start-up): straight to descriptor 2.
+            try {
+                err = new PrintStream(new FileOutputStream(FileDescriptor.err), true);
+            } catch (Throwable t) {
+                return;
+            }
         }
+        printStackTrace(err);
     }
 
     public void printStackTrace(PrintStream s) {

@@ -590,6 +590,29 @@ public class Collections {
                         }
                     };
                 }
+
+                /* The entries handed out refuse setValue too. */
+                public Object[] toArray() {
+                    Object[] a = new Object[es.size()];
+                    Iterator it = iterator();
+                    for (int i = 0; i < a.length && it.hasNext(); i++) {
+                        a[i] = it.next();
+                    }
+                    return a;
+                }
+
+                public Object[] toArray(Object[] a) {
+                    Object[] r = toArray();
+                    if (a.length < r.length) {
+                        a = (Object[]) java.lang.reflect.Array.newInstance(
+                                a.getClass().getComponentType(), r.length);
+                    }
+                    System.arraycopy(r, 0, a, 0, r.length);
+                    if (a.length > r.length) {
+                        a[r.length] = null;
+                    }
+                    return a;
+                }
             };
         }
 

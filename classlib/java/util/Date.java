@@ -1,9 +1,9 @@
 package java.util;
 
 /*
- * A point in time in milliseconds since 1970-01-01T00:00:00 GMT. Time zones
- * are not part of this library, so the calendar fields of the deprecated
- * methods and the text of toString are in GMT.
+ * A point in time in milliseconds since 1970-01-01T00:00:00 GMT. The calendar
+ * fields of the deprecated methods and the text of toString are in the default
+ * time zone, on the proleptic Gregorian calendar.
  */
 public class Date implements java.io.Serializable, Cloneable, Comparable {
     private static final long serialVersionUID = 7523967970034938905L;
@@ -25,19 +25,28 @@ public class Date implements java.io.Serializable, Cloneable, Comparable {
         fastTime = date;
     }
 
-    /** @deprecated calendar fields are in GMT here. */
+    /** @deprecated use Calendar. */
     public Date(int year, int month, int date) {
         this(year, month, date, 0, 0, 0);
     }
 
-    /** @deprecated calendar fields are in GMT here. */
+    /** @deprecated use Calendar. */
     public Date(int year, int month, int date, int hrs, int min) {
         this(year, month, date, hrs, min, 0);
     }
 
-    /** @deprecated calendar fields are in GMT here. */
+    /** @deprecated use Calendar. */
     public Date(int year, int month, int date, int hrs, int min, int sec) {
-        fastTime = UTC(year, month, date, hrs, min, sec);
+        fastTime = localToUTC(UTC(year, month, date, hrs, min, sec));
+    }
+
+    /* Local wall time of the default zone to UTC: standard time first, then the offset found. */
+    private static long localToUTC(long local) {
+        TimeZone tz = TimeZone.getDefault();
+        int off = tz.getOffset(local - tz.getRawOffset());
+        long t = local - off;
+        int off2 = tz.getOffset(t);
+        return (off2 != off) ? local - off2 : t;
     }
 
     public Object clone() {
@@ -96,9 +105,11 @@ public class Date implements java.io.Serializable, Cloneable, Comparable {
         return r;
     }
 
+    /* Year, month, day, hour, minute, second and weekday in the default zone. */
     private long[] fields() {
-        long days = floorDiv(fastTime, MS_PER_DAY);
-        long ms = fastTime - days * MS_PER_DAY;
+        long local = fastTime + TimeZone.getDefault().getOffset(fastTime);
+        long days = floorDiv(local, MS_PER_DAY);
+        long ms = local - days * MS_PER_DAY;
         long[] c = civilFromDays(days);
         long[] f = new long[7];
         f[0] = c[0];
@@ -120,10 +131,10 @@ public class Date implements java.io.Serializable, Cloneable, Comparable {
         }
         v[0] -= 1900;
         v[index] = value;
-        fastTime = UTC(v[0], v[1], v[2], v[3], v[4], v[5]) + ms;
+        fastTime = localToUTC(UTC(v[0], v[1], v[2], v[3], v[4], v[5]) + ms);
     }
 
-    /** @deprecated GMT year minus 1900. */
+    /** @deprecated the year minus 1900. */
     public int getYear() {
         return (int) fields()[0] - 1900;
     }
@@ -230,9 +241,10 @@ public class Date implements java.io.Serializable, Cloneable, Comparable {
         sb.append(v);
     }
 
-    /* "EEE MMM dd HH:mm:ss GMT yyyy". */
+    /* "EEE MMM dd HH:mm:ss zzz yyyy" in the default zone. */
     public String toString() {
         long[] f = fields();
+        TimeZone tz = TimeZone.getDefault();
         StringBuffer sb = new StringBuffer(28);
         sb.append(DAYS[(int) f[6]]).append(' ');
         sb.append(MONTHS[(int) f[1]]).append(' ');
@@ -243,7 +255,9 @@ public class Date implements java.io.Serializable, Cloneable, Comparable {
         two(sb, f[4]);
         sb.append(':');
         two(sb, f[5]);
-        sb.append(" GMT ");
+        sb.append(' ');
+        sb.append(tz.getDisplayName(tz.inDaylightTime(this), TimeZone.SHORT));
+        sb.append(' ');
         sb.append(f[0]);
         return sb.toString();
     }
@@ -255,7 +269,7 @@ public class Date implements java.io.Serializable, Cloneable, Comparable {
 
     /** @deprecated "d MMM yyyy HH:mm:ss GMT". */
     public String toGMTString() {
-        long[] f = fields();
+        long[] f = gmtFields();
         StringBuffer sb = new StringBuffer(24);
         sb.append(f[2]).append(' ');
         sb.append(MONTHS[(int) f[1]]).append(' ');
@@ -269,8 +283,22 @@ public class Date implements java.io.Serializable, Cloneable, Comparable {
         return sb.toString();
     }
 
-    /** @deprecated local time is GMT here. */
+    /** @deprecated minutes to add to local time to get GMT. */
     public int getTimezoneOffset() {
-        return 0;
+        return -TimeZone.getDefault().getOffset(fastTime) / 60000;
+    }
+
+    private long[] gmtFields() {
+        long days = floorDiv(fastTime, MS_PER_DAY);
+        long ms = fastTime - days * MS_PER_DAY;
+        long[] c = civilFromDays(days);
+        long[] f = new long[6];
+        f[0] = c[0];
+        f[1] = c[1] - 1;
+        f[2] = c[2];
+        f[3] = ms / 3600000L;
+        f[4] = (ms / 60000L) % 60;
+        f[5] = (ms / 1000L) % 60;
+        return f;
     }
 }
