@@ -3,6 +3,7 @@
 #include "classes/preloader.h"
 
 #include "jit/jit.h"
+#include "runtime/globals.h"
 #include "runtime/console.h"
 #include "runtime/typeidhash.h"
 #include "runtime/utils.h"
@@ -10,16 +11,39 @@
 #include <cstdio>
 #include <cstring>
 
-// The invoker glue belongs to the JIT layer; the references are weak so that
-// the image links before that layer is written (the entries then stay 0).
-#pragma weak QORCCMletInterpreterDoInvoke
-#pragma weak QORCCMinvokeQNIMethod
-#pragma weak QORCCMinvokeJNIMethod
+// The image is a separate library: executables built without one still link,
+// and QORpreloaderImagePresent tells VM creation that there is nothing to load.
+#pragma weak QOR_ROMClassblocks
+#pragma weak QOR_nROMClasses
+#pragma weak QOR_firstROMNonPrimitiveClass
+#pragma weak QOR_firstROMSingleDimensionArrayClass
+#pragma weak QOR_lastROMSingleDimensionArrayClass
+#pragma weak QORterseTypeClassblocks
+#pragma weak QOR_preloaderInitMap
+#pragma weak QOR_preloaderInitMapForMbs
+#pragma weak QOR_ROMStringsMaster
+#pragma weak QOR_nROMStringsCompressedEntries
+#pragma weak QOR_ROMStringsMasterDataPtr
+#pragma weak QOR_ROMStrings
+#pragma weak QOR_nROMStrings
+#pragma weak QOR_ROMStringFieldSlots
+#pragma weak QORROMClassLoaderNames
+#pragma weak QORROMClassLoaderRefs
+#pragma weak QOR_typeidBuiltin
+#pragma weak argsInvokerAccess
+#pragma weak QOR_internSlots
+#pragma weak QOR_internStates
+#pragma weak QOR_internSlotCount
+#pragma weak java_lang_Class_Classblock
+#pragma weak java_lang_String_Classblock
+
+int QORpreloaderImagePresent(void) { return &QOR_nROMClasses != nullptr && &QOR_ROMClassblocks != nullptr; }
 
 // The Class instance of a preloaded class: the address its cell holds.
 static QORWord* classObjectOf(const QORClassBlock* cb) { return (QORWord*)cb->classObjectCell->ref; }
 
 void QORpreloaderInitSeeded(uint32_t r, uint32_t r2) {
+    QOR_CHECK_MSG(QORpreloaderImagePresent(), "no built-in class image is linked");
     QORpreloaderRunCopyList(QOR_preloaderInitMap);
     // 2. Class objects: class word, hashed sync word, class block, loader.
     QORWord classWord = (QORWord)&java_lang_Class_Classblock + QOR_CLASSWORD_IMAGE;
@@ -58,7 +82,7 @@ void QORpreloaderInitSeeded(uint32_t r, uint32_t r2) {
         for (unsigned j = 0; j < cb->methodCount; j++) {
             QORMethodBlock* mb = QORclassMethodAt(cb, j);
             if (j % QOR_RUN_LENGTH == 0) ((QORWord*)mb)[-1] = (QORWord)cb;
-            QORmethodExpandRecord(mb, rec, compressed, nullptr);
+            QORmethodExpandRecord(mb, rec, compressed, argsInvokerAccess);
             if (QORmethodAccess(mb) & QOR_METHOD_ACC_NATIVE)
                 mb->compiledEntry = QORmethodInvoker(mb) == QOR_INVOKER_QNI ? (QORWord)&QORCCMinvokeQNIMethod
                                                                            : (QORWord)&QORCCMinvokeJNIMethod;
@@ -99,6 +123,7 @@ static QORClassBlock* searchArrays(uint32_t id, uint32_t low, uint32_t high) {
 }
 
 QORClassBlock* QORpreloaderLookupClass(QORExecutionEnv*, uint32_t classTypeID, QORObjectCell* loaderCell) {
+    if (!QORpreloaderImagePresent()) return nullptr;
     uint32_t id = classTypeID & 0xFFFF;
     QORClassBlock* cb = nullptr;
     uint32_t depth = id >> 14;
@@ -125,12 +150,14 @@ QORClassBlock* QORpreloaderLookupClass(QORExecutionEnv*, uint32_t classTypeID, Q
 }
 
 QORClassBlock* QORpreloaderGetPrimitiveClass(uint32_t classTypeID) {
-    if (classTypeID < 11) return nullptr;
+    if (!QORpreloaderImagePresent() || classTypeID < 11) return nullptr;
     uint32_t i = classTypeID - 11;
     return i < QOR_firstROMNonPrimitiveClass ? QOR_ROMClassblocks[i] : nullptr;
 }
 
-void QORpreloaderResetInvokeCosts(int32_t icost) {
+void QORpreloaderResetInvokeCosts(void) {
+    if (!QORpreloaderImagePresent()) return;
+    int32_t icost = QORglobals.jit.icost;
     for (uint32_t i = 0; i < QOR_nROMClasses; i++) {
         QORClassBlock* cb = QOR_ROMClassblocks[i];
         for (unsigned j = 0; j < cb->methodCount; j++) QORclassMethodAt(cb, j)->invokeCost = (uint16_t)icost;
@@ -139,6 +166,7 @@ void QORpreloaderResetInvokeCosts(int32_t icost) {
 
 void QORpreloaderIterateClasses(QORExecutionEnv* ee, void (*callback)(QORExecutionEnv*, QORClassBlock*, void*),
                                 void* data) {
+    if (!QORpreloaderImagePresent()) return;
     for (uint32_t i = 0; i < QOR_nROMClasses; i++) callback(ee, QOR_ROMClassblocks[i], data);
 }
 
@@ -146,6 +174,7 @@ int QORpreloaderDisambiguateStackmaps(QORExecutionEnv*) {
     // The image builder rejects nothing with jsr, but flags it; the stack-map
     // disambiguation that would rewrite such code is not part of this build,
     // so an image method with jsr stops VM creation with the method named.
+    if (!QORpreloaderImagePresent()) return 1;
     for (uint32_t i = 0; i < QOR_nROMClasses; i++) {
         QORClassBlock* cb = QOR_ROMClassblocks[i];
         for (unsigned j = 0; j < cb->methodCount; j++) {
@@ -168,15 +197,17 @@ void QORpreloaderDestroy(void) {
     // methods own no run-time data in an interpreter-only build.
 }
 
-const char* QORpreloaderGetClassLoaderNames(void) { return QORROMClassLoaderNames; }
+const char* QORpreloaderGetClassLoaderNames(void) {
+    return &QORROMClassLoaderNames != nullptr ? QORROMClassLoaderNames : "";
+}
 
 void QORpreloaderRegisterClassLoader(void*, int32_t index, QORObjectCell* loaderRef) {
     // The image names no class loaders, so its table has no entries.
-    QOR_CHECK(QORROMClassLoaderRefs != nullptr && index >= 0);
+    QOR_CHECK(&QORROMClassLoaderRefs != nullptr && QORROMClassLoaderRefs != nullptr && index >= 0);
     QORROMClassLoaderRefs[2 * index] = loaderRef ? loaderRef->ref : 0;
 }
 
-void QORimgUnsatisfiedLink(JNIEnv* env, const char* method) {
+void QORpreloaderUnsatisfiedLink(JNIEnv* env, const char* method) {
     jclass cls = (*env)->FindClass(env, "java/lang/UnsatisfiedLinkError");
     if (cls) (*env)->ThrowNew(env, cls, method);
 }
@@ -189,6 +220,7 @@ static int selfCheckFail(const char* what, const char* name, long a, long b) {
 }
 
 int QORpreloaderSelfCheck(QORExecutionEnv* ee) {
+    if (!QORpreloaderImagePresent()) return selfCheckFail("no built-in class image is linked", "", 0, 0);
     int failures = 0;
     char buf[1024];
     for (uint32_t i = 0; i < QOR_nROMClasses; i++) {
@@ -199,6 +231,37 @@ int QORpreloaderSelfCheck(QORExecutionEnv* ee) {
             failures += selfCheckFail("Class sync word not unlocked with a hash at", "index", (long)i, (long)c[1]);
         if (c[0] != (QORWord)&java_lang_Class_Classblock + QOR_CLASSWORD_IMAGE || c[2] != (QORWord)cb)
             failures += selfCheckFail("Class object header wrong at", "index", (long)i, 0);
+        // Runs, method tables and interface tables point where they should.
+        for (unsigned j = 0; j < cb->methodCount; j++) {
+            QORMethodBlock* mb = QORclassMethodAt(cb, j);
+            if (QORmethodGetClassBlock(mb) != cb || mb->runIndex != j % QOR_RUN_LENGTH)
+                failures += selfCheckFail("method run broken in class", "index", (long)i, (long)j);
+            if (mb->methodTableIndex != 0xFFFF &&
+                (mb->methodTableIndex >= cb->methodTableCount || cb->methodTable[mb->methodTableIndex] != mb))
+                failures += selfCheckFail("method-table slot does not hold its method in class", "index", (long)i, (long)j);
+        }
+        for (unsigned j = 0; j < cb->fieldCount; j++)
+            if (QORfieldGetClassBlock(QORclassFieldAt(cb, j)) != cb)
+                failures += selfCheckFail("field run broken in class", "index", (long)i, (long)j);
+        if (cb->interfaceTable && !QORclassIsInterface(cb) && !QORclassIsPrimitive(cb)) {
+            const QORInterfaceTable* t = cb->interfaceTable;
+            for (unsigned e = 0; e < t->count; e++) {
+                const QORClassBlock* in = (const QORClassBlock*)t->entries[e].interfaceClass;
+                for (unsigned m = 0; m < in->methodCount; m++) {
+                    if (QORmethodAccess(QORclassMethodAt(in, m)) & QOR_METHOD_ACC_STATIC) continue;
+                    uint16_t slot = t->entries[e].methodIndexes[m];
+                    QORMethodBlock* im = QORclassMethodAt(in, m);
+                    QORMethodBlock* impl = slot < cb->methodTableCount ? cb->methodTable[slot] : nullptr;
+                    // A miranda of kind 6 carries a "+name" id; it names the interface method instead.
+                    bool ok = impl && (impl->memberID == im->memberID ||
+                                       (QORmethodInvoker(impl) == QOR_INVOKER_MIRANDA_ILLEGAL_ACCESS &&
+                                        impl->codeOrNative == (QORWord)im));
+                    if (!ok)
+                        failures += selfCheckFail("interface slot does not name its method in class", "index",
+                                                  (long)i, (long)m);
+                }
+            }
+        }
         if (i < QOR_firstROMNonPrimitiveClass) {
             if (QORpreloaderGetPrimitiveClass(id) != cb) failures += selfCheckFail("primitive class", "lookup", (long)i, (long)id);
             continue;

@@ -63,8 +63,25 @@ extern QORWord* const QOR_staticData;
 extern const char* const QORROMClassLoaderNames;
 extern QORWord* const QORROMClassLoaderRefs;
 extern const QORTypeIDBuiltin QOR_typeidBuiltin;
+extern const QORArgsInvokerAccess argsInvokerAccess[];  // rows of the compressed records
+extern const uint32_t QOR_nArgsInvokerAccess;
 extern const uint32_t QOR_nativesDeclared;   // natives of the image
 extern const uint32_t QOR_nativesBound;      // ... that have a C++ function
+
+// The built-in intern segment: slotCount slots holding ROM String addresses,
+// state 254 for used and 255 for empty slots (runtime/intern.cpp links it).
+extern QORWord* const QOR_internSlots;
+extern const uint8_t* const QOR_internStates;
+extern const uint32_t QOR_internSlotCount;
+
+// The character property tables of java.lang.CharacterData (X, Y, A,
+// charMap) and CharacterDataLatin1 (A), as image arrays, for the setArrays
+// natives. Present in every image built with the character data.
+extern QORArrayObject* const QOR_ROMCharacterDataX;
+extern QORArrayObject* const QOR_ROMCharacterDataY;
+extern QORArrayObject* const QOR_ROMCharacterDataA;
+extern QORArrayObject* const QOR_ROMCharacterDataCharMap;
+extern QORArrayObject* const QOR_ROMCharacterDataLatin1A;
 
 // Class blocks the VM names directly.
 extern const QORClassBlock java_lang_Class_Classblock;
@@ -73,10 +90,17 @@ extern const QORClassBlock java_lang_String_Classblock;
 
 // ---- Functions ------------------------------------------------------------------
 
+// Whether a built-in class image is linked into this executable (the image
+// is a separate library; without it the lookups find nothing and VM
+// creation must stop).
+int QORpreloaderImagePresent(void);
+
 // Builds the writable parts of the image: the copy list, the Class objects,
 // the String objects and the method blocks, then installs the type-id
 // tables. Called once by QORinitVMGlobalState, first thing after the random
-// seed is set; draws two numbers from QORrandomNext. Cannot fail.
+// seed is set; draws two numbers from QORrandomNext. Cannot fail when an
+// image is linked (callers check QORpreloaderImagePresent first); without
+// one it stops the process with a panic.
 void QORpreloaderInit(void);
 
 // QORpreloaderInit with the two random numbers given (tests).
@@ -103,8 +127,9 @@ QORClassBlock* QORpreloaderLookupClass(QORExecutionEnv* ee, uint32_t classTypeID
 // The primitive class of an id 11..19, else null.
 QORClassBlock* QORpreloaderGetPrimitiveClass(uint32_t classTypeID);
 
-// Sets invokeCost of every preloaded method block to icost.
-void QORpreloaderResetInvokeCosts(int32_t icost);
+// Sets invokeCost of every preloaded method block to the -Xjit option
+// "icost" held in the global state. The last step of QORinitVMGlobalState.
+void QORpreloaderResetInvokeCosts(void);
 
 // Calls callback(ee, class block, data) for every preloaded class in table
 // order.
@@ -131,11 +156,4 @@ int QORpreloaderSelfCheck(QORExecutionEnv* ee);
 
 // Raises UnsatisfiedLinkError naming the method, for a native of the image
 // that has no C++ function (the generated functions call it).
-void QORimgUnsatisfiedLink(JNIEnv* env, const char* method);
-
-// The built-in intern segment of the image (until the intern table's record
-// takes it): slotCount slots holding ROM String addresses, with state 254
-// for used and 255 for empty slots.
-extern QORWord* const QOR_internSlots;
-extern const uint8_t* const QOR_internStates;
-extern const uint32_t QOR_internSlotCount;
+void QORpreloaderUnsatisfiedLink(JNIEnv* env, const char* method);

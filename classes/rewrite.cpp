@@ -1,12 +1,14 @@
-// rewrite.cpp: instruction widening with relocation.
+// rewrite.cpp: instruction growth with relocation.
 #include "classes/rewrite.h"
 
 #include "classes/opcodes.h"
 
 #include <cstring>
 
-uint32_t QORrewritePlanWiden(const uint8_t* code, uint32_t codeLength, const uint8_t* widen,
-                             uint32_t* pcMap, int* result) {
+static bool isSwitch(uint8_t op) { return op == QOR_OPC_tableswitch || op == QOR_OPC_lookupswitch; }
+
+uint32_t QORrewritePlan(const uint8_t* code, uint32_t codeLength, const uint8_t* growth, uint32_t* pcMap,
+                        int* result) {
     uint32_t pc = 0, npc = 0;
     *result = QOR_REWRITE_OK;
     while (pc < codeLength) {
@@ -18,13 +20,13 @@ uint32_t QORrewritePlanWiden(const uint8_t* code, uint32_t codeLength, const uin
         pcMap[pc] = npc;
         uint8_t op = code[pc];
         uint32_t nlen = len;
-        if (widen[pc]) {
-            if (op != QOR_OPC_ldc) {
-                *result = QOR_REWRITE_NOT_WIDENABLE;
+        if (growth[pc]) {
+            if (isSwitch(op) || (QORopFlags[op] & (QOR_OPF_BR16 | QOR_OPF_BR32))) {
+                *result = QOR_REWRITE_BAD_CODE;
                 return 0;
             }
-            nlen = 3;
-        } else if (op == QOR_OPC_tableswitch || op == QOR_OPC_lookupswitch) {
+            nlen = len + growth[pc];
+        } else if (isSwitch(op)) {
             uint32_t oldPad = ((pc + 4) & ~3u) - (pc + 1);
             uint32_t newPad = ((npc + 4) & ~3u) - (npc + 1);
             nlen = len - oldPad + newPad;
@@ -40,8 +42,8 @@ uint32_t QORrewritePlanWiden(const uint8_t* code, uint32_t codeLength, const uin
     return npc;
 }
 
-int QORrewriteApplyWiden(const uint8_t* code, uint32_t codeLength, const uint8_t* widen,
-                         const uint32_t* pcMap, uint8_t* out, uint32_t outCap) {
+int QORrewriteApply(const uint8_t* code, uint32_t codeLength, const uint8_t* growth, const uint32_t* pcMap,
+                    uint8_t* out, uint32_t outCap, QORRewriteEmitFn emit, void* ctx) {
     if (pcMap[codeLength] > outCap) return QOR_REWRITE_TOO_LONG;
     uint32_t pc = 0;
     while (pc < codeLength) {
@@ -50,17 +52,16 @@ int QORrewriteApplyWiden(const uint8_t* code, uint32_t codeLength, const uint8_t
         uint32_t npc = pcMap[pc];
         uint8_t op = code[pc];
         uint8_t flags = QORopFlags[op];
-        // A branch target must be an instruction start (or the code end for
-        // no instruction); the map is defined there.
+        // A branch target must be an instruction start (or the code end);
+        // the map is defined there.
         auto target = [&](int64_t off, int64_t* rel) -> bool {
             int64_t t = (int64_t)pc + off;
             if (t < 0 || t > (int64_t)codeLength) return false;
             *rel = (int64_t)pcMap[t] - (int64_t)npc;
             return true;
         };
-        if (widen[pc]) {
-            out[npc] = QOR_OPC_ldc_w;
-            QORopPutU2(out + npc + 1, code[pc + 1]);
+        if (growth[pc]) {
+            if (!emit || !emit(ctx, code + pc, len, out + npc, len + growth[pc])) return QOR_REWRITE_BAD_CODE;
         } else if (flags & QOR_OPF_BR16) {
             int64_t rel;
             if (!target((int16_t)QORopU2(code + pc + 1), &rel)) return QOR_REWRITE_BAD_CODE;
@@ -72,7 +73,7 @@ int QORrewriteApplyWiden(const uint8_t* code, uint32_t codeLength, const uint8_t
             if (!target(QORopS4(code + pc + 1), &rel)) return QOR_REWRITE_BAD_CODE;
             out[npc] = op;
             QORopPutS4(out + npc + 1, (int32_t)rel);
-        } else if (op == QOR_OPC_tableswitch || op == QOR_OPC_lookupswitch) {
+        } else if (isSwitch(op)) {
             const uint8_t* p = code + ((pc + 4) & ~3u);
             uint32_t nbase = (npc + 4) & ~3u;
             out[npc] = op;
@@ -104,6 +105,30 @@ int QORrewriteApplyWiden(const uint8_t* code, uint32_t codeLength, const uint8_t
         pc += len;
     }
     return QOR_REWRITE_OK;
+}
+
+uint32_t QORrewritePlanWiden(const uint8_t* code, uint32_t codeLength, const uint8_t* widen,
+                             uint32_t* pcMap, int* result) {
+    for (uint32_t pc = 0; pc < codeLength; pc++) {
+        if (widen[pc] > 1 || (widen[pc] && code[pc] != QOR_OPC_ldc)) {
+            *result = QOR_REWRITE_NOT_WIDENABLE;
+            return 0;
+        }
+    }
+    return QORrewritePlan(code, codeLength, widen, pcMap, result);
+}
+
+// ldc index -> ldc_w index (two bytes).
+static bool emitLdcW(void*, const uint8_t* insn, uint32_t oldLength, uint8_t* out, uint32_t newLength) {
+    if (insn[0] != QOR_OPC_ldc || oldLength != 2 || newLength != 3) return false;
+    out[0] = QOR_OPC_ldc_w;
+    QORopPutU2(out + 1, insn[1]);
+    return true;
+}
+
+int QORrewriteApplyWiden(const uint8_t* code, uint32_t codeLength, const uint8_t* widen,
+                         const uint32_t* pcMap, uint8_t* out, uint32_t outCap) {
+    return QORrewriteApply(code, codeLength, widen, pcMap, out, outCap, emitLdcW, nullptr);
 }
 
 const char* QORrewriteResultText(int result) {

@@ -3,6 +3,7 @@
 #include "gc/alloc.h"
 
 #include "classes/classblock.h"
+#include "gc/collect.h"
 #include "gc/heap.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
@@ -75,20 +76,27 @@ static QORObjectHeader* initClassInstance(void* p, uint32_t size, QORClassBlock*
 }
 
 // ---- Slow path ---------------------------------------------------------------------------
-// A collection would run here (with the retry callback inside the stopped
-// world). The collectors are not part of this build yet, so the slow path
-// only waits for the heap flag and retries from the free space of either
-// generation, exactly as the retry runs after a collection that freed
-// nothing; a full heap yields null.
+// The allocating thread collects: GC-safe, it runs a collection whose retry
+// callback allocates inside the stopped world. A heap created without the
+// VM's locks and consistent state (the collector not enabled) cannot stop
+// the world; there the slow path only waits for the heap flag and retries
+// from the free space of either generation.
 
 typedef void (*RetryFn)(QORExecutionEnv* ee, void* request);
 
-static QORWord slowPath(QORExecutionEnv* ee, RetryFn retry, void* request) {
+static QORWord slowPath(QORExecutionEnv* ee, uint32_t numBytes, RetryFn retry, void* request) {
     QOR_CHECK_MSG(ee != nullptr && ee->allocRetryCell != nullptr, "allocation without a result cell");
-    while (!takeHeapFlag())
-        sched_yield();
-    retry(ee, request);
-    releaseHeapFlag();
+    ee->allocRetryCell->ref = 0;
+    if (QORgcCollectorEnabled()) {
+        QORcsBecomeGCSafe(ee);
+        QORgcRunCollection(ee, numBytes, retry, request);
+        QORcsBecomeGCUnsafe(ee);
+    } else {
+        while (!takeHeapFlag())
+            sched_yield();
+        retry(ee, request);
+        releaseHeapFlag();
+    }
     QORWord result = ee->allocRetryCell->ref;
     ee->allocRetryCell->ref = 0;
     return result;
@@ -171,14 +179,14 @@ void QORgcRetryNewClassInstance(QORExecutionEnv* ee, void* request) {
 QORObjectHeader* QORgcNewInstance(QORExecutionEnv* ee, QORClassBlock* cb) {
     uint32_t size = cb->instanceSize;
     QORObjectHeader* o = nullptr;
-    if (takeHeapFlag()) {
+    if (!QORgcStressDue() && takeHeapFlag()) {
         void* p = QORgcAllocRaw(size);
         if (p)
             o = initObject(p, size, cb);
         releaseHeapFlag();
     }
     if (o == nullptr)
-        o = (QORObjectHeader*)slowPath(ee, QORgcRetryNewInstance, cb);
+        o = (QORObjectHeader*)slowPath(ee, size, QORgcRetryNewInstance, cb);
     if (o == nullptr)
         return nullptr;
     if (cb->accessFlags & QOR_CLASS_ACC_FINALIZABLE)
@@ -188,7 +196,7 @@ QORObjectHeader* QORgcNewInstance(QORExecutionEnv* ee, QORClassBlock* cb) {
 
 QORArrayObject* QORgcNewArray(QORExecutionEnv* ee, uint32_t sizeBytes, QORClassBlock* arrayClass, int32_t length) {
     QORArrayObject* a = nullptr;
-    if (takeHeapFlag()) {
+    if (!QORgcStressDue() && takeHeapFlag()) {
         if (length >= 0 && length <= QOR_ARRAY_MAX_LENGTH) {
             void* p = QORgcAllocRaw(sizeBytes);
             if (p)
@@ -199,7 +207,7 @@ QORArrayObject* QORgcNewArray(QORExecutionEnv* ee, uint32_t sizeBytes, QORClassB
     if (a != nullptr)
         return a;
     QORGCArrayRequest r = {sizeBytes, arrayClass, (QORWord)(QORSWord)length};
-    return (QORArrayObject*)slowPath(ee, QORgcRetryNewArray, &r);
+    return (QORArrayObject*)slowPath(ee, sizeBytes, QORgcRetryNewArray, &r);
 }
 
 QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORClassBlock* arrayClass,
@@ -210,7 +218,7 @@ QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORC
         // Lengths above the limit fail after the slow path, as the retry
         // callback refuses them.
         QORGCArrayRequest r = {0, arrayClass, (QORWord)(QORSWord)length};
-        return (QORArrayObject*)slowPath(ee, QORgcRetryNewArray, &r);
+        return (QORArrayObject*)slowPath(ee, size, QORgcRetryNewArray, &r);
     }
     return QORgcNewArray(ee, size, arrayClass, length);
 }
@@ -218,7 +226,7 @@ QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORC
 QORObjectHeader* QORgcNewClassInstanceOf(QORExecutionEnv* ee, QORClassBlock* classClass, QORClassBlock* cb) {
     uint32_t size = classClass->instanceSize;
     QORObjectHeader* o = nullptr;
-    if (takeHeapFlag()) {
+    if (!QORgcStressDue() && takeHeapFlag()) {
         void* p = QORgcAllocRaw(size);
         if (p)
             o = initClassInstance(p, size, classClass, cb);
@@ -227,7 +235,7 @@ QORObjectHeader* QORgcNewClassInstanceOf(QORExecutionEnv* ee, QORClassBlock* cla
     if (o != nullptr)
         return o;
     ClassInstanceRequest r = {classClass, cb};
-    return (QORObjectHeader*)slowPath(ee, retryClassInstanceOf, &r);
+    return (QORObjectHeader*)slowPath(ee, size, retryClassInstanceOf, &r);
 }
 
 QORObjectHeader* QORgcNewClassInstance(QORExecutionEnv* ee, QORClassBlock* cb) {

@@ -2,6 +2,9 @@
 // lookup, resizing of the old generation and the collection statistics.
 #include "gc/heap.h"
 
+#include "gc/collect.h"
+#include "gc/weakrefs.h"
+
 #include "porting/io.h"
 #include "porting/sysstate.h"
 #include "runtime/console.h"
@@ -51,7 +54,10 @@ int QORgcInit(const QORVMOptions* options) {
 
     uint32_t initial, minimum, maximum;
     QORgcResolveHeapOptions(values[0], values[1], values[2], &initial, &minimum, &maximum, &hs->heapMaxBytes);
-    return QORgcHeapCreate(hs, initial, minimum, maximum, values[0] < 0, values[1] < 0, values[2] < 0, youngGen);
+    if (!QORgcHeapCreate(hs, initial, minimum, maximum, values[0] < 0, values[1] < 0, values[2] < 0, youngGen))
+        return 0;
+    QORgcSetCollectorEnabled(1);
+    return QORweakrefsInit(1);
 }
 
 const char* QORgcGetAttribute(const char* name) {
@@ -70,6 +76,7 @@ int QORgcDestroyHeap() {
         free(hs->gcAttributes);
         hs->gcAttributes = nullptr;
     }
+    QORgcSetCollectorEnabled(0);
     QORgcHeapDestroy(hs);
     return 1;
 }

@@ -3,6 +3,8 @@
 // the object-start and summary tables, and the scan of dirty cards.
 #include "gc/heap.h"
 
+#include "gc/collect.h"
+
 #include "classes/classblock.h"
 #include "porting/io.h"
 #include "porting/sysstate.h"
@@ -284,9 +286,7 @@ QORGeneration* QORgcYoungCreate(QORWord base, uint32_t sizeBytes) {
     g->allocTop = g->allocBase = g->scanMark = s0->base;
     g->allocLimit = s0->end;
     g->generationNumber = 0;
-    // The young collector fills collect when it is built; until then a full
-    // young generation simply fails allocation.
-    g->collect = nullptr;
+    g->collect = QORgcYoungCollect;
     g->scanOlderToYoungerPointers = nullptr;
     g->promoteInto = QORgcYoungPromoteInto;
     g->scanPromotedPointers = QORgcYoungScanPromotedPointers;
@@ -319,12 +319,10 @@ QORGeneration* QORgcOldCreate(QORWord base, uint32_t sizeBytes) {
     g->heapStart = g->allocBase = g->allocTop = g->scanMark = base;
     g->heapEnd = g->allocLimit = (base + sizeBytes) & ~(QORWord)3;
     g->generationNumber = 1;
-    // The old collector and its promoted-pointer scan fill their slots when
-    // they are built.
-    g->collect = nullptr;
+    g->collect = QORgcOldCollect;
     g->scanOlderToYoungerPointers = QORgcCardScanDirty;
     g->promoteInto = QORgcOldPromoteInto;
-    g->scanPromotedPointers = nullptr;
+    g->scanPromotedPointers = QORgcOldScanPromotedPointers;
     g->getExtraSpace = nullptr;
     g->totalMemory = QORgcOldTotalMemory;
     g->freeMemory = QORgcOldFreeMemory;

@@ -67,3 +67,13 @@ void QORgcGlobalRootFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStac
                                  QORFrameScanCallback callback, void* scanData, QORGCOptions* opts);
 void QORgcLocalRootFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* chunk,
                                 QORFrameScanCallback callback, void* scanData, QORGCOptions* opts);
+// Frame-scanner slot 1 (defined with the collector, gc/collect.cpp): a
+// transition frame's argument words that hold references, by the method's
+// signature, or its reference result once the call has returned.
+void QORtransitionFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* chunk,
+                               QORFrameScanCallback callback, void* scanData, QORGCOptions* opts);
+// Frame-scanner slot 2 (defined with the collector, gc/collect.cpp): the JNI
+// local-reference frame, every live slot (non-null, bit 0 clear) from the top
+// of stack down across chunks; scanData is a QORStackScanRecord.
+void QORjniFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* chunk,
+                        QORFrameScanCallback callback, void* scanData, QORGCOptions* opts);

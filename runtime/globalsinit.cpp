@@ -2,6 +2,7 @@
 // the fixed order of start-up. Kept apart from the record itself, so that
 // code using QORglobals does not link the modules that start-up calls.
 #include "runtime/globals.h"
+#include "classes/preloader.h"
 
 #include "gc/alloc.h"
 #include "gc/roots.h"
@@ -98,7 +99,12 @@ static void dropMainEE(QORVMGlobals* g) {
 
 // The preloader builds the writable parts of the built-in class image
 // (classes/preloader.h); a build without the image data cannot start.
-static int runPreloader(void) { return cannotStart(kNoClassImage); }
+static int runPreloader(void) {
+    if (!QORpreloaderImagePresent())
+        return cannotStart(kNoClassImage);
+    QORpreloaderInit();
+    return 1;
+}
 
 // Steps 5 to 16, in start-up order.
 static int initAfterPreloader(QORVMGlobals* g, const QORVMOptions* options) {

@@ -1,0 +1,519 @@
+// collect.cpp: the stop-the-world driver, the callbacks around one
+// collection, root scanning through the frame scanners, the weak passes, the
+// JNI frame scanner, the heap verifier and the stress aid.
+//
+// Root kinds whose modules are not part of this build are left out here, each
+// at its place with a comment: the classes of the class table (their statics
+// and the scanned bits), the objects of inflated monitors and lock records,
+// class unloading and the stack maps of interpreted frames. A collection that would need one of the missing frame
+// scanners is skipped (QORgcPrepareStackmaps), never run half-blind.
+#include "gc/collect.h"
+
+#include "classes/classblock.h"
+#include "classes/opcodes.h"
+#include "gc/roots.h"
+#include "gc/weakrefs.h"
+#include "jit/jit.h"
+#include "porting/io.h"
+#include "runtime/cstate.h"
+#include "runtime/console.h"
+#include "runtime/ee.h"
+#include "runtime/frames.h"
+#include "runtime/globals.h"
+#include "runtime/intern.h"
+#include "runtime/locks.h"
+#include "runtime/object.h"
+#include "runtime/stacks.h"
+#include "runtime/typeid.h"
+#include "runtime/typeidhash.h"
+
+#include <cstdlib>
+#include <cstring>
+
+// The static-data area of the built-in image: its first word is the slot
+// count n, slots 1..n follow. Absent until the image is linked in.
+extern QORWord* const QOR_staticData __attribute__((weak));
+
+// ---- Collector words -------------------------------------------------------------------
+
+static QORGCCollectorWords collectorWords;
+static int collectorEnabled;
+
+QORGCCollectorWords* QORgcCollectorWords() { return &collectorWords; }
+
+void QORgcSetCollectorEnabled(int enabled) { collectorEnabled = enabled ? 1 : 0; }
+int QORgcCollectorEnabled() { return collectorEnabled; }
+
+// ---- Stress -------------------------------------------------------------------------------
+
+static uint32_t stressEvery;
+static uint32_t stressCount;
+static int stressPoison;
+
+void QORgcStressSet(uint32_t everyNth, int poison) {
+    __atomic_store_n(&stressCount, 0, __ATOMIC_RELAXED);
+    stressPoison = poison ? 1 : 0;
+    __atomic_store_n(&stressEvery, everyNth, __ATOMIC_RELAXED);
+}
+
+int QORgcStressDue() {
+    uint32_t every = __atomic_load_n(&stressEvery, __ATOMIC_RELAXED);
+    if (every == 0 || !collectorEnabled)
+        return 0;
+    return __atomic_add_fetch(&stressCount, 1, __ATOMIC_RELAXED) % every == 0;
+}
+
+// Called by the young collector right after its flip.
+void QORgcStressPoisonReserve(QORGenSpace* space);
+void QORgcStressPoisonReserve(QORGenSpace* space) {
+    if (!stressPoison)
+        return;
+    for (QORWord* p = (QORWord*)space->base; p < (QORWord*)space->end; p++)
+        *p = (QORWord)QOR_GC_POISON_WORD;
+}
+
+// ---- Entry points ------------------------------------------------------------------------
+
+// The object in java.lang.ref.Reference's lock slot, or 0 before it exists.
+static QORWord referenceLockObject() {
+    QORWord* slot = QORglobals.referenceLockSlot;
+    return slot ? *slot : 0;
+}
+
+int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retry, void* retryData) {
+    QOR_ASSERT_GC_SAFE(ee);
+    if (referenceLockObject() != 0) {
+        // The reference lock's monitor must be held across the collection so
+        // the pending list is not read while it changes. The monitor
+        // operations are not part of this build, so a collection cannot be
+        // made safe once the lock object exists: it is refused.
+        static int told;
+        if (!told) {
+            told = 1;
+            QORconsolePrintf("Java VM: collection refused: the reference lock's monitor cannot be taken "
+                             "(monitors are not available)\n");
+        }
+        return 0;
+    }
+    collectorWords.referencesEnqueued = 0;
+    QORsysMutexLock(ee, &QORglobals.jitLock);
+    QORsysMutexLock(ee, &QORglobals.heapLock);
+    int result = QORgcStopWorldAndRun(ee, numBytes, QORgcBeforeCollect, QORgcCollectCallback, QORgcAfterCollect,
+                                      retry, retryData);
+    QORgcFreeAfterCollect(ee);
+    QORsysMutexUnlock(ee, &QORglobals.heapLock);
+    QORsysMutexUnlock(ee, &QORglobals.jitLock);
+    // With no lock object there is nobody to notify of enqueued references.
+    collectorWords.referencesEnqueued = 0;
+    return result;
+}
+
+int QORgcRunYoungCollection(QORExecutionEnv* ee) { return QORgcRunCollection(ee, 1, nullptr, nullptr); }
+
+int QORgcRunFullCollection(QORExecutionEnv* ee) {
+    return QORgcRunCollection(ee, QOR_GC_NUMBYTES_FULL, nullptr, nullptr);
+}
+
+int QORgcRunCollectionSafe(QORExecutionEnv* ee, uint32_t numBytes) {
+    QOR_ASSERT_GC_UNSAFE(ee);
+    QORcsBecomeGCSafe(ee);
+    int r = QORgcRunCollection(ee, numBytes, nullptr, nullptr);
+    QORcsBecomeGCUnsafe(ee);
+    return r;
+}
+
+int QORgcStopWorldAndRun(QORExecutionEnv* ee, uint32_t numBytes, QORGCBeforeFn before, QORGCCollectFn collect,
+                         QORGCAfterFn after, QORGCRetryFn retry, void* retryData) {
+    QORsysMutexLockAllForGC(ee);
+    QORcsRendezvous(ee, QOR_CS_GC_SAFE);
+    int result = 0;
+    int skip = 0;
+    int b = before ? before(ee, numBytes) : 0;
+    if (b != 0)
+        skip = b;
+    else if (QORgcPrepareStackmaps(ee))
+        result = collect ? collect(ee, numBytes) : 0;
+    if (retry)
+        retry(ee, retryData);
+    if (after)
+        after(ee, numBytes, result, skip);
+    QORgcTrimStackmaps(ee);
+    QORcsResume(ee, QOR_CS_GC_SAFE);
+    QORsysMutexUnlockAllForGC(ee);
+    return result;
+}
+
+int QORgcRunWithStoppedWorld(QORExecutionEnv* ee, uintptr_t data, QORGCBeforeFn before, QORGCCollectFn collect,
+                             QORGCAfterFn after, QORGCRetryFn retry) {
+    QOR_ASSERT_GC_SAFE(ee);
+    QORsysMutexLock(ee, &QORglobals.jitLock);
+    QORsysMutexLock(ee, &QORglobals.heapLock);
+    int r = QORgcStopWorldAndRun(ee, (uint32_t)data, before, collect, after, retry, (void*)data);
+    QORsysMutexUnlock(ee, &QORglobals.heapLock);
+    QORsysMutexUnlock(ee, &QORglobals.jitLock);
+    return r;
+}
+
+int QORgcBeforeCollect(QORExecutionEnv*, uint32_t) {
+    collectorWords.classUnloadingPass = 1;
+    return 0;
+}
+
+int QORgcCollectCallback(QORExecutionEnv* ee, uint32_t numBytes) {
+    QOR_SLOW_ASSERT(QORgcVerifyHeapFull(nullptr));
+    QORgcStatsStart();
+    QORgcCollectGenerations(ee, numBytes);
+    QORgcStatsEnd();
+    QOR_SLOW_ASSERT(QORgcVerifyHeapFull(nullptr));
+    return 1;
+}
+
+void QORgcAfterCollect(QORExecutionEnv*, uint32_t, int result, int skipValue) {
+    // Idle monitors are deflated here once the monitor module exists.
+    if (result != 0 && skipValue == 0) {
+        collectorWords.internAddedSinceGC = 0;
+        collectorWords.classAddedSinceGC = 0;
+        collectorWords.loaderAddedSinceGC = 0;
+    }
+}
+
+void QORgcFreeAfterCollect(QORExecutionEnv* ee) {
+    // No class is unloaded in this build (class unloading is not part of
+    // it), so there is nothing to free before the code cache is asked.
+    QORJITcodeCacheReclaim(ee, 0);
+}
+
+// ---- Stack maps around a collection ---------------------------------------------------------
+
+int QORgcPrepareStackmaps(QORExecutionEnv*) {
+    // Interpreted frames need their GC stack maps, which are not part of
+    // this build (their scanner slot is empty). A thread stopped with such a
+    // frame on its stack keeps every collection from running (allocation
+    // then only uses the free space left).
+    for (QORExecutionEnv* t = QORglobals.threadList; t != nullptr; t = t->listNext) {
+        if (t->javaStack.currentFrame == nullptr)
+            continue;
+        QORFrameIterator it;
+        QORstackFrameIterInit(&t->javaStack, &it);
+        for (QORFrame* f = it.frame; f != nullptr; f = QORstackFrameIterPrev(&it)) {
+            if (f->type >= QOR_FRAME_TYPE_COUNT || QORframeScanners[f->type] == nullptr)
+                return 0;
+        }
+    }
+    return 1;
+}
+
+void QORgcTrimStackmaps(QORExecutionEnv*) {
+    // The stack-map cache is empty while interpreted frames are not scanned.
+}
+
+// ---- Roots ------------------------------------------------------------------------------------
+
+void QORgcScanStack(QORExecutionEnv* gcEE, QORExecutionEnv* owner, QORStack* stack, int javaStack,
+                    QORGCOptions* opts, QORGCSlotCallback cb, void* data) {
+    if (stack->currentFrame == nullptr)
+        return;
+    QORStackScanRecord record = {owner, nullptr, data};
+    QORFrameIterator it;
+    QORstackFrameIterInit(stack, &it);
+    for (QORFrame* f = it.frame; f != nullptr; f = QORstackFrameIterPrev(&it)) {
+        QOR_CHECK_MSG(f->type < QOR_FRAME_TYPE_COUNT, "frame with an invalid type");
+        QORFrameScanFn scan = QORframeScanners[f->type];
+        QOR_CHECK_MSG(scan != nullptr, "frame without a scanner in a collection");
+        QORStackChunk* chunk = QORstackChunkOf(stack, f->topOfStack - 1);
+        if (chunk == nullptr)
+            chunk = it.chunk;
+        scan(gcEE, f, chunk, cb, javaStack ? (void*)&record : data, opts);
+        record.prevFrame = f;
+    }
+}
+
+void QORgcScanRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb, void* data) {
+    // 1. The global-root stack.
+    QORgcScanStack(ee, ee, &QORglobals.globalRoots, 0, opts, cb, data);
+    // 2. The image's static data, from the last slot to the first.
+    if (&QOR_staticData != nullptr && QOR_staticData != nullptr) {
+        QORWord* sd = QOR_staticData;
+        for (QORWord i = sd[0]; i >= 1; i--)
+            if (sd[i] != 0)
+                cb(&sd[i], data);
+    }
+    // 3. The dynamically loaded classes of the boot loader come from the
+    // class table, which is not part of this build.
+    // 4. Every thread's local roots, then its Java stack.
+    for (QORExecutionEnv* t = QORglobals.threadList; t != nullptr; t = t->listNext) {
+        QORgcScanStack(ee, t, &t->localRootStack, 0, opts, cb, data);
+        QORgcScanStack(ee, t, &t->javaStack, 1, opts, cb, data);
+    }
+}
+
+void QORgcClearClassScannedFlags(QORExecutionEnv*, QORGCOptions*) {
+    // The class table (whose classes carry the scanned bit) is not part of
+    // this build; image classes are never marked scanned.
+}
+
+void QORgcScanGenerationRoots(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb,
+                              void* data) {
+    QORgcClearClassScannedFlags(ee, opts);
+    if (gen->generationNumber == 0) {
+        QORGeneration* old = gen->nextGeneration;
+        if (old->scanOlderToYoungerPointers)
+            old->scanOlderToYoungerPointers(old, ee, opts, cb, data);
+        // The statics of every loaded class would follow (class table).
+    }
+    QORgcScanRoots(ee, opts, cb, data);
+}
+
+void QORgcScanWeakGlobalRoots(QORExecutionEnv* ee, QORGCSlotCallback cb, void* data, QORGCOptions* opts) {
+    QORgcScanStack(ee, ee, &QORglobals.weakGlobalRoots, 0, opts, cb, data);
+}
+
+void QORgcScanSpecialRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb, void* data) {
+    QORinternScanRoots(cb, data);
+    // Monitor and lock-record objects come with the monitor module.
+    QORgcScanWeakGlobalRoots(ee, cb, data, opts);
+    QORgcScanStack(ee, ee, &QORglobals.classLoaderGlobalRoots, 0, opts, cb, data);
+}
+
+// ---- Weak passes --------------------------------------------------------------------------------
+
+void QORgcProcessReferences(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,
+                            QORGCSlotCallback cb, void* data) {
+    QORweakrefsProcessDiscovered(isLive, liveData, cb, data);
+    QORweakrefsFinishProcessing(ee, isLive, liveData, cb, data, opts);
+}
+
+struct InternAliveData {
+    QORGCIsLiveFn isLive;
+    void* liveData;
+};
+
+static bool internAlive(QORWord* slot, void* data) {
+    InternAliveData* d = (InternAliveData*)data;
+    return d->isLive(slot, d->liveData) != 0;
+}
+
+void QORgcScanInternTable(QORExecutionEnv*, QORGCOptions*, QORGCIsLiveFn isLive, void* liveData,
+                          QORGCSlotCallback cb, void* data) {
+    InternAliveData d = {isLive, liveData};
+    QORinternSweepUnreferenced(internAlive, &d, cb, data);
+}
+
+void QORgcScanWeakRoots(QORExecutionEnv*, QORGCOptions*, QORGCIsLiveFn, void*, QORGCSlotCallback, void*) {
+    // The weak monitor scan and class unloading come with the monitor and
+    // class-unloading modules; neither is part of this build.
+}
+
+void QORgcProcessWeakness(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,
+                          QORGCSlotCallback cb, void* data) {
+    QORgcProcessReferences(ee, opts, isLive, liveData, cb, data);
+    QORgcScanInternTable(ee, opts, isLive, liveData, cb, data);
+    QORgcScanWeakRoots(ee, opts, isLive, liveData, cb, data);
+}
+
+// ---- JNI frames -------------------------------------------------------------------------------
+
+struct JniTrampoline {
+    void (*callback)(QORWord* slot, void* data);
+    void* data;
+};
+
+static void jniTrampoline(QORWord* slot, void* data) {
+    JniTrampoline* t = (JniTrampoline*)data;
+    t->callback(slot, t->data);
+}
+
+void QORjniFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* chunk,
+                        void (*callback)(QORWord* slot, void* data), void* scanData, QORGCOptions* opts) {
+    // A JNI frame has the layout of a global-root frame (two extra words,
+    // then slots with free entries marked by bit 0); only the scan data
+    // differs: the stack-scan record carries the callback's data.
+    JniTrampoline t = {callback, ((QORStackScanRecord*)scanData)->callbackData};
+    QORgcGlobalRootFrameScanner(gcEE, frame, chunk, jniTrampoline, &t, opts);
+}
+
+// ---- Transition frames -----------------------------------------------------------------------
+
+void QORtransitionFrameScanner(QORExecutionEnv*, QORFrame* frame, QORStackChunk*,
+                               void (*callback)(QORWord* slot, void* data), void* scanData, QORGCOptions*) {
+    void* data = ((QORStackScanRecord*)scanData)->callbackData;
+    QORTransitionFrame* tf = (QORTransitionFrame*)frame;
+    QORMethodBlock* mb = frame->method;
+    const uint32_t sigID = mb->memberID & 0xFFFF;
+    if (tf->pc != nullptr && *tf->pc == QOR_OPC_exittransition) {
+        // The call returned: only a reference result is live.
+        if (QORtypeidIsReturnTypeObject(sigID)) {
+            QORWord* result = frame->topOfStack - 1;
+            if (*result != 0)
+                callback(result, data);
+        }
+        return;
+    }
+    QORWord* p = QORtransitionFrameArgs(tf);
+    if (frame->topOfStack == p)
+        return;
+    if (!(QORmethodAccess(mb) & QOR_METHOD_ACC_STATIC)) {
+        if (*p != 0)
+            callback(p, data);
+        p++;
+    }
+    QORSigIterator it;
+    QORtypeidFormIterInit(sigID, &it);
+    for (;;) {
+        uint32_t code = QORsigIterNextCode(&it);
+        if (code == QOR_TERSE_END)
+            break;
+        if (code == QOR_TERSE_OBJECT) {
+            if (*p != 0)
+                callback(p, data);
+            p++;
+        } else if (code == QOR_TERSE_J || code == QOR_TERSE_D) {
+            p += 2;
+        } else {
+            p++;
+        }
+    }
+}
+
+// ---- Verification -------------------------------------------------------------------------------
+
+struct VerifyState {
+    QORGCHeapState* hs;
+    uint8_t* starts; // one bit per word of the reservation's heap part: an object starts there
+    QORWord heapLo, heapHi;
+    const char* problem;
+    bool inOld;
+};
+
+static void setStart(VerifyState* v, QORWord a) {
+    QORWord i = (a - v->heapLo) / sizeof(QORWord);
+    v->starts[i >> 3] |= (uint8_t)(1u << (i & 7));
+}
+
+static bool isStart(VerifyState* v, QORWord a) {
+    if (a < v->heapLo || a >= v->heapHi || a % sizeof(QORWord) != 0)
+        return false;
+    QORWord i = (a - v->heapLo) / sizeof(QORWord);
+    return (v->starts[i >> 3] >> (i & 7)) & 1;
+}
+
+static bool inRange(QORWord a, QORWord lo, QORWord hi) { return a >= lo && a < hi; }
+
+// First pass: headers and sizes, recording object starts.
+static bool verifyHeaders(VerifyState* v, QORWord from, QORWord to) {
+    QORWord p = from;
+    while (p < to) {
+        QORObjectHeader* o = (QORObjectHeader*)p;
+        if (o->classWord & QOR_CLASSWORD_FLAGS) {
+            v->problem = "object header with a mark, forwarding or image bit";
+            return false;
+        }
+        QORWord cls = o->classWord;
+        if (cls == 0 || cls % sizeof(QORWord) != 0 || inRange(cls, v->hs->reservationBase,
+                                                              v->hs->reservationBase + v->hs->reservationSize)) {
+            v->problem = "object with an invalid class pointer";
+            return false;
+        }
+        if (QORsyncState(o->syncWord) == 3) {
+            v->problem = "object with an invalid sync word";
+            return false;
+        }
+        uint32_t size = QORgcObjectSize(o);
+        if (size < sizeof(QORObjectHeader) || size % sizeof(QORWord) != 0 || p + size > to || p + size < p) {
+            v->problem = "object with an invalid size";
+            return false;
+        }
+        setStart(v, p);
+        p += size;
+    }
+    return true;
+}
+
+struct SlotCheck {
+    VerifyState* v;
+    bool ok;
+};
+
+static void verifySlot(QORWord* slot, void* data) {
+    SlotCheck* c = (SlotCheck*)data;
+    VerifyState* v = c->v;
+    if (!c->ok)
+        return;
+    QORWord r = *slot;
+    QORGeneration* y = v->hs->youngGeneration;
+    if (inRange(r, v->hs->reservationBase, v->hs->reservationBase + v->hs->reservationSize)) {
+        if (!isStart(v, r)) {
+            v->problem = inRange(r, y->heapStart, y->heapEnd) && !inRange(r, y->allocBase, y->allocTop)
+                             ? "reference into the young reserve semispace (a stale from-space pointer)"
+                             : "reference that is not an object start of a live range";
+            c->ok = false;
+            return;
+        }
+        if (v->inOld && inRange(r, y->heapStart, y->heapEnd)) {
+            uint8_t* card = QORgcCardForAddress(slot);
+            if (card == nullptr || *card == QOR_GC_CARD_CLEAN) {
+                v->problem = "old-to-young reference on a clean card";
+                c->ok = false;
+            }
+        }
+        return;
+    }
+    if (r % sizeof(QORWord) != 0 || (((QORObjectHeader*)r)->classWord & QOR_CLASSWORD_IMAGE) == 0) {
+        v->problem = "reference outside the heap to an object that is not of the image";
+        c->ok = false;
+    }
+}
+
+static bool verifySlots(VerifyState* v, QORWord from, QORWord to, bool inOld) {
+    v->inOld = inOld;
+    SlotCheck c = {v, true};
+    QORWord p = from;
+    while (p < to && c.ok) {
+        QORObjectHeader* o = (QORObjectHeader*)p;
+        QORgcScanObjectSlots(o, verifySlot, &c);
+        p += QORgcObjectSize(o);
+    }
+    return c.ok;
+}
+
+int QORgcVerifyHeapFull(const char** problem) {
+    VerifyState v;
+    memset(&v, 0, sizeof v);
+    v.hs = QORgcHeapState();
+    const char* dummy;
+    if (problem == nullptr)
+        problem = &dummy;
+    *problem = nullptr;
+    if (v.hs == nullptr || v.hs->youngGeneration == nullptr) {
+        *problem = "no heap";
+        return 0;
+    }
+    QORGeneration* y = v.hs->youngGeneration;
+    QORGeneration* o = v.hs->oldGeneration;
+    QORYoungGeneration* yy = (QORYoungGeneration*)y;
+    if (y->allocBase != yy->currentSpace->base || y->allocLimit != yy->currentSpace->end ||
+        y->allocTop < y->allocBase || y->allocTop > y->allocLimit) {
+        *problem = "young allocation bounds outside the current semispace";
+        return 0;
+    }
+    if (o->allocTop < o->allocBase || o->allocTop > o->allocLimit || o->allocLimit != o->heapEnd ||
+        o->scanMark > o->allocTop) {
+        *problem = "old allocation bounds inconsistent";
+        return 0;
+    }
+    v.heapLo = y->heapStart;
+    v.heapHi = o->heapStart + v.hs->oldMaxSize;
+    if (v.heapHi < o->heapEnd)
+        v.heapHi = o->heapEnd;
+    size_t words = (size_t)(v.heapHi - v.heapLo) / sizeof(QORWord);
+    v.starts = (uint8_t*)calloc(words / 8 + 1, 1);
+    if (v.starts == nullptr) {
+        *problem = "out of memory for the verifier";
+        return 0;
+    }
+    bool ok = verifyHeaders(&v, y->allocBase, y->allocTop) && verifyHeaders(&v, o->allocBase, o->allocTop) &&
+              verifySlots(&v, y->allocBase, y->allocTop, false) && verifySlots(&v, o->allocBase, o->allocTop, true);
+    free(v.starts);
+    *problem = v.problem;
+    return ok ? 1 : 0;
+}

@@ -1,0 +1,218 @@
+// collect.h: prefix QORgc. The stop-the-world collector: the driver that
+// serialises collections (jit lock, heap lock, the seven GC locks, the
+// rendezvous), the callbacks around one collection, the root sets and their
+// order, the weak passes, the young copying collector, the old mark-compact
+// collector, the collection policy, the heap verifier and the stress aid.
+//
+// Invariants: everything below runs inside a stopped world with the heap lock
+// held, except the entry points QORgcRunCollection, QORgcRunYoungCollection,
+// QORgcRunFullCollection, QORgcRunCollectionSafe and the stress controls.
+// Slot callbacks (QORGCSlotCallback) receive slots that hold a non-null
+// reference and may replace it.
+#pragma once
+
+#include "runtime/base.h"
+#include "gc/heap.h"
+
+struct QORExecutionEnv;
+struct QORObjectHeader;
+struct QORClassBlock;
+struct QORFrame;
+struct QORStackChunk;
+struct QORStack;
+
+// ---- Records -------------------------------------------------------------------
+
+// The collector's words of the global state. Written only inside collections
+// (and by the registrations named for each), read by the policy.
+struct QORGCCollectorWords {
+    int32_t classUnloadingPass; // the class-unloading weak pass runs in this collection
+    int32_t internAddedSinceGC; // intern table: an entry was added since the last collection
+    int32_t classAddedSinceGC;  // class registration: a class entered the class table
+    int32_t loaderAddedSinceGC; // a class loader received its global root
+    int32_t internStillYoung;   // a live interned string was left young by the last young collection
+    int32_t internPass;         // the intern-table weak pass runs in this young collection
+    int32_t classStillYoung;    // class unloading met a live young object
+    int32_t referencesEnqueued; // reference objects went onto the pending list in this collection
+};
+
+// Data handed to the root and weak-pass callbacks of both collectors.
+struct QORGCScanContext {
+    QORExecutionEnv* ee;
+    QORGCOptions* gcOptions;
+    QORGeneration* generation;
+};
+
+// isLive(slot, liveData): non-zero when the slot's referent survives this collection.
+typedef int (*QORGCIsLiveFn)(QORWord* slot, void* liveData);
+
+// The callbacks of one stopped-world run. before returns non-zero to skip the
+// collection (that value becomes the skip value); collect returns its result;
+// retry runs after collect (also when skipped); after sees result and skip value.
+typedef int (*QORGCBeforeFn)(QORExecutionEnv* ee, uint32_t numBytes);
+typedef int (*QORGCCollectFn)(QORExecutionEnv* ee, uint32_t numBytes);
+typedef void (*QORGCRetryFn)(QORExecutionEnv* ee, void* retryData);
+typedef void (*QORGCAfterFn)(QORExecutionEnv* ee, uint32_t numBytes, int result, int skipValue);
+
+// ---- Constants -------------------------------------------------------------------
+
+enum : uint32_t {
+    QOR_GC_AGE_ONE = 0x4000000,          // one survival in the age bits of a sync word
+    QOR_GC_SYNC_AGE1_UNLOCKED = 0x4000002,
+    QOR_GC_NUMBYTES_FULL = 0xffffffffu,  // never counts as satisfied: both generations collected
+    QOR_GC_POISON_WORD = 0xDEADBEEFu,    // fills a young from-space after a flip under stress
+};
+
+// ---- Collector words ---------------------------------------------------------------
+
+// The collector's words (one record for the process).
+QORGCCollectorWords* QORgcCollectorWords();
+
+// Enables the collection path of the allocators for the bound heap. Heap
+// creation for the VM enables it; a heap created without the VM's locks and
+// consistent state (a test of the heap module alone) leaves it off, and the
+// allocators' slow path then only retries from free space.
+void QORgcSetCollectorEnabled(int enabled);
+int QORgcCollectorEnabled();
+
+// ---- Entry points -------------------------------------------------------------------
+
+// The main entry: entered and left GC-safe. Takes the reference lock's
+// monitor (when the lock object exists), the jit lock and the heap lock, stops
+// the world and collects; retry (or null) runs inside the stopped world.
+// Returns 1 when a collection ran, 0 when it was skipped or the monitor was
+// not obtained.
+int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retry, void* retryData);
+// A young collection that goes on to a full one only when it frees nothing
+// (numBytes 1). Called GC-safe.
+int QORgcRunYoungCollection(QORExecutionEnv* ee);
+// Collects both generations (numBytes 0xffffffff). Called GC-safe.
+int QORgcRunFullCollection(QORExecutionEnv* ee);
+// For GC-unsafe callers: GC-safe around QORgcRunCollection(ee, numBytes, none).
+int QORgcRunCollectionSafe(QORExecutionEnv* ee, uint32_t numBytes);
+
+// The stopped-world sequence: the GC locks, the rendezvous, before/collect,
+// retry, after, stack-map trimming, resume, unlock. Returns collect's result
+// or 0. Caller GC-safe, holding the jit lock and the heap lock.
+int QORgcStopWorldAndRun(QORExecutionEnv* ee, uint32_t numBytes, QORGCBeforeFn before, QORGCCollectFn collect,
+                         QORGCAfterFn after, QORGCRetryFn retry, void* retryData);
+// The same sequence for other subsystems (a heap walk in a native): data is
+// pointer-wide and reaches retry unchanged (as its retry data); before,
+// collect and after see its low 32 bits as numBytes. Caller GC-safe; takes
+// the jit lock and the heap lock around the sequence.
+int QORgcRunWithStoppedWorld(QORExecutionEnv* ee, uintptr_t data, QORGCBeforeFn before, QORGCCollectFn collect,
+                             QORGCAfterFn after, QORGCRetryFn retry);
+
+// The callbacks of an ordinary collection.
+int QORgcBeforeCollect(QORExecutionEnv* ee, uint32_t numBytes);
+int QORgcCollectCallback(QORExecutionEnv* ee, uint32_t numBytes);
+void QORgcAfterCollect(QORExecutionEnv* ee, uint32_t numBytes, int result, int skipValue);
+// With the world running again, still holding the jit lock and heap lock:
+// frees unloaded classes and asks the JIT to reclaim code-cache space.
+void QORgcFreeAfterCollect(QORExecutionEnv* ee);
+
+// Before a collection: 1 when every frame on every thread's Java stack can
+// be scanned; 0 skips the collection. After it: trims the stack-map cache.
+int QORgcPrepareStackmaps(QORExecutionEnv* ee);
+void QORgcTrimStackmaps(QORExecutionEnv* ee);
+
+// ---- Roots -------------------------------------------------------------------------
+
+// The strong roots: the global-root stack, the image's static data, the
+// dynamically loaded boot classes, every thread's local roots and Java stack.
+void QORgcScanRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb, void* data);
+// The roots for collecting one generation: for the young one the dirty-card
+// scan of the old generation first, then the strong roots.
+void QORgcScanGenerationRoots(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb,
+                              void* data);
+// The roots only the pointer update of a full collection visits: dynamic
+// intern entries, weak global roots, the class-loader root stack.
+void QORgcScanSpecialRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb, void* data);
+// Clears the scanned bit (0x80) of every loaded class.
+void QORgcClearClassScannedFlags(QORExecutionEnv* ee, QORGCOptions* opts);
+// Every cell of one root or Java stack, frame by frame through QORframeScanners.
+// javaStack selects the QORStackScanRecord form of scan data.
+void QORgcScanStack(QORExecutionEnv* gcEE, QORExecutionEnv* owner, QORStack* stack, int javaStack,
+                    QORGCOptions* opts, QORGCSlotCallback cb, void* data);
+
+// ---- Weak passes ----------------------------------------------------------------------
+
+// All weak passes of a full collection, in order: references, intern table, weak roots.
+void QORgcProcessWeakness(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,
+                          QORGCSlotCallback cb, void* data);
+void QORgcProcessReferences(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,
+                            QORGCSlotCallback cb, void* data);
+void QORgcScanInternTable(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,
+                          QORGCSlotCallback cb, void* data);
+void QORgcScanWeakRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,
+                        QORGCSlotCallback cb, void* data);
+// The JNI weak global reference cells (the weak global root stack).
+void QORgcScanWeakGlobalRoots(QORExecutionEnv* ee, QORGCSlotCallback cb, void* data, QORGCOptions* opts);
+
+// ---- Young generation ----------------------------------------------------------------
+
+// Copies the live young objects into the to-space or, from their second
+// survival on, into the old generation, then flips. 1 when numBytes are free
+// afterwards and no promotion failed.
+int QORgcYoungCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes, QORGCOptions* opts);
+// Slot callbacks: the depth-first root copier (data QORGCScanContext), the
+// plain field forwarder (data the young generation), the draining forwarders
+// (QORGCScanContext); CopyWeakRoot also notes interned strings left young.
+void QORgcYoungCopyRoot(QORWord* slot, void* context);
+void QORgcYoungCopyField(QORWord* slot, void* generation);
+void QORgcYoungCopyAndDrain(QORWord* slot, void* context);
+void QORgcYoungCopyWeakRoot(QORWord* slot, void* context);
+// The Cheney scan step: forwards every reference slot of one copied object.
+void QORgcYoungScanObject(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORObjectHeader* obj,
+                          QORClassBlock* cb);
+// Liveness in a young collection (while the from-space is still current).
+int QORgcYoungRefIsLive(QORWord* slot, void* generation);
+int QORgcYoungClassRefIsLive(QORWord* slot, void* generation);
+
+// ---- Old generation -------------------------------------------------------------------
+
+// Sliding mark-compact of the old generation (marking the young one too).
+// 1 when numBytes are free afterwards; 0 also when the saved-word area
+// overflowed, in which case no object moved.
+int QORgcOldCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes, QORGCOptions* opts);
+// Used while a young collection drains: scans the objects promoted since the
+// last scan with cb, then records their cards and object starts.
+void QORgcOldScanPromotedPointers(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts,
+                                  QORGCSlotCallback cb, void* data);
+// Calls cb on every non-null reference slot of the objects in [from, to).
+void QORgcOldScanObjectsInRange(QORExecutionEnv* ee, QORGCOptions* opts, QORWord from, QORWord to,
+                                QORGCSlotCallback cb, void* data);
+// Dirties the card of every slot in [from, to) whose referent lies outside the
+// old generation and the image, then records the object starts.
+void QORgcOldRecordRange(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORWord from, QORWord to);
+// Mark callbacks (data QORGCScanContext) and the pointer update (data the old generation).
+void QORgcOldMarkRoot(QORWord* slot, void* context);
+void QORgcOldMarkWithList(QORWord* slot, void* context);
+void QORgcOldUpdateRef(QORWord* slot, void* generation);
+void QORgcOldMarkObject(QORGCScanContext* context, QORObjectHeader* obj, QORClassBlock* cb);
+int QORgcOldRefIsLive(QORWord* slot, void* generation);
+void QORgcOldUpdateRefsInRange(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORWord from,
+                               QORWord to);
+
+// ---- Policy ------------------------------------------------------------------------------
+
+// Decides and runs one collection inside the stopped world: young first, the
+// old generation when that fails, then growing or shrinking the old generation.
+void QORgcCollectGenerations(QORExecutionEnv* ee, uint32_t numBytes);
+
+// ---- Verification and stress ------------------------------------------------------------
+
+// Checks both generations: allocation bounds, every header (no mark bit, a
+// class pointer outside the heap, a sane size), every reference (null, an
+// object start of a live range, or an image object) and that every
+// old-to-young reference lies on a card that is not clean. Returns 1 when
+// sound; else 0 with *problem (when given) naming the first fault. World
+// stopped or single-threaded.
+int QORgcVerifyHeapFull(const char** problem);
+
+// Test aid: every nth allocation (0: never) takes the collecting slow path;
+// with poison set, a young from-space is filled with QOR_GC_POISON_WORD after
+// each flip, so stale pointers into it fail at once.
+void QORgcStressSet(uint32_t everyNth, int poison);
+// Called by the allocators' fast path: 1 when this allocation must collect.
+int QORgcStressDue();

@@ -1,0 +1,204 @@
+// weakrefs.cpp: discovery of reference objects, their processing after
+// tracing, the pending list and the clearing of JNI weak global references.
+#include "gc/weakrefs.h"
+
+#include "classes/classblock.h"
+#include "gc/heap.h"
+#include "runtime/globals.h"
+#include "runtime/object.h"
+
+// The four kinds of the built-in image, when it is linked.
+extern QORClassBlock java_lang_ref_SoftReference_Classblock __attribute__((weak));
+extern QORClassBlock java_lang_ref_WeakReference_Classblock __attribute__((weak));
+extern QORClassBlock java_lang_ref_FinalReference_Classblock __attribute__((weak));
+extern QORClassBlock java_lang_ref_PhantomReference_Classblock __attribute__((weak));
+
+static QORWeakrefsState state;
+
+QORWeakrefsState* QORweakrefsState() { return &state; }
+
+void QORweakrefsBindKinds(QORClassBlock* soft, QORClassBlock* weak, QORClassBlock* finalRef,
+                          QORClassBlock* phantom) {
+    bool all = soft && weak && finalRef && phantom;
+    state.kindClasses[QOR_WEAKREFS_SOFT] = all ? soft : nullptr;
+    state.kindClasses[QOR_WEAKREFS_WEAK] = all ? weak : nullptr;
+    state.kindClasses[QOR_WEAKREFS_FINAL] = all ? finalRef : nullptr;
+    state.kindClasses[QOR_WEAKREFS_PHANTOM] = all ? phantom : nullptr;
+}
+
+int QORweakrefsInit(int ok) {
+    QORweakrefsBindKinds(&java_lang_ref_SoftReference_Classblock, &java_lang_ref_WeakReference_Classblock,
+                         &java_lang_ref_FinalReference_Classblock, &java_lang_ref_PhantomReference_Classblock);
+    return ok;
+}
+
+// ---- Lists ----------------------------------------------------------------------------
+
+static inline QORWord* nextSlot(QORWord r) { return (QORWord*)r + QOR_WEAKREFS_NEXT_WORD; }
+static inline QORWord* referentSlot(QORWord r) { return (QORWord*)r + QOR_WEAKREFS_REFERENT_WORD; }
+
+// r.next = the old head, or r itself when the list was empty; the head = r.
+static void push(QORWord* head, QORWord r) {
+    QORgcWriteBarrier(nextSlot(r));
+    *nextSlot(r) = *head != 0 ? *head : r;
+    *head = r;
+}
+
+// Takes the head; the list is empty after its last element.
+static QORWord pop(QORWord* head) {
+    QORWord r = *head;
+    QORWord n = *nextSlot(r);
+    *head = n == r ? 0 : n;
+    return r;
+}
+
+int QORweakrefsClearSoft(QORObjectHeader* r) {
+    push(&state.clearedReferenceList, (QORWord)r);
+    return 0;
+}
+int QORweakrefsClearWeak(QORObjectHeader* r) {
+    push(&state.clearedReferenceList, (QORWord)r);
+    return 0;
+}
+int QORweakrefsKeepForEnqueue(QORObjectHeader* r) {
+    push(&state.enqueueReferenceList, (QORWord)r);
+    return 1;
+}
+
+// ---- Discovery ---------------------------------------------------------------------------
+
+// The kind of a reference class: the first of soft, weak, final, phantom that
+// is the class or one of its linked superclasses; -1 for none.
+static int kindOf(QORClassBlock* cb) {
+    for (QORClassBlock* c = cb; c != nullptr;) {
+        for (int k = 0; k < (int)QOR_WEAKREFS_KIND_COUNT; k++)
+            if (state.kindClasses[k] == c)
+                return k;
+        if (!(c->stateFlags & QOR_CLASS_STATE_SUPERS_LINKED))
+            break;
+        c = QORclassSuper(c);
+    }
+    return -1;
+}
+
+int QORweakrefsDiscover(QORExecutionEnv*, QORObjectHeader* r) {
+    QORWord ref = (QORWord)r;
+    if (*referentSlot(ref) == 0 || state.kindClasses[0] == nullptr)
+        return 0;
+    int k = kindOf(QORobjectClass(r));
+    if (k < 0)
+        return 0;
+    push(&state.discovered[k], ref);
+    return 1;
+}
+
+int QORweakrefsTryDiscover(QORExecutionEnv* ee, QORGCOptions* opts, QORObjectHeader* obj) {
+    if (!opts->discoverReferences || state.kindClasses[0] == nullptr)
+        return 0;
+    const QORClassBlock* cb = QORobjectClass(obj);
+    if (!(cb->accessFlags & QOR_CLASS_ACC_REFERENCE) || QORclassIsArray(cb))
+        return 0;
+    if (*nextSlot((QORWord)obj) != 0)
+        return 0;
+    return QORweakrefsDiscover(ee, obj);
+}
+
+// ---- Processing ------------------------------------------------------------------------------
+
+void QORweakrefsProcessDiscovered(QORGCIsLiveFn isLive, void* liveData, QORGCSlotCallback cb, void* data) {
+    for (int k = 0; k < (int)QOR_WEAKREFS_KIND_COUNT; k++) {
+        while (state.discovered[k] != 0) {
+            QORWord r = pop(&state.discovered[k]);
+            QORWord* referent = referentSlot(r);
+            if (isLive(referent, liveData)) {
+                push(&state.keptReferenceList, r);
+                cb(referent, data);
+            } else if (k == QOR_WEAKREFS_SOFT) {
+                QORweakrefsClearSoft((QORObjectHeader*)r);
+            } else if (k == QOR_WEAKREFS_WEAK) {
+                QORweakrefsClearWeak((QORObjectHeader*)r);
+            } else {
+                QORweakrefsKeepForEnqueue((QORObjectHeader*)r);
+                cb(referent, data);
+            }
+        }
+    }
+}
+
+// The pending list's head, or null when java.lang.ref.Reference is absent.
+static QORWord* pendingHead() { return QORglobals.referencePendingSlot; }
+
+static void enqueue(QORWord r) {
+    QORWord* pending = pendingHead();
+    if (pending == nullptr) {
+        // Without the pending list nobody would see the reference: it is
+        // left off every list (its referent has already been decided).
+        QORgcWriteBarrier(nextSlot(r));
+        *nextSlot(r) = 0;
+        return;
+    }
+    push(pending, r);
+    QORgcCollectorWords()->referencesEnqueued = 1;
+}
+
+struct WeakClear {
+    QORGCIsLiveFn isLive;
+    void* liveData;
+};
+
+static void clearDeadWeakGlobal(QORWord* slot, void* data) {
+    WeakClear* d = (WeakClear*)data;
+    if (!d->isLive(slot, d->liveData))
+        *slot = 0;
+}
+
+void QORweakrefsFinishProcessing(QORExecutionEnv* ee, QORGCIsLiveFn isLive, void* liveData, QORGCSlotCallback cb,
+                                 void* data, QORGCOptions* opts) {
+    while (state.keptReferenceList != 0) {
+        QORWord r = pop(&state.keptReferenceList);
+        QORgcWriteBarrier(nextSlot(r));
+        *nextSlot(r) = 0;
+    }
+    while (state.clearedReferenceList != 0) {
+        QORWord r = pop(&state.clearedReferenceList);
+        QORgcWriteBarrier(referentSlot(r));
+        *referentSlot(r) = 0;
+        enqueue(r);
+    }
+    while (state.enqueueReferenceList != 0)
+        enqueue(pop(&state.enqueueReferenceList));
+
+    WeakClear d = {isLive, liveData};
+    QORgcScanWeakGlobalRoots(ee, clearDeadWeakGlobal, &d, opts);
+    if (!opts->updateWeakSurvivors)
+        return;
+    QORWord* pending = pendingHead();
+    if (pending != nullptr && *pending != 0) {
+        cb(pending, data);
+        QORWord r = *pending;
+        for (;;) {
+            QORWord* next = nextSlot(r);
+            if (*next == 0)
+                break;
+            cb(next, data);
+            if (*referentSlot(r) != 0)
+                cb(referentSlot(r), data);
+            if (*next == r)
+                break;
+            r = *next;
+        }
+    }
+    QORgcScanWeakGlobalRoots(ee, cb, data, opts);
+}
+
+void QORweakrefsForgetDiscovered(QORExecutionEnv*) {
+    QORWord* lists[] = {&state.discovered[0], &state.discovered[1], &state.discovered[2], &state.discovered[3],
+                        &state.keptReferenceList, &state.clearedReferenceList, &state.enqueueReferenceList};
+    for (QORWord* head : lists) {
+        while (*head != 0) {
+            QORWord r = pop(head);
+            QORgcWriteBarrier(nextSlot(r));
+            *nextSlot(r) = 0;
+        }
+    }
+}

@@ -1,0 +1,126 @@
+// javamath.cpp: the out-of-line arithmetic helpers, the strict maths entry
+// points the interpreter uses, and the multi-dimensional array builder.
+#include "interpreter/javamath.h"
+
+#include "classes/classblock.h"
+#include "gc/alloc.h"
+#include "gc/heap.h"
+#include "gc/roots.h"
+#include "runtime/globals.h"
+#include "runtime/object.h"
+
+#include <cmath>
+
+// ---- Strict maths ---------------------------------------------------------------
+// The strict maths library takes these two over when it is built. Until then
+// the C library serves: fmod is exact in IEEE arithmetic and has drem's
+// special cases (NaN for a zero divisor or an infinite dividend, the dividend
+// for an infinite divisor, the sign of the dividend).
+
+int QORstrictIsNaN(double x) { return std::isnan(x) ? 1 : 0; }
+
+double QORstrictFmod(double x, double y) { return std::fmod(x, y); }
+
+// ---- Comparisons and remainder --------------------------------------------------
+
+void QORinterpDcmp(QORWord* top, int32_t nanResult) {
+    double a = QORslotGetDouble(top - 4);
+    double b = QORslotGetDouble(top - 2);
+    QORslotSetInt(top - 4, QORdoubleCompare(a, b, nanResult));
+}
+
+double QORdoubleRemainder(double a, double b) { return QORstrictFmod(a, b); }
+
+float QORfloatRemainder(float a, float b) { return (float)QORstrictFmod((double)a, (double)b); }
+
+// ---- Multi-dimensional arrays -------------------------------------------------------
+// Level by level, outermost first. The arrays of one level are chained
+// through their element 0 (still free: only the next level fills it), so a
+// level needs no list of its own; every array is reached from a local root or
+// from an element of an array reached so, because collections may move them.
+
+static inline QORWord* refElements(QORWord array) {
+    return (QORWord*)QORarrayElements((QORArrayObject*)array);
+}
+
+// Stores ref into array's element i, marking its card first.
+static inline void storeElement(QORWord array, int32_t i, QORWord ref) {
+    QORWord* slot = &refElements(array)[i];
+    QORgcWriteBarrier(slot);
+    *slot = ref;
+}
+
+// A new array of cls with length elements, in a GC-unsafe window. 0 when out of memory.
+static QORWord newLevelArray(QORExecutionEnv* ee, QORClassBlock* cls, int32_t length) {
+    return (QORWord)QORgcNewBasicArray(ee, QORclassArrayElementType(cls), cls, length);
+}
+
+void QORmultiANewArray(QORExecutionEnv* ee, int32_t dims, const int32_t* lengths,
+                       QORClassBlock* arrayClass, QORObjectCell* result) {
+    QOR_ASSERT_GC_SAFE(ee);
+    QOR_ASSERT(dims >= 1 && dims <= QORclassArrayInfo(arrayClass)->depth);
+    QORStack* roots = &ee->localRootStack;
+    QORcsBecomeGCUnsafe(ee);
+    result->ref = 0;
+    QORLocalRootFrame* frame = QORlocalRootPushFrame(ee, roots);
+    QORcsBecomeGCSafe(ee);
+    if (frame == nullptr)
+        return;
+
+    QORObjectCell* outer = QORlocalRootAlloc(ee, roots, frame);  // the result
+    QORObjectCell* level = QORlocalRootAlloc(ee, roots, frame);  // parents still to fill
+    QORObjectCell* parent = QORlocalRootAlloc(ee, roots, frame); // the parent being filled
+    QORObjectCell* next = QORlocalRootAlloc(ee, roots, frame);   // the next level's chain
+    QORObjectCell* child = QORlocalRootAlloc(ee, roots, frame);  // the newest array
+    QORcsBecomeGCUnsafe(ee);
+    bool ok = outer != nullptr && level != nullptr && parent != nullptr && next != nullptr && child != nullptr;
+    if (ok) {
+        outer->ref = newLevelArray(ee, arrayClass, lengths[0]);
+        ok = outer->ref != 0;
+    }
+    QORcsBecomeGCSafe(ee);
+
+    QORClassBlock* cls = arrayClass;
+    int32_t children = ok ? lengths[0] : 0;
+    if (ok && dims > 1) {
+        QORcsBecomeGCUnsafe(ee);
+        level->ref = outer->ref;
+        QORcsBecomeGCSafe(ee);
+    }
+    for (int32_t d = 1; ok && d < dims; d++) {
+        cls = QORclassArrayInfo(cls)->elementClass;
+        int32_t length = lengths[d];
+        // Empty arrays end the chain: they have no element 0 to link through.
+        bool last = d == dims - 1 || length == 0;
+        QORcsBecomeGCUnsafe(ee);
+        next->ref = 0;
+        while (ok && level->ref != 0) {
+            parent->ref = level->ref;
+            level->ref = refElements(parent->ref)[0]; // read before element 0 is filled
+            for (int32_t j = 0; j < children; j++) {
+                QORcsBecomeGCSafe(ee);
+                QORcsBecomeGCUnsafe(ee);
+                child->ref = newLevelArray(ee, cls, length);
+                if (child->ref == 0) {
+                    ok = false;
+                    break;
+                }
+                if (!last) {
+                    storeElement(child->ref, 0, next->ref);
+                    next->ref = child->ref;
+                }
+                storeElement(parent->ref, j, child->ref);
+            }
+        }
+        if (!last) {
+            level->ref = next->ref;
+            children = length;
+        }
+        QORcsBecomeGCSafe(ee);
+    }
+
+    QORcsBecomeGCUnsafe(ee);
+    result->ref = ok ? outer->ref : 0;
+    QORlocalRootPopFrame(ee, roots);
+    QORcsBecomeGCSafe(ee);
+}
