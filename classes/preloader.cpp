@@ -11,32 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-// The image is a separate library: executables built without one still link,
-// and QORpreloaderImagePresent tells VM creation that there is nothing to load.
-#pragma weak QOR_ROMClassblocks
-#pragma weak QOR_nROMClasses
-#pragma weak QOR_firstROMNonPrimitiveClass
-#pragma weak QOR_firstROMSingleDimensionArrayClass
-#pragma weak QOR_lastROMSingleDimensionArrayClass
-#pragma weak QORterseTypeClassblocks
-#pragma weak QOR_preloaderInitMap
-#pragma weak QOR_preloaderInitMapForMbs
-#pragma weak QOR_ROMStringsMaster
-#pragma weak QOR_nROMStringsCompressedEntries
-#pragma weak QOR_ROMStringsMasterDataPtr
-#pragma weak QOR_ROMStrings
-#pragma weak QOR_nROMStrings
-#pragma weak QOR_ROMStringFieldSlots
-#pragma weak QORROMClassLoaderNames
-#pragma weak QORROMClassLoaderRefs
-#pragma weak QOR_typeidBuiltin
-#pragma weak argsInvokerAccess
-#pragma weak QOR_internSlots
-#pragma weak QOR_internStates
-#pragma weak QOR_internSlotCount
-#pragma weak java_lang_Class_Classblock
-#pragma weak java_lang_String_Classblock
-
 int QORpreloaderImagePresent(void) { return &QOR_nROMClasses != nullptr && &QOR_ROMClassblocks != nullptr; }
 
 // The Class instance of a preloaded class: the address its cell holds.

@@ -88,6 +88,45 @@ extern const QORClassBlock java_lang_Class_Classblock;
 extern const QORClassBlock java_lang_Object_Classblock;
 extern const QORClassBlock java_lang_String_Classblock;
 
+// The image is a separate library that only the VM's executables link: every
+// reference to it is weak, so that executables without an image (unit tests of
+// single modules) still link, and QORpreloaderImagePresent tells VM creation
+// that there is nothing to load.
+#pragma weak QOR_ROMClassblocks
+#pragma weak QOR_nROMClasses
+#pragma weak QOR_firstROMNonPrimitiveClass
+#pragma weak QOR_firstROMSingleDimensionArrayClass
+#pragma weak QOR_lastROMSingleDimensionArrayClass
+#pragma weak QORterseTypeClassblocks
+#pragma weak QOR_preloaderInitMap
+#pragma weak QOR_preloaderInitMapForMbs
+#pragma weak QOR_ROMStringsMaster
+#pragma weak QOR_nROMStringsCompressedEntries
+#pragma weak QOR_ROMStringsMasterDataPtr
+#pragma weak QOR_ROMStrings
+#pragma weak QOR_nROMStrings
+#pragma weak QOR_ROMStringFieldSlots
+#pragma weak QORROMClassLoaderNames
+#pragma weak QORROMClassLoaderRefs
+#pragma weak QOR_typeidBuiltin
+#pragma weak argsInvokerAccess
+#pragma weak QOR_internSlots
+#pragma weak QOR_internStates
+#pragma weak QOR_internSlotCount
+#pragma weak java_lang_Class_Classblock
+#pragma weak java_lang_String_Classblock
+#pragma weak QORbasicTypeArrayClassblocks
+#pragma weak java_lang_Object_Classblock
+#pragma weak QOR_nativesDeclared
+#pragma weak QOR_nativesBound
+#pragma weak QOR_ROMCharacterDataX
+#pragma weak QOR_ROMCharacterDataY
+#pragma weak QOR_ROMCharacterDataA
+#pragma weak QOR_ROMCharacterDataCharMap
+#pragma weak QOR_ROMCharacterDataLatin1A
+#pragma weak QOR_staticData
+#pragma weak QOR_nArgsInvokerAccess
+
 // ---- Functions ------------------------------------------------------------------
 
 // Whether a built-in class image is linked into this executable (the image

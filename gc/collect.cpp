@@ -5,13 +5,16 @@
 // Root kinds whose modules are not part of this build are left out here, each
 // at its place with a comment: the classes of the class table (their statics
 // and the scanned bits), the objects of inflated monitors and lock records,
-// class unloading and the stack maps of interpreted frames. A collection that would need one of the missing frame
-// scanners is skipped (QORgcPrepareStackmaps), never run half-blind.
+// and class unloading. A collection that would need a missing frame scanner, or an
+// interpreted frame whose GC stack map cannot be computed, is skipped
+// (QORgcPrepareStackmaps), never run half-blind.
 #include "gc/collect.h"
 
 #include "classes/classblock.h"
+#include "classes/classtable.h"
 #include "classes/opcodes.h"
 #include "gc/roots.h"
+#include "gc/stackmaps.h"
 #include "gc/weakrefs.h"
 #include "jit/jit.h"
 #include "porting/io.h"
@@ -185,11 +188,11 @@ void QORgcFreeAfterCollect(QORExecutionEnv* ee) {
 
 // ---- Stack maps around a collection ---------------------------------------------------------
 
-int QORgcPrepareStackmaps(QORExecutionEnv*) {
-    // Interpreted frames need their GC stack maps, which are not part of
-    // this build (their scanner slot is empty). A thread stopped with such a
-    // frame on its stack keeps every collection from running (allocation
-    // then only uses the free space left).
+int QORgcPrepareStackmaps(QORExecutionEnv* ee) {
+    // Every interpreted frame needs a map for its pc (computed now, while the
+    // world is stopped); a frame without one, or a frame kind without a
+    // scanner, keeps the collection from running (allocation then only uses
+    // the free space left).
     for (QORExecutionEnv* t = QORglobals.threadList; t != nullptr; t = t->listNext) {
         if (t->javaStack.currentFrame == nullptr)
             continue;
@@ -198,14 +201,17 @@ int QORgcPrepareStackmaps(QORExecutionEnv*) {
         for (QORFrame* f = it.frame; f != nullptr; f = QORstackFrameIterPrev(&it)) {
             if (f->type >= QOR_FRAME_TYPE_COUNT || QORframeScanners[f->type] == nullptr)
                 return 0;
+            if (f->type == QOR_FRAME_JAVA) {
+                if (!QORstackmapEnsureForFrame(ee, t, f))
+                    return 0;
+                QOR_SLOW_ASSERT(QORstackmapsVerifyFrame(t, (QORJavaFrame*)f, nullptr));
+            }
         }
     }
     return 1;
 }
 
-void QORgcTrimStackmaps(QORExecutionEnv*) {
-    // The stack-map cache is empty while interpreted frames are not scanned.
-}
+void QORgcTrimStackmaps(QORExecutionEnv* ee) { QORstackmapsTrim(ee); }
 
 // ---- Roots ------------------------------------------------------------------------------------
 
@@ -228,6 +234,10 @@ void QORgcScanStack(QORExecutionEnv* gcEE, QORExecutionEnv* owner, QORStack* sta
     }
 }
 
+static void clearClassReached(QORExecutionEnv*, QORClassBlock* cb, void*) {
+    cb->stateFlags = (uint8_t)(cb->stateFlags & ~QOR_CLASS_STATE_GC_REACHED);
+}
+
 void QORgcScanRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb, void* data) {
     // 1. The global-root stack.
     QORgcScanStack(ee, ee, &QORglobals.globalRoots, 0, opts, cb, data);
@@ -239,7 +249,10 @@ void QORgcScanRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback c
                 cb(&sd[i], data);
     }
     // 3. The dynamically loaded classes of the boot loader come from the
-    // class table, which is not part of this build.
+    // class table, which is not part of this build. Their scanned bits are
+    // cleared here, so the interpreted-frame scanner reports the roots of
+    // each frame's class once in this collection.
+    QORclassIterateDynamicClasses(ee, clearClassReached, nullptr);
     // 4. Every thread's local roots, then its Java stack.
     for (QORExecutionEnv* t = QORglobals.threadList; t != nullptr; t = t->listNext) {
         QORgcScanStack(ee, t, &t->localRootStack, 0, opts, cb, data);

@@ -77,3 +77,8 @@ void QORtransitionFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackC
 // of stack down across chunks; scanData is a QORStackScanRecord.
 void QORjniFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* chunk,
                         QORFrameScanCallback callback, void* scanData, QORGCOptions* opts);
+// Frame-scanner slot 0 (defined with the GC stack maps, gc/stackmaps.cpp):
+// an interpreted frame's reference locals and operand words by its method's
+// map at the frame's pc, the class's roots, then the sync object.
+void QORjavaFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* chunk,
+                         QORFrameScanCallback callback, void* scanData, QORGCOptions* opts);

@@ -67,6 +67,41 @@ enum {
 
 static_assert(QOR_WELLKNOWN_COUNT == 32, "32 well-known methods");
 
+// Progress of QORinitVMGlobalState (QORVMGlobals.initProgress): the last
+// stage that completed, in start-up order. Teardown undoes exactly the
+// stages reached. QOR_INIT_COMPLETE: the whole global state exists.
+enum QORInitProgress : uint32_t {
+    QOR_INIT_NONE = 0,
+    QOR_INIT_ZEROED,            // record zero-filled
+    QOR_INIT_MEMORY,            // page size known
+    QOR_INIT_ENTRY,             // interpreter entry, exit-procedure list
+    QOR_INIT_PRELOADER,         // random seed, built-in image's writable parts
+    QOR_INIT_THREADS,           // thread list, assertion settings
+    QOR_INIT_LOCKS,             // the twelve ranked locks
+    QOR_INIT_THREAD_COUNT,      // thread-count condition variable, counts 1
+    QOR_INIT_CONSISTENT_STATE,  // "gc-safe"
+    QOR_INIT_STACK_OPTIONS,     // -Xopt, -Xss
+    QOR_INIT_MAIN_EE,           // main execution environment, attached
+    QOR_INIT_ROOT_STACKS,       // the five global root stacks
+    QOR_INIT_CLASS_TABLE_STACK, // the class-table stack
+    QOR_INIT_MICROLOCKS,        // global and fast-lock microlocks
+    QOR_INIT_TARGET,            // porting layer's target record
+    QOR_INIT_HEAP_HOOK,         // heap's global-state hook, JavaVM record
+    QOR_INIT_TYPE_IDS,          // type ids and well-known member ids
+    QOR_INIT_INTERN,            // intern table
+    QOR_INIT_CLASS_TABLE,       // loader cache and constraints
+    QOR_INIT_PACKAGES,          // verification settings, system packages, hooks
+    QOR_INIT_WELL_KNOWN,        // the 32 well-known methods
+    QOR_INIT_REFERENCE_STATICS, // Reference.lock and Reference.pending slots
+    QOR_INIT_JIT,               // JIT start-up
+    QOR_INIT_HEAP,              // the heap
+    QOR_INIT_MONITORS,          // spare global monitors
+    QOR_INIT_ERRORS,            // preallocated OutOfMemoryError, StackOverflowError
+    QOR_INIT_COPIES,            // class path texts, hooks and flags
+    QOR_INIT_DYNLINK,           // handle of the VM's own image
+    QOR_INIT_COMPLETE,          // invocation costs reset: initialisation done
+};
+
 // ---- Records ----------------------------------------------------------------------
 
 typedef int (*QORVfprintfHook)(FILE* stream, const char* format, va_list args);
@@ -223,7 +258,8 @@ struct QORVMGlobals {
     // interpreter entry, read only by the JNI method-call core
     QORWord interpreterEntry;
 
-    // Progress of initialisation, so teardown undoes exactly what was built.
+    // Progress of initialisation (QORInitProgress), so teardown undoes
+    // exactly what was built.
     uint32_t initProgress;
 };
 
@@ -233,6 +269,11 @@ static_assert(offsetof(QORVMGlobals, gcSafeState) == sizeof(QORGCAllocWords),
 
 // The one global-state record.
 extern QORVMGlobals QORglobals;
+
+// Test hook: when not QOR_INIT_NONE, QORinitVMGlobalState stops with "Cannot
+// start VM (failure injected before ...)" just before the stage of that
+// progress mark, so teardown can be checked at every level. Zero in the VM.
+extern uint32_t QORglobalsInjectFailureAt;
 
 // ---- Functions ------------------------------------------------------------------------
 

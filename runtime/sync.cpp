@@ -3,6 +3,7 @@
 
 #include "runtime/ee.h"
 #include "runtime/globals.h"
+#include "runtime/monitor.h"
 
 #include <cstdlib>
 
@@ -110,13 +111,9 @@ void QORsyncFreeThreadRecords(QORExecutionEnv* ee) {
 }
 
 void QORsyncReleaseThreadMonitors(QORExecutionEnv* ee) {
-    ee->pinnedMonitorCount = 0;
-    // Objects still held are released by the object-locking operations, which
-    // come with the interpreter; until then no thread can hold an object lock.
-    for (QORLockRecord* r = ee->ownedLockRecords; r != nullptr; r = r->next) {
-        if (r->object != 0)
-            QORpanic("thread exit with an object lock held: object locking is not built");
-    }
+    // Every object the thread still holds is released (waking its waiters)
+    // before the records that describe those locks are freed.
+    QORsyncReleaseThreadLocks(ee);
     QORsyncFreeThreadRecords(ee);
 }
 
@@ -134,10 +131,15 @@ int QORsyncPreallocateGlobalMonitors(QORExecutionEnv* ee, int count) {
 }
 
 void QORsyncDestroyGlobal(QORExecutionEnv* ee, QORVMGlobals* globals) {
+    // Idle monitors go back to the free list first, so that only monitors of
+    // objects still locked remain in use; the caller is the last VM thread
+    // and the heap is destroyed next, so every list is freed.
     if (ee != nullptr)
-        ee->pinnedMonitorCount = 0;
-    if (globals->monitorsInUse != nullptr || globals->monitorsOrphaned != nullptr)
-        QORpanic("VM teardown with inflated monitors: monitor deflation is not built");
+        QORsyncPrepareTeardown(ee);
+    freeMonitorList(globals->monitorsInUse);
+    globals->monitorsInUse = nullptr;
+    freeMonitorList(globals->monitorsOrphaned);
+    globals->monitorsOrphaned = nullptr;
     freeMonitorList(globals->monitorsFree);
     globals->monitorsFree = nullptr;
 }

@@ -95,9 +95,9 @@ void QORmonitorFree(QORMonitor* mon);
 // must hold no object). Safe on a partly set-up or already freed pool.
 void QORsyncFreeThreadRecords(QORExecutionEnv* ee);
 
-// Thread exit: releases every object the thread still holds and frees its
-// records. Locking itself comes with the interpreter: a thread that still owns
-// a lock record with an object panics here until that is built.
+// Thread exit: releases every object the thread still holds
+// (QORsyncReleaseThreadLocks: waiters woken, idle monitors deflated), then
+// frees its records. GC-safe; needs the global locks and consistent state.
 void QORsyncReleaseThreadMonitors(QORExecutionEnv* ee);
 
 // ---- Global lists ----------------------------------------------------------------------
@@ -106,7 +106,8 @@ void QORsyncReleaseThreadMonitors(QORExecutionEnv* ee);
 // memory runs out (the monitors made so far stay on the list).
 [[nodiscard]] int QORsyncPreallocateGlobalMonitors(QORExecutionEnv* ee, int count);
 
-// VM teardown: clears the caller's pinned count, destroys and frees every
-// monitor on the global free list. Inflated monitors exist only once locking
-// is built; a non-empty in-use or orphan list panics until then.
+// VM teardown by the last VM thread (ee, which should hold no object lock):
+// QORsyncPrepareTeardown (pinned count cleared, idle monitors deflated), then
+// destroys and frees every monitor of the in-use, orphan and free lists. A
+// NULL ee skips the deflation (nothing but the lists exists).
 void QORsyncDestroyGlobal(QORExecutionEnv* ee, QORVMGlobals* globals);

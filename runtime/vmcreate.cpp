@@ -2,6 +2,8 @@
 // sequence.
 #include "runtime/vmcreate.h"
 
+#include "classes/preloader.h"
+
 #include "porting/io.h"
 #include "porting/sysstate.h"
 #include "runtime/console.h"
@@ -322,10 +324,10 @@ static jint startJavaSide(JavaVM** pvm, void** penv, void* vargs, const QORVMOpt
         return startupFailed(ee, kNoInvocationInterface);
 
     if (!QORtimeStampStart(ee)) return startupFailed(ee, kTimeStampStartFailed);
+    if (!QORpreloaderDisambiguateStackmaps(ee)) return startupFailed(ee, kDisambiguationFailed);
 
-    // Stack-map preparation of the built-in image and the Java-level
-    // start-up need the class image and the Java start-up module linked in;
-    // without them creation ends here.
+    // The Java-level start-up (boot class path, the main Thread object, the
+    // system classes' initialisation) is not built yet: creation ends here.
     (void)pvm;
     (void)penv;
     (void)vargs;
@@ -394,6 +396,10 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* vargs) 
     free(bootClassPathCopy);
     freeCreationState(&options, &path);
     if (!globalsBuilt) {
+        // What the failed initialisation built is released, so that nothing
+        // stays locked, attached or allocated and a later creation in this
+        // process starts from a clean record.
+        QORdestroyVMGlobalState(&QORglobals.mainEE, &QORglobals);
         QORdestroyPathValues(QORgetPathValues());
         QORconsolePrintf(kCannotStart, kGlobalStateFailed);
         return JNI_ERR;

@@ -274,6 +274,9 @@ TEST_F(CoreTest, RendezvousStressNoThreadInsideAWindowWhileTheWorldIsStopped) {
     }
     for (int i = 0; i < threads; i++)
         waitAttached(t[i]);
+    // Attaching and detaching may stop the world themselves (monitor pools are
+    // deflated); count only the loop's requests.
+    const auto requestsBefore = gcSafe()->requestCount;
 
     int violations = 0;
     long windowsBefore = 0;
@@ -291,11 +294,12 @@ TEST_F(CoreTest, RendezvousStressNoThreadInsideAWindowWhileTheWorldIsStopped) {
         if ((r & 15) == 0)
             QORthreadYield();
     }
+    const auto requestsAfter = gcSafe()->requestCount;
     s.stop = 1;
     for (int i = 0; i < threads; i++)
         t[i].join();
     EXPECT_EQ(violations, 0);
-    EXPECT_EQ(gcSafe()->requestCount, rendezvous);
+    EXPECT_EQ(requestsAfter - requestsBefore, rendezvous);
     long windowsAfter = 0;
     for (int i = 0; i < threads; i++) {
         EXPECT_GT(s.windows[i].load(), 0) << "thread " << i << " never ran a window";

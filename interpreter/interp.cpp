@@ -1,0 +1,1440 @@
+// interp.cpp: the interpreter loop, QORgcUnsafeExecuteJavaMethod.
+//
+// One activation runs from the invocation of one method (through an entry
+// stub on the caller's transition frame) until that method returns or an
+// exception leaves it. Java-to-Java calls push interpreted frames and
+// continue the loop; returns pop them. The loop's state lives in locals:
+// pc, sp (first free operand word), frame, locals, cp; the entry frame and
+// the entry constant pool {0, method} stay fixed for the activation.
+//
+// Every handler has the same shape: it does its work, advances pc and sp and
+// dispatches. A handler that calls out first saves pc and sp into the frame
+// (SAVE_STATE) and reloads them afterwards (RELOAD_STATE); debug builds
+// poison the cached copies in between. Rare or long work goes to the shared
+// tails after the handlers (invocation, return, branch costing, exceptions).
+#include "interpreter/interp.h"
+
+#include "classes/access.h"
+#include "classes/classblock.h"
+#include "classes/opcodes.h"
+#include "gc/alloc.h"
+#include "gc/heap.h"
+#include "interpreter/interp-internal.h"
+#include "interpreter/javamath.h"
+#include "interpreter/quicken.h"
+#include "jit/jit.h"
+#include "runtime/console.h"
+#include "runtime/ee.h"
+#include "runtime/exceptions.h"
+#include "runtime/frames.h"
+#include "runtime/globals.h"
+#include "runtime/locks.h"
+#include "runtime/object.h"
+#include "runtime/stacks.h"
+#include "runtime/typeidhash.h"
+
+// A fast internal native: (ee, argument word 0, method-block cell) -> result code.
+typedef int (*QNIFunction)(QORExecutionEnv* ee, QORWord* args, QORMethodBlock** methodCell);
+
+enum : int { QNI_TRANSITION = -1, QNI_REINVOKE = -3, QNI_EXCEPTION = -4 };
+
+static_assert(offsetof(QORJavaFrame, pc) == offsetof(QORTransitionFrame, pc),
+              "interpreted and transition frames keep pc in the same word");
+
+// Native-stack room the loop needs at entry (ARM bytes).
+enum : size_t { INTERP_NATIVE_STACK_BYTES = 9048 };
+
+// ---- Small helpers --------------------------------------------------------------------
+
+static inline const uint8_t* framePC(const QORFrame* f) { return ((const QORJavaFrame*)f)->pc; }
+static inline void setFramePC(QORFrame* f, const uint8_t* pc) { ((QORJavaFrame*)f)->pc = pc; }
+static inline QORWord* operandBase(QORFrame* f) { return QORjavaFrameOperandBase((QORJavaFrame*)f); }
+
+// Length of the invoke instruction at pc (the continuation after a call).
+static inline unsigned invokeLength(const uint8_t* pc) { return *pc == QOR_OPC_invokeinterface_quick ? 5 : 3; }
+
+// Operand bytes of a quick instruction whose operands a rewrite may change.
+// On ARM their loads are made address-dependent on a fresh load of the
+// opcode, so a thread that sees the new opcode also sees the new operands
+// (the quickener stores the operands, a release fence, then the opcode).
+static inline const uint8_t* orderedOperands(const uint8_t* pc) {
+#if QOR_TARGET_ARM
+    const uint8_t* p;
+    unsigned op = *(const volatile uint8_t*)pc;
+    __asm__("and %0, %1, #0\n\tadd %0, %2, %0" : "=&r"(p) : "r"(op), "r"(pc));
+    return p;
+#else
+    return pc;
+#endif
+}
+
+// Whether cb counts as initialised for this thread: bit 1 of its init word,
+// or its initialiser is running on this thread.
+static inline bool classReady(QORExecutionEnv* ee, QORClassBlock* cb) {
+    QORWord w = __atomic_load_n(QORclassInitWordPtr(cb), __ATOMIC_ACQUIRE);
+    return (w & QOR_INIT_INITIALIZED) != 0 || (w & ~(QORWord)3) == (QORWord)ee;
+}
+
+// The entry stub for running method from a transition frame.
+static const uint8_t* stubFor(QORMethodBlock* method, int isStatic, int isVirtual) {
+    unsigned off;
+    if (isStatic)
+        off = QOR_INTERP_STUB_STATIC;
+    else if (QORclassIsInterface(QORmethodGetClassBlock(method)))
+        off = QOR_INTERP_STUB_INTERFACE;
+    else if (!isVirtual || (QORmethodAccess(method) & QOR_METHOD_VIS_MASK) == QOR_METHOD_VIS_PRIVATE ||
+             QORmethodNameID(method) == (uint16_t)(QORglobals.initMemberID >> 16))
+        off = QOR_INTERP_STUB_NONVIRTUAL;
+    else
+        off = QOR_INTERP_STUB_VIRTUAL;
+    return QORinterpreterInvokeStubs + off;
+}
+
+// Interface dispatch: the method-table index for interface method imb on a
+// receiver of class cb, or -1 when cb does not implement the interface. The
+// guess byte at guess is rewritten when canRewrite.
+static int32_t interfaceSlot(QORClassBlock* cb, QORMethodBlock* imb, uint8_t* guess, bool canRewrite) {
+    QORClassBlock* iface = QORmethodGetClassBlock(imb);
+    QORInterfaceTable* it = cb->interfaceTable;
+    if (it == nullptr)
+        return -1;
+    unsigned g = *guess;
+    int found = -1;
+    if (g < it->count && (QORClassBlock*)it->entries[g].interfaceClass == iface) {
+        found = (int)g;
+    } else {
+        for (int i = (int)it->count - 1; i >= 0; i--) {
+            if ((QORClassBlock*)it->entries[i].interfaceClass == iface) {
+                found = i;
+                break;
+            }
+        }
+        if (found >= 0 && canRewrite)
+            __atomic_store_n(guess, (uint8_t)found, __ATOMIC_RELAXED);
+    }
+    if (found < 0)
+        return -1;
+    return it->entries[found].methodIndexes[imb->codeOrNative];
+}
+
+// Whether mb is a method of java.lang.Object (a class without superclass
+// that is not an interface).
+static bool isObjectMethod(QORMethodBlock* mb) {
+    QORClassBlock* cb = QORmethodGetClassBlock(mb);
+    return !QORclassIsInterface(cb) && cb->superClass == 0;
+}
+
+// Float division and remainder follow IEEE 754, including division by zero.
+__attribute__((no_sanitize("float-divide-by-zero"))) static float fdivIEEE(float a, float b) { return a / b; }
+__attribute__((no_sanitize("float-divide-by-zero"))) static double ddivIEEE(double a, double b) { return a / b; }
+
+// Card mark of a reference store into an object or array slot.
+static inline void cardMark(const void* slot) { QORgcWriteBarrierInline(&QORglobals.heapState, slot); }
+
+// Raises the error of an invoke on an abstract or miranda method.
+static void throwForInvoker(QORExecutionEnv* ee, QORMethodBlock* target, unsigned kind) {
+    if (kind == QOR_INVOKER_MIRANDA_ILLEGAL_ACCESS) {
+        QORMethodBlock* impl = (QORMethodBlock*)target->codeOrNative;
+        QORthrowIllegalAccessError(ee, "access non-public method %C.%M through an interface",
+                                   QORmethodGetClassBlock(target), impl);
+    } else {
+        QORthrowAbstractMethodError(ee, "%C.%M", QORmethodGetClassBlock(target), target);
+    }
+}
+
+// The cost charged per taken branch; returns whether the branch may try an
+// on-stack replacement (the method's cost ran out).
+static inline bool chargeBranch(QORMethodBlock* mb) {
+    int32_t bcost = QORglobals.jit.bcost;
+    if (bcost == 0)
+        return false;
+    int32_t cost = (int32_t)mb->invokeCost - bcost;
+    if (cost > 0) {
+        mb->invokeCost = (uint16_t)cost;
+        return false;
+    }
+    mb->invokeCost = 0;
+    return true;
+}
+
+// ---- Dispatch macros -------------------------------------------------------------------
+
+#if QOR_COMPUTED_GOTO
+#define CASE(op) L_##op:
+#define NEXT() goto* dispatch[*pc]
+#else
+#define CASE(op) case QOR_OPC_##op:
+#define NEXT() goto dispatch_top
+#endif
+
+#if QOR_DEBUG
+#define POISON_STATE()                                    \
+    do {                                                  \
+        pc = (const uint8_t*)(uintptr_t)0xDEADBEE0u;      \
+        sp = (QORWord*)(uintptr_t)0xDEADBEE0u;            \
+    } while (0)
+#else
+#define POISON_STATE() ((void)0)
+#endif
+
+// Stores pc and stack top into the current frame before a call out.
+#define SAVE_STATE()                  \
+    do {                              \
+        setFramePC(frame, pc);        \
+        frame->topOfStack = sp;       \
+        POISON_STATE();               \
+    } while (0)
+
+// Takes pc and stack top back from the current frame after the call.
+#define RELOAD_STATE()                \
+    do {                              \
+        pc = framePC(frame);          \
+        sp = frame->topOfStack;       \
+    } while (0)
+
+// Makes the loop's registers describe the (new) current frame.
+#define LOAD_FRAME()                                                  \
+    do {                                                              \
+        if (frame->type == QOR_FRAME_JAVA) {                          \
+            locals = ((QORJavaFrame*)frame)->locals;                  \
+            cp = ((QORJavaFrame*)frame)->constantPool;                \
+        } else {                                                      \
+            locals = nullptr;                                         \
+            cp = (QORConstantPool*)entryPool;                         \
+        }                                                             \
+        RELOAD_STATE();                                               \
+    } while (0)
+
+#define GC_REQUESTED() (__atomic_load_n(&QORglobals.gcSafeState.requested, __ATOMIC_SEQ_CST) != 0)
+#define GC_WAIT() QORcsReachConsistentState(ee, &QORglobals.gcSafeState, ee, 1)
+
+// The three GC polls. Method entry continues with the first instruction;
+// a backward branch (or ret) and a return execute their instruction again.
+#define POLL_AT_ENTRY()                    \
+    do {                                   \
+        if (GC_REQUESTED()) {              \
+            SAVE_STATE();                  \
+            GC_WAIT();                     \
+            RELOAD_STATE();                \
+        }                                  \
+    } while (0)
+
+#define POLL_AT_BRANCH(spBeforeBranch)     \
+    do {                                   \
+        if (GC_REQUESTED()) {              \
+            sp = (spBeforeBranch);         \
+            SAVE_STATE();                  \
+            GC_WAIT();                     \
+            RELOAD_STATE();                \
+            NEXT();                        \
+        }                                  \
+    } while (0)
+
+#define POLL_AT_RETURN()                   \
+    do {                                   \
+        if (GC_REQUESTED()) {              \
+            SAVE_STATE();                  \
+            GC_WAIT();                     \
+            RELOAD_STATE();                \
+            NEXT();                        \
+        }                                  \
+    } while (0)
+
+// Raising from a handler: state saved, thrower called, then the one exit.
+// The call must not read pc or sp (they are poisoned once saved).
+#define THROW(call)                        \
+    do {                                   \
+        SAVE_STATE();                      \
+        call;                              \
+        goto exception;                    \
+    } while (0)
+
+#define NULL_CHECK(ref)                                              \
+    do {                                                             \
+        if ((ref) == 0)                                              \
+            THROW(QORthrowNullPointerException(ee, nullptr));        \
+    } while (0)
+
+// Operand access: I(-1) is the int on top of the stack, L(-2) the long
+// occupying the top two words.
+#define I(k) QORslotGetInt(sp + (k))
+#define SET_I(k, v) QORslotSetInt(sp + (k), (v))
+#define F(k) QORslotGetFloat(sp + (k))
+#define SET_F(k, v) QORslotSetFloat(sp + (k), (v))
+#define L(k) QORslotGetLong(sp + (k))
+#define SET_L(k, v) QORslotSetLong(sp + (k), (v))
+#define D(k) QORslotGetDouble(sp + (k))
+#define SET_D(k, v) QORslotSetDouble(sp + (k), (v))
+
+#define U1(n) (pc[n])
+#define S1(n) ((int8_t)pc[n])
+#define U2(n) QORopU2(pc + (n))
+#define S2(n) ((int16_t)QORopU2(pc + (n)))
+#define S4(n) QORopS4(pc + (n))
+
+// Array element access after null and bounds checks.
+#define ARRAY_CHECK(arrWord, idx)                                                          \
+    do {                                                                                   \
+        if ((arrWord) == 0)                                                                \
+            THROW(QORthrowNullPointerException(ee, nullptr));                              \
+        if ((uint32_t)(idx) >= (uint32_t)QORarrayLength((QORArrayObject*)(arrWord)))       \
+            THROW(QORthrowArrayIndexOutOfBoundsException(ee, nullptr));                    \
+    } while (0)
+#define ELEMENTS(arrWord, type) ((type*)QORarrayElements((QORArrayObject*)(arrWord)))
+
+// ---- The loop ----------------------------------------------------------------------------
+
+void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBlock* method, int isStatic, int isVirtual) {
+    QOR_ASSERT_GC_UNSAFE(ee);
+    if (!QORcstackCheckRoom(ee, QOR_STACK_BUDGET(INTERP_NATIVE_STACK_BYTES), "QORgcUnsafeExecuteJavaMethod", 1))
+        return;
+
+#if QOR_COMPUTED_GOTO
+    // One label per opcode value, in value order, from the opcode list.
+    static const void* const dispatch[256] = {
+#define QOR_OP(value, name, length, flags) &&L_##name,
+#include "classes/opcodes.def"
+#undef QOR_OP
+    };
+#endif
+
+    QORStack* const stack = &ee->javaStack;
+    QORFrame* const entryFrame = stack->currentFrame;
+    QORWord entryPool[2] = {0, (QORWord)method};
+
+    QORFrame* frame = entryFrame;
+    QORWord* locals = nullptr;
+    QORConstantPool* cp = (QORConstantPool*)entryPool;
+    const uint8_t* pc;
+    QORWord* sp = frame->topOfStack;
+    QORMethodBlock* methodCell = method;   // callee of an invocation, or a native's request
+    unsigned resultWords = 0;              // return tail: words of the result
+    bool keepResult = false;               // return tail: areturn
+    int32_t branchOffset = 0;              // branch tail: signed offset from pc
+    int branchPopped = 0;                  // branch tail: operand words the branch popped (-1: jsr pushed one)
+    bool costBranch = false;               // branch tail: charged against the cost counter
+    int startStatic = isStatic, startVirtual = isVirtual; // start tail
+    int ccm = 0;                           // compiled-code transition result
+    QORClassBlock* initClass = nullptr;    // class-initialisation barrier tail
+
+    goto start_method;
+
+    // ---- Handlers, in opcode order ------------------------------------------------------
+
+#if !QOR_COMPUTED_GOTO
+dispatch_top:
+    switch (*pc) {
+#endif
+
+    // ---- Constants ----
+
+    // nop  =>  (nothing)
+    CASE(nop) { pc += 1; NEXT(); }
+    // aconst_null  =>  null
+    CASE(aconst_null) { sp[0] = 0; sp += 1; pc += 1; NEXT(); }
+    // iconst_<n>  =>  n
+    CASE(iconst_m1) CASE(iconst_0) CASE(iconst_1) CASE(iconst_2) CASE(iconst_3) CASE(iconst_4) CASE(iconst_5) {
+        SET_I(0, (int32_t)*pc - QOR_OPC_iconst_0); sp += 1; pc += 1; NEXT();
+    }
+    // lconst_<n>  =>  n (two words)
+    CASE(lconst_0) CASE(lconst_1) { SET_L(0, (int64_t)(*pc - QOR_OPC_lconst_0)); sp += 2; pc += 1; NEXT(); }
+    // fconst_<n>  =>  n
+    CASE(fconst_0) CASE(fconst_1) CASE(fconst_2) { SET_F(0, (float)(*pc - QOR_OPC_fconst_0)); sp += 1; pc += 1; NEXT(); }
+    // dconst_<n>  =>  n (two words)
+    CASE(dconst_0) CASE(dconst_1) { SET_D(0, (double)(*pc - QOR_OPC_dconst_0)); sp += 2; pc += 1; NEXT(); }
+    // bipush b  =>  sign-extended b
+    CASE(bipush) { SET_I(0, S1(1)); sp += 1; pc += 2; NEXT(); }
+    // sipush s  =>  sign-extended s
+    CASE(sipush) { SET_I(0, S2(1)); sp += 1; pc += 3; NEXT(); }
+
+    // ldc / ldc_w of a class constant push its Class object every time;
+    // other constants go to the quickener.
+    CASE(ldc) CASE(ldc_w) {
+        unsigned index = *pc == QOR_OPC_ldc ? U1(1) : U2(1);
+        const uint8_t* at = pc;
+        SAVE_STATE();
+        int r = QORinterpResolveConstant(ee, &frame->topOfStack[0], cp, index);
+        RELOAD_STATE();
+        if (r) {
+            sp += 1;
+            pc += *at == QOR_OPC_ldc ? 2 : 3;
+            NEXT();
+        }
+        if (ee->exceptionPending)
+            goto exception;
+        goto quicken;
+    }
+
+    // ---- Locals ----
+
+    // iload/fload/aload i  =>  local i (one word)
+    CASE(iload) CASE(fload) CASE(aload) { sp[0] = locals[U1(1)]; sp += 1; pc += 2; NEXT(); }
+    // lload/dload i  =>  locals i, i+1
+    CASE(lload) CASE(dload) { sp[0] = locals[U1(1)]; sp[1] = locals[U1(1) + 1]; sp += 2; pc += 2; NEXT(); }
+    CASE(iload_0) CASE(iload_1) CASE(iload_2) CASE(iload_3) { sp[0] = locals[*pc - QOR_OPC_iload_0]; sp += 1; pc += 1; NEXT(); }
+    CASE(lload_0) CASE(lload_1) CASE(lload_2) CASE(lload_3) {
+        unsigned n = *pc - QOR_OPC_lload_0; sp[0] = locals[n]; sp[1] = locals[n + 1]; sp += 2; pc += 1; NEXT();
+    }
+    CASE(fload_0) CASE(fload_1) CASE(fload_2) CASE(fload_3) { sp[0] = locals[*pc - QOR_OPC_fload_0]; sp += 1; pc += 1; NEXT(); }
+    CASE(dload_0) CASE(dload_1) CASE(dload_2) CASE(dload_3) {
+        unsigned n = *pc - QOR_OPC_dload_0; sp[0] = locals[n]; sp[1] = locals[n + 1]; sp += 2; pc += 1; NEXT();
+    }
+    CASE(aload_0) CASE(aload_1) CASE(aload_2) CASE(aload_3) { sp[0] = locals[*pc - QOR_OPC_aload_0]; sp += 1; pc += 1; NEXT(); }
+
+    // ---- Array loads: ..., array, index  =>  ..., value ----
+
+    CASE(iaload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); SET_I(-2, ELEMENTS(a, int32_t)[i]); sp -= 1; pc += 1; NEXT(); }
+    CASE(laload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); int64_t v; memcpy(&v, ELEMENTS(a, int64_t) + i, 8); SET_L(-2, v); pc += 1; NEXT(); }
+    CASE(faload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); SET_F(-2, ELEMENTS(a, float)[i]); sp -= 1; pc += 1; NEXT(); }
+    CASE(daload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); double v; memcpy(&v, ELEMENTS(a, double) + i, 8); SET_D(-2, v); pc += 1; NEXT(); }
+    CASE(aaload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); sp[-2] = ELEMENTS(a, QORWord)[i]; sp -= 1; pc += 1; NEXT(); }
+    CASE(baload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); SET_I(-2, ELEMENTS(a, int8_t)[i]); sp -= 1; pc += 1; NEXT(); }
+    CASE(caload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); SET_I(-2, ELEMENTS(a, uint16_t)[i]); sp -= 1; pc += 1; NEXT(); }
+    CASE(saload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); SET_I(-2, ELEMENTS(a, int16_t)[i]); sp -= 1; pc += 1; NEXT(); }
+
+    // ---- Stores to locals ----
+
+    CASE(istore) CASE(fstore) CASE(astore) { locals[U1(1)] = sp[-1]; sp -= 1; pc += 2; NEXT(); }
+    CASE(lstore) CASE(dstore) { locals[U1(1)] = sp[-2]; locals[U1(1) + 1] = sp[-1]; sp -= 2; pc += 2; NEXT(); }
+    CASE(istore_0) CASE(istore_1) CASE(istore_2) CASE(istore_3) { locals[*pc - QOR_OPC_istore_0] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
+    CASE(lstore_0) CASE(lstore_1) CASE(lstore_2) CASE(lstore_3) {
+        unsigned n = *pc - QOR_OPC_lstore_0; locals[n] = sp[-2]; locals[n + 1] = sp[-1]; sp -= 2; pc += 1; NEXT();
+    }
+    CASE(fstore_0) CASE(fstore_1) CASE(fstore_2) CASE(fstore_3) { locals[*pc - QOR_OPC_fstore_0] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
+    CASE(dstore_0) CASE(dstore_1) CASE(dstore_2) CASE(dstore_3) {
+        unsigned n = *pc - QOR_OPC_dstore_0; locals[n] = sp[-2]; locals[n + 1] = sp[-1]; sp -= 2; pc += 1; NEXT();
+    }
+    CASE(astore_0) CASE(astore_1) CASE(astore_2) CASE(astore_3) { locals[*pc - QOR_OPC_astore_0] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
+
+    // ---- Array stores: ..., array, index, value  =>  ... ----
+
+    CASE(iastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, int32_t)[i] = I(-1); sp -= 3; pc += 1; NEXT(); }
+    CASE(lastore) { QORWord a = sp[-4]; int32_t i = I(-3); ARRAY_CHECK(a, i); int64_t v = L(-2); memcpy(ELEMENTS(a, int64_t) + i, &v, 8); sp -= 4; pc += 1; NEXT(); }
+    CASE(fastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, float)[i] = F(-1); sp -= 3; pc += 1; NEXT(); }
+    CASE(dastore) { QORWord a = sp[-4]; int32_t i = I(-3); ARRAY_CHECK(a, i); double v = D(-2); memcpy(ELEMENTS(a, double) + i, &v, 8); sp -= 4; pc += 1; NEXT(); }
+    CASE(aastore) {
+        QORWord a = sp[-3]; int32_t i = I(-2); QORWord v = sp[-1];
+        ARRAY_CHECK(a, i);
+        if (v != 0) {
+            QORClassBlock* elem = QORclassArrayInfo(QORobjectClass((QORObjectHeader*)a))->elementClass;
+            QORClassBlock* vc = QORobjectClass((QORObjectHeader*)v);
+            if (vc != elem) {
+                SAVE_STATE();
+                int ok = QORinterpIsAssignable(ee, vc, elem);
+                RELOAD_STATE();
+                if (!ok) {
+                    if (!ee->exceptionPending)
+                        THROW(QORthrowArrayStoreException(ee, nullptr));
+                    goto exception;
+                }
+            }
+        }
+        QORWord* slot = ELEMENTS(a, QORWord) + i;
+        cardMark(slot);
+        *slot = v;
+        sp -= 3; pc += 1; NEXT();
+    }
+    CASE(bastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, int8_t)[i] = (int8_t)I(-1); sp -= 3; pc += 1; NEXT(); }
+    CASE(castore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, uint16_t)[i] = (uint16_t)I(-1); sp -= 3; pc += 1; NEXT(); }
+    CASE(sastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, int16_t)[i] = (int16_t)I(-1); sp -= 3; pc += 1; NEXT(); }
+
+    // ---- Stack manipulation (words are moved whole) ----
+
+    CASE(pop) { sp -= 1; pc += 1; NEXT(); }
+    CASE(pop2) { sp -= 2; pc += 1; NEXT(); }
+    CASE(dup) { sp[0] = sp[-1]; sp += 1; pc += 1; NEXT(); }
+    CASE(dup_x1) { QORWord a = sp[-1], b = sp[-2]; sp[-2] = a; sp[-1] = b; sp[0] = a; sp += 1; pc += 1; NEXT(); }
+    CASE(dup_x2) {
+        QORWord a = sp[-1], b = sp[-2], c = sp[-3];
+        sp[-3] = a; sp[-2] = c; sp[-1] = b; sp[0] = a; sp += 1; pc += 1; NEXT();
+    }
+    CASE(dup2) { sp[0] = sp[-2]; sp[1] = sp[-1]; sp += 2; pc += 1; NEXT(); }
+    CASE(dup2_x1) {
+        QORWord a = sp[-1], b = sp[-2], c = sp[-3];
+        sp[-3] = b; sp[-2] = a; sp[-1] = c; sp[0] = b; sp[1] = a; sp += 2; pc += 1; NEXT();
+    }
+    CASE(dup2_x2) {
+        QORWord a = sp[-1], b = sp[-2], c = sp[-3], d = sp[-4];
+        sp[-4] = b; sp[-3] = a; sp[-2] = d; sp[-1] = c; sp[0] = b; sp[1] = a; sp += 2; pc += 1; NEXT();
+    }
+    CASE(swap) { QORWord a = sp[-1]; sp[-1] = sp[-2]; sp[-2] = a; pc += 1; NEXT(); }
+
+    // ---- Arithmetic (Java semantics through the javamath helpers) ----
+
+    CASE(iadd) { SET_I(-2, QORjavaIAdd(I(-2), I(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(ladd) { SET_L(-4, QORjavaLAdd(L(-4), L(-2))); sp -= 2; pc += 1; NEXT(); }
+    CASE(fadd) { SET_F(-2, F(-2) + F(-1)); sp -= 1; pc += 1; NEXT(); }
+    CASE(dadd) { SET_D(-4, D(-4) + D(-2)); sp -= 2; pc += 1; NEXT(); }
+    CASE(isub) { SET_I(-2, QORjavaISub(I(-2), I(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(lsub) { SET_L(-4, QORjavaLSub(L(-4), L(-2))); sp -= 2; pc += 1; NEXT(); }
+    CASE(fsub) { SET_F(-2, F(-2) - F(-1)); sp -= 1; pc += 1; NEXT(); }
+    CASE(dsub) { SET_D(-4, D(-4) - D(-2)); sp -= 2; pc += 1; NEXT(); }
+    CASE(imul) { SET_I(-2, QORjavaIMul(I(-2), I(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(lmul) { SET_L(-4, QORjavaLMul(L(-4), L(-2))); sp -= 2; pc += 1; NEXT(); }
+    CASE(fmul) { SET_F(-2, F(-2) * F(-1)); sp -= 1; pc += 1; NEXT(); }
+    CASE(dmul) { SET_D(-4, D(-4) * D(-2)); sp -= 2; pc += 1; NEXT(); }
+    CASE(idiv) {
+        int32_t r;
+        if (!QORjavaIDiv(I(-2), I(-1), &r))
+            THROW(QORthrowArithmeticException(ee, "/ by zero"));
+        SET_I(-2, r); sp -= 1; pc += 1; NEXT();
+    }
+    CASE(ldiv) {
+        int64_t r;
+        if (!QORjavaLDiv(L(-4), L(-2), &r))
+            THROW(QORthrowArithmeticException(ee, "/ by zero"));
+        SET_L(-4, r); sp -= 2; pc += 1; NEXT();
+    }
+    CASE(fdiv) { SET_F(-2, fdivIEEE(F(-2), F(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(ddiv) { SET_D(-4, ddivIEEE(D(-4), D(-2))); sp -= 2; pc += 1; NEXT(); }
+    CASE(irem) {
+        int32_t r;
+        if (!QORjavaIRem(I(-2), I(-1), &r))
+            THROW(QORthrowArithmeticException(ee, "/ by zero"));
+        SET_I(-2, r); sp -= 1; pc += 1; NEXT();
+    }
+    CASE(lrem) {
+        int64_t r;
+        if (!QORjavaLRem(L(-4), L(-2), &r))
+            THROW(QORthrowArithmeticException(ee, "/ by zero"));
+        SET_L(-4, r); sp -= 2; pc += 1; NEXT();
+    }
+    CASE(frem) { SET_F(-2, QORfloatRemainder(F(-2), F(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(drem) { SET_D(-4, QORdoubleRemainder(D(-4), D(-2))); sp -= 2; pc += 1; NEXT(); }
+    CASE(ineg) { SET_I(-1, QORjavaINeg(I(-1))); pc += 1; NEXT(); }
+    CASE(lneg) { SET_L(-2, QORjavaLNeg(L(-2))); pc += 1; NEXT(); }
+    CASE(fneg) { SET_F(-1, -F(-1)); pc += 1; NEXT(); }
+    CASE(dneg) { SET_D(-2, -D(-2)); pc += 1; NEXT(); }
+    CASE(ishl) { SET_I(-2, QORjavaIShl(I(-2), I(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(lshl) { SET_L(-3, QORjavaLShl(L(-3), I(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(ishr) { SET_I(-2, QORjavaIShr(I(-2), I(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(lshr) { SET_L(-3, QORjavaLShr(L(-3), I(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(iushr) { SET_I(-2, QORjavaIUShr(I(-2), I(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(lushr) { SET_L(-3, QORjavaLUShr(L(-3), I(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(iand) { SET_I(-2, I(-2) & I(-1)); sp -= 1; pc += 1; NEXT(); }
+    CASE(land) { SET_L(-4, L(-4) & L(-2)); sp -= 2; pc += 1; NEXT(); }
+    CASE(ior) { SET_I(-2, I(-2) | I(-1)); sp -= 1; pc += 1; NEXT(); }
+    CASE(lor) { SET_L(-4, L(-4) | L(-2)); sp -= 2; pc += 1; NEXT(); }
+    CASE(ixor) { SET_I(-2, I(-2) ^ I(-1)); sp -= 1; pc += 1; NEXT(); }
+    CASE(lxor) { SET_L(-4, L(-4) ^ L(-2)); sp -= 2; pc += 1; NEXT(); }
+    // iinc i c  =>  local i += sign-extended c
+    CASE(iinc) { QORslotSetInt(&locals[U1(1)], QORjavaIAdd(QORslotGetInt(&locals[U1(1)]), S1(2))); pc += 3; NEXT(); }
+
+    // ---- Conversions ----
+
+    CASE(i2l) { SET_L(-1, (int64_t)I(-1)); sp += 1; pc += 1; NEXT(); }
+    CASE(i2f) { SET_F(-1, (float)I(-1)); pc += 1; NEXT(); }
+    CASE(i2d) { SET_D(-1, (double)I(-1)); sp += 1; pc += 1; NEXT(); }
+    CASE(l2i) { SET_I(-2, (int32_t)(uint32_t)(uint64_t)L(-2)); sp -= 1; pc += 1; NEXT(); }
+    CASE(l2f) { SET_F(-2, (float)L(-2)); sp -= 1; pc += 1; NEXT(); }
+    CASE(l2d) { SET_D(-2, (double)L(-2)); pc += 1; NEXT(); }
+    CASE(f2i) { SET_I(-1, QORjavaF2I(F(-1))); pc += 1; NEXT(); }
+    CASE(f2l) { SET_L(-1, QORjavaF2L(F(-1))); sp += 1; pc += 1; NEXT(); }
+    CASE(f2d) { SET_D(-1, (double)F(-1)); sp += 1; pc += 1; NEXT(); }
+    CASE(d2i) { SET_I(-2, QORjavaD2I(D(-2))); sp -= 1; pc += 1; NEXT(); }
+    CASE(d2l) { SET_L(-2, QORjavaD2L(D(-2))); pc += 1; NEXT(); }
+    CASE(d2f) { SET_F(-2, (float)D(-2)); sp -= 1; pc += 1; NEXT(); }
+    CASE(i2b) { SET_I(-1, (int8_t)I(-1)); pc += 1; NEXT(); }
+    CASE(i2c) { SET_I(-1, (uint16_t)I(-1)); pc += 1; NEXT(); }
+    CASE(i2s) { SET_I(-1, (int16_t)I(-1)); pc += 1; NEXT(); }
+
+    // ---- Comparisons ----
+
+    CASE(lcmp) { int64_t a = L(-4), b = L(-2); SET_I(-4, a < b ? -1 : a > b ? 1 : 0); sp -= 3; pc += 1; NEXT(); }
+    CASE(fcmpl) { SET_I(-2, QORjavaFCmpL(F(-2), F(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(fcmpg) { SET_I(-2, QORjavaFCmpG(F(-2), F(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(dcmpl) { SET_I(-4, QORjavaDCmpL(D(-4), D(-2))); sp -= 3; pc += 1; NEXT(); }
+    CASE(dcmpg) { SET_I(-4, QORjavaDCmpG(D(-4), D(-2))); sp -= 3; pc += 1; NEXT(); }
+
+    // ---- Branches: the taken ones go through the branch tail ----
+
+#define IF1(cond)                                                                      \
+    {                                                                                  \
+        int32_t v = I(-1);                                                             \
+        sp -= 1;                                                                       \
+        if (cond) { branchOffset = S2(1); branchPopped = 1; costBranch = true; goto take_branch; } \
+        pc += 3; NEXT();                                                               \
+    }
+#define IF2(cond)                                                                      \
+    {                                                                                  \
+        int32_t a = I(-2), b = I(-1);                                                  \
+        sp -= 2;                                                                       \
+        if (cond) { branchOffset = S2(1); branchPopped = 2; costBranch = true; goto take_branch; } \
+        pc += 3; NEXT();                                                               \
+    }
+    CASE(ifeq) IF1(v == 0)
+    CASE(ifne) IF1(v != 0)
+    CASE(iflt) IF1(v < 0)
+    CASE(ifge) IF1(v >= 0)
+    CASE(ifgt) IF1(v > 0)
+    CASE(ifle) IF1(v <= 0)
+    CASE(if_icmpeq) IF2(a == b)
+    CASE(if_icmpne) IF2(a != b)
+    CASE(if_icmplt) IF2(a < b)
+    CASE(if_icmpge) IF2(a >= b)
+    CASE(if_icmpgt) IF2(a > b)
+    CASE(if_icmple) IF2(a <= b)
+    CASE(if_acmpeq) {
+        QORWord a = sp[-2], b = sp[-1];
+        sp -= 2;
+        if (a == b) { branchOffset = S2(1); branchPopped = 2; costBranch = true; goto take_branch; }
+        pc += 3; NEXT();
+    }
+    CASE(if_acmpne) {
+        QORWord a = sp[-2], b = sp[-1];
+        sp -= 2;
+        if (a != b) { branchOffset = S2(1); branchPopped = 2; costBranch = true; goto take_branch; }
+        pc += 3; NEXT();
+    }
+    CASE(goto) { branchOffset = S2(1); branchPopped = 0; costBranch = true; goto take_branch; }
+    // jsr: pushes the address of the next instruction.
+    CASE(jsr) {
+        sp[0] = (QORWord)(pc + 3); sp += 1;
+        branchOffset = S2(1); branchPopped = -1; costBranch = false; goto take_branch;
+    }
+    // ret i: continues at the address in local i; always polls.
+    CASE(ret) {
+        POLL_AT_BRANCH(sp);
+        pc = (const uint8_t*)locals[U1(1)];
+        NEXT();
+    }
+    // tableswitch: (value - low) compared unsigned with (high - low).
+    CASE(tableswitch) {
+        const uint8_t* base = pc;
+        const uint8_t* t = (const uint8_t*)(((uintptr_t)pc + 4) & ~(uintptr_t)3);
+        int32_t def = QORopS4(t), low = QORopS4(t + 4), high = QORopS4(t + 8);
+        int32_t v = I(-1);
+        sp -= 1;
+        uint32_t k = (uint32_t)v - (uint32_t)low;
+        branchOffset = k <= (uint32_t)high - (uint32_t)low ? QORopS4(t + 12 + 4 * k) : def;
+        (void)base; branchPopped = 1; costBranch = false;
+        goto take_branch;
+    }
+    // lookupswitch: the first pair whose key matches wins, else the default.
+    CASE(lookupswitch) {
+        const uint8_t* t = (const uint8_t*)(((uintptr_t)pc + 4) & ~(uintptr_t)3);
+        int32_t def = QORopS4(t), npairs = QORopS4(t + 4);
+        int32_t v = I(-1);
+        sp -= 1;
+        branchOffset = def;
+        for (int32_t k = 0; k < npairs; k++) {
+            if (QORopS4(t + 8 + 8 * k) == v) {
+                branchOffset = QORopS4(t + 12 + 8 * k);
+                break;
+            }
+        }
+        branchPopped = 1; costBranch = false;
+        goto take_branch;
+    }
+
+    // ---- Returns ----
+
+    CASE(ireturn) CASE(freturn) CASE(areturn) { resultWords = 1; keepResult = *pc == QOR_OPC_areturn; goto do_return; }
+    CASE(lreturn) CASE(dreturn) { resultWords = 2; keepResult = false; goto do_return; }
+    CASE(return) { resultWords = 0; keepResult = false; goto do_return; }
+
+    // ---- Constant-pool instructions in their standard form ----
+
+    CASE(ldc2_w) CASE(getstatic) CASE(putstatic) CASE(getfield) CASE(putfield) CASE(invokevirtual)
+    CASE(invokespecial) CASE(invokestatic) CASE(invokeinterface) CASE(new) CASE(anewarray) CASE(checkcast)
+    CASE(instanceof) CASE(multianewarray) { goto quicken; }
+
+    // ---- Objects and arrays ----
+
+    // newarray t: ..., count  =>  ..., array
+    CASE(newarray) {
+        int32_t n = I(-1);
+        if (n < 0)
+            THROW(QORthrowNegativeArraySizeException(ee, nullptr));
+        QORClassBlock* ac = QORinterpBasicArrayClass(U1(1));
+        if (ac == nullptr)
+            THROW(QORinterpServiceMissing(ee, "QORbasicTypeArrayClassblocks"));
+        SAVE_STATE();
+        QORArrayObject* arr = QORgcNewBasicArray(ee, U1(1), ac, n);
+        RELOAD_STATE();
+        if (arr == nullptr)
+            THROW(QORthrowOutOfMemoryError(ee, "%C", ac));
+        sp[-1] = (QORWord)arr; pc += 2; NEXT();
+    }
+    // arraylength: ..., array  =>  ..., length
+    CASE(arraylength) { QORWord a = sp[-1]; NULL_CHECK(a); SET_I(-1, QORarrayLength((QORArrayObject*)a)); pc += 1; NEXT(); }
+    // athrow: ..., exception  =>  unwinds
+    CASE(athrow) {
+        QORWord x = sp[-1];
+        NULL_CHECK(x);
+        SAVE_STATE();
+        ee->throwing = 1;
+        ee->pendingExceptionCell->ref = x;
+        ee->exceptionPending = 1;
+        goto exception;
+    }
+    CASE(monitorenter) {
+        QORWord o = sp[-1];
+        NULL_CHECK(o);
+        SAVE_STATE();
+        int r = QORinterpLockObject(ee, (QORObjectCell*)&frame->topOfStack[-1]);
+        RELOAD_STATE();
+        if (r == 0)
+            THROW(QORthrowOutOfMemoryError(ee, nullptr));
+        if (r < 0) { SAVE_STATE(); goto exception; }
+        sp -= 1; pc += 1; NEXT();
+    }
+    CASE(monitorexit) {
+        QORWord o = sp[-1];
+        NULL_CHECK(o);
+        SAVE_STATE();
+        int r = QORinterpUnlockObject(ee, (QORObjectCell*)&frame->topOfStack[-1]);
+        RELOAD_STATE();
+        if (r == 0)
+            THROW(QORthrowIllegalMonitorStateException(ee, "current thread not owner"));
+        if (r < 0) { SAVE_STATE(); goto exception; }
+        sp -= 1; pc += 1; NEXT();
+    }
+    // wide: 16-bit local index forms and iinc with a 16-bit increment.
+    CASE(wide) {
+        unsigned op = U1(1), n = U2(2);
+        switch (op) {
+        case QOR_OPC_iload: case QOR_OPC_fload: case QOR_OPC_aload: sp[0] = locals[n]; sp += 1; break;
+        case QOR_OPC_lload: case QOR_OPC_dload: sp[0] = locals[n]; sp[1] = locals[n + 1]; sp += 2; break;
+        case QOR_OPC_istore: case QOR_OPC_fstore: case QOR_OPC_astore: locals[n] = sp[-1]; sp -= 1; break;
+        case QOR_OPC_lstore: case QOR_OPC_dstore: locals[n] = sp[-2]; locals[n + 1] = sp[-1]; sp -= 2; break;
+        case QOR_OPC_iinc:
+            QORslotSetInt(&locals[n], QORjavaIAdd(QORslotGetInt(&locals[n]), S2(4)));
+            pc += 6;
+            NEXT();
+        case QOR_OPC_ret:
+            POLL_AT_BRANCH(sp);
+            pc = (const uint8_t*)locals[n];
+            NEXT();
+        default: {
+            int offset = (int)(pc - QORmethodInfoCode(QORmethodCode(frame->method)));
+            THROW(QORthrowVerifyError(ee, "Illegal instruction found at offset %d", offset));
+        }
+        }
+        pc += 4; NEXT();
+    }
+    CASE(ifnull) {
+        QORWord v = sp[-1]; sp -= 1;
+        if (v == 0) { branchOffset = S2(1); branchPopped = 1; costBranch = true; goto take_branch; }
+        pc += 3; NEXT();
+    }
+    CASE(ifnonnull) {
+        QORWord v = sp[-1]; sp -= 1;
+        if (v != 0) { branchOffset = S2(1); branchPopped = 1; costBranch = true; goto take_branch; }
+        pc += 3; NEXT();
+    }
+    CASE(goto_w) { branchOffset = S4(1); branchPopped = 0; costBranch = true; goto take_branch; }
+    CASE(jsr_w) {
+        sp[0] = (QORWord)(pc + 5); sp += 1;
+        branchOffset = S4(1); branchPopped = -1; costBranch = false; goto take_branch;
+    }
+
+    // ---- Quick instructions ----
+
+    CASE(breakpoint) { pc += 1; NEXT(); }
+    // aldc_ind_quick i: the object in the cell the entry points to.
+    CASE(aldc_ind_quick) { sp[0] = ((QORObjectCell*)cp->entries[U1(1)])->ref; sp += 1; pc += 2; NEXT(); }
+    CASE(aldc_ind_w_quick) { sp[0] = ((QORObjectCell*)cp->entries[U2(1)])->ref; sp += 1; pc += 3; NEXT(); }
+    CASE(invokestatic_quick) { methodCell = (QORMethodBlock*)cp->entries[U2(1)]; goto invoke_method; }
+    CASE(invokestatic_checkinit_quick) {
+        methodCell = (QORMethodBlock*)cp->entries[U2(1)];
+        initClass = QORmethodGetClassBlock(methodCell);
+        if (!classReady(ee, initClass))
+            goto init_barrier;
+        goto invoke_method;
+    }
+    // The virtual forms with method-table index and argument size operands.
+    CASE(invokevirtual_quick) CASE(vinvokevirtual_quick) CASE(ainvokevirtual_quick)
+    CASE(invokevirtualobject_quick) CASE(dinvokevirtual_quick) {
+        const uint8_t* ops = orderedOperands(pc);
+        unsigned index = ops[1], args = ops[2];
+        QORWord recv = sp[-(int)args];
+        NULL_CHECK(recv);
+        methodCell = QORobjectClass((QORObjectHeader*)recv)->methodTable[index];
+        QORinterpVirtualHints[(uintptr_t)pc & 0x7f] = methodCell;
+        goto invoke_method;
+    }
+    CASE(getfield_quick) CASE(agetfield_quick) {
+        const uint8_t* ops = orderedOperands(pc);
+        QORWord o = sp[-1]; NULL_CHECK(o);
+        sp[-1] = ((QORWord*)o)[ops[1]]; pc += 3; NEXT();
+    }
+    CASE(invokevirtual_quick_w) {
+        const uint8_t* ops = orderedOperands(pc);
+        QORMethodBlock* resolved = (QORMethodBlock*)cp->entries[QORopU2(ops + 1)];
+        QORWord recv = sp[-(int)resolved->argsSize];
+        NULL_CHECK(recv);
+        // A method without a method-table slot cannot be overridden.
+        methodCell = resolved->methodTableIndex == 0xFFFF
+                         ? resolved
+                         : QORobjectClass((QORObjectHeader*)recv)->methodTable[resolved->methodTableIndex];
+        QORinterpVirtualHints[(uintptr_t)pc & 0x7f] = methodCell;
+        goto invoke_method;
+    }
+    CASE(putfield_quick) {
+        const uint8_t* ops = orderedOperands(pc);
+        QORWord o = sp[-2]; NULL_CHECK(o);
+        ((QORWord*)o)[ops[1]] = sp[-1]; sp -= 2; pc += 3; NEXT();
+    }
+    CASE(invokenonvirtual_quick) {
+        const uint8_t* ops = orderedOperands(pc);
+        methodCell = (QORMethodBlock*)cp->entries[QORopU2(ops + 1)];
+        NULL_CHECK(sp[-(int)methodCell->argsSize]);
+        goto invoke_method;
+    }
+    CASE(invokesuper_quick) {
+        const uint8_t* ops = orderedOperands(pc);
+        QORClassBlock* super = QORclassSuper(QORmethodGetClassBlock(frame->method));
+        methodCell = super->methodTable[QORopU2(ops + 1)];
+        NULL_CHECK(sp[-(int)methodCell->argsSize]);
+        goto invoke_method;
+    }
+    // invokeignored_quick n, check: pops n words; null check of the first.
+    CASE(invokeignored_quick) {
+        const uint8_t* ops = orderedOperands(pc);
+        unsigned n = ops[1];
+        if (ops[2] != 0)
+            NULL_CHECK(sp[-(int)n]);
+        sp -= n; pc += 3; NEXT();
+    }
+    CASE(getfield2_quick) {
+        const uint8_t* ops = orderedOperands(pc);
+        QORWord o = sp[-1]; NULL_CHECK(o);
+        QORWord* f = (QORWord*)o + ops[1];
+        sp[-1] = f[0]; sp[0] = f[1]; sp += 1; pc += 3; NEXT();
+    }
+    CASE(checkcast_quick) {
+        QORWord o = sp[-1];
+        if (o != 0) {
+            QORClassBlock* target = (QORClassBlock*)cp->entries[U2(1)];
+            QORClassBlock* oc = QORobjectClass((QORObjectHeader*)o);
+            if (oc != target) {
+                SAVE_STATE();
+                int ok = QORinterpIsAssignable(ee, oc, target);
+                RELOAD_STATE();
+                if (!ok) {
+                    if (!ee->exceptionPending)
+                        THROW(QORthrowClassCastException(ee, "%C", oc));
+                    SAVE_STATE();
+                    goto exception;
+                }
+            }
+        }
+        pc += 3; NEXT();
+    }
+    CASE(instanceof_quick) {
+        QORWord o = sp[-1];
+        int r = 0;
+        if (o != 0) {
+            QORClassBlock* target = (QORClassBlock*)cp->entries[U2(1)];
+            QORClassBlock* oc = QORobjectClass((QORObjectHeader*)o);
+            r = 1;
+            if (oc != target) {
+                SAVE_STATE();
+                r = QORinterpIsAssignable(ee, oc, target);
+                RELOAD_STATE();
+                if (ee->exceptionPending) { SAVE_STATE(); goto exception; }
+            }
+        }
+        SET_I(-1, r); pc += 3; NEXT();
+    }
+    CASE(nonnull_quick) { NULL_CHECK(sp[-1]); sp -= 1; pc += 1; NEXT(); }
+    CASE(putfield2_quick) {
+        const uint8_t* ops = orderedOperands(pc);
+        QORWord o = sp[-3]; NULL_CHECK(o);
+        QORWord* f = (QORWord*)o + ops[1];
+        f[0] = sp[-2]; f[1] = sp[-1]; sp -= 3; pc += 3; NEXT();
+    }
+    CASE(invokeinterface_quick) {
+        QORMethodBlock* imb = (QORMethodBlock*)cp->entries[U2(1)];
+        QORWord recv = sp[-(int)imb->argsSize];
+        NULL_CHECK(recv);
+        QORClassBlock* rc = QORobjectClass((QORObjectHeader*)recv);
+        bool canRewrite = frame->type == QOR_FRAME_JAVA && !QORclassIsPreloaded(QORmethodGetClassBlock(frame->method));
+        int32_t slot = interfaceSlot(rc, imb, (uint8_t*)pc + 3, canRewrite);
+        if (slot < 0) {
+            if (!isObjectMethod(imb))
+                THROW(QORthrowIncompatibleClassChangeError(ee, "class %C does not implement interface %C", rc,
+                                                           QORmethodGetClassBlock(imb)));
+            slot = imb->methodTableIndex;
+        }
+        methodCell = rc->methodTable[slot];
+        QORinterpInterfaceHints[(uintptr_t)pc & 0x3f] = methodCell;
+        goto invoke_method;
+    }
+    // aldc_quick / ldc_quick i: the entry's word.
+    CASE(aldc_quick) CASE(ldc_quick) { sp[0] = cp->entries[U1(1)]; sp += 1; pc += 2; NEXT(); }
+    // exittransition: the method started from a transition frame returned.
+    CASE(exittransition) {
+        if (frame == entryFrame) {
+            SAVE_STATE();
+            return;
+        }
+        goto exit_transition;
+    }
+    CASE(aldc_w_quick) CASE(ldc_w_quick) { sp[0] = cp->entries[U2(1)]; sp += 1; pc += 3; NEXT(); }
+    CASE(aputfield_quick) {
+        const uint8_t* ops = orderedOperands(pc);
+        QORWord o = sp[-2]; NULL_CHECK(o);
+        QORWord* slot = (QORWord*)o + ops[1];
+        cardMark(slot);
+        *slot = sp[-1]; sp -= 2; pc += 3; NEXT();
+    }
+    CASE(getfield_quick_w) {
+        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
+        QORWord o = sp[-1]; NULL_CHECK(o);
+        QORWord* f = (QORWord*)o + fb->offset;
+        uint32_t type = fb->memberID & 0xFFFF;
+        if (type == QOR_TERSE_J || type == QOR_TERSE_D) {
+            bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
+            if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
+            sp[-1] = f[0]; sp[0] = f[1];
+            if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+            sp += 1;
+        } else {
+            sp[-1] = __atomic_load_n(f, __ATOMIC_ACQUIRE);
+        }
+        pc += 3; NEXT();
+    }
+    CASE(ldc2_w_quick) { sp[0] = cp->entries[U2(1)]; sp[1] = cp->entries[U2(1) + 1]; sp += 2; pc += 3; NEXT(); }
+
+    // Static fields: words of the class's statics at the field block's offset.
+    CASE(agetstatic_quick) CASE(getstatic_quick) {
+        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
+        sp[0] = QORfieldGetClassBlock(fb)->statics[fb->offset]; sp += 1; pc += 3; NEXT();
+    }
+    CASE(getstatic2_quick) {
+        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
+        QORWord* s = QORfieldGetClassBlock(fb)->statics + fb->offset;
+        bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
+        if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
+        sp[0] = s[0]; sp[1] = s[1];
+        if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+        sp += 2; pc += 3; NEXT();
+    }
+    CASE(aputstatic_quick) CASE(putstatic_quick) {
+        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
+        QORfieldGetClassBlock(fb)->statics[fb->offset] = sp[-1]; sp -= 1; pc += 3; NEXT();
+    }
+    CASE(putstatic2_quick) {
+        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
+        QORWord* s = QORfieldGetClassBlock(fb)->statics + fb->offset;
+        bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
+        if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
+        s[0] = sp[-2]; s[1] = sp[-1];
+        if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+        sp -= 2; pc += 3; NEXT();
+    }
+    // The checkinit forms test the class's init word on every execution.
+    CASE(agetstatic_checkinit_quick) CASE(getstatic_checkinit_quick) CASE(getstatic2_checkinit_quick)
+    CASE(aputstatic_checkinit_quick) CASE(putstatic_checkinit_quick) CASE(putstatic2_checkinit_quick) {
+        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
+        initClass = QORfieldGetClassBlock(fb);
+        if (!classReady(ee, initClass))
+            goto init_barrier;
+        QORWord* s = initClass->statics + fb->offset;
+        bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
+        switch (*pc) {
+        case QOR_OPC_agetstatic_checkinit_quick: case QOR_OPC_getstatic_checkinit_quick:
+            sp[0] = s[0]; sp += 1; break;
+        case QOR_OPC_getstatic2_checkinit_quick:
+            if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
+            sp[0] = s[0]; sp[1] = s[1];
+            if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+            sp += 2; break;
+        case QOR_OPC_aputstatic_checkinit_quick: case QOR_OPC_putstatic_checkinit_quick:
+            s[0] = sp[-1]; sp -= 1; break;
+        default:
+            if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
+            s[0] = sp[-2]; s[1] = sp[-1];
+            if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+            sp -= 2; break;
+        }
+        pc += 3; NEXT();
+    }
+    CASE(putfield_quick_w) {
+        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
+        uint32_t type = fb->memberID & 0xFFFF;
+        if (type == QOR_TERSE_J || type == QOR_TERSE_D) {
+            QORWord o = sp[-3]; NULL_CHECK(o);
+            QORWord* f = (QORWord*)o + fb->offset;
+            bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
+            if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
+            f[0] = sp[-2]; f[1] = sp[-1];
+            if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+            sp -= 3;
+        } else {
+            QORWord o = sp[-2]; NULL_CHECK(o);
+            QORWord* f = (QORWord*)o + fb->offset;
+            if (type >= QOR_TERSE_OBJECT)
+                cardMark(f);
+            __atomic_store_n(f, sp[-1], __ATOMIC_RELEASE);
+            sp -= 2;
+        }
+        pc += 3; NEXT();
+    }
+    CASE(new_checkinit_quick) CASE(new_quick) {
+        QORClassBlock* cb = (QORClassBlock*)cp->entries[U2(1)];
+        if (*pc == QOR_OPC_new_checkinit_quick && !classReady(ee, cb)) {
+            initClass = cb;
+            goto init_barrier;
+        }
+        SAVE_STATE();
+        QORObjectHeader* o = QORgcNewInstance(ee, cb);
+        RELOAD_STATE();
+        if (o == nullptr)
+            THROW(QORthrowOutOfMemoryError(ee, "%C", cb));
+        sp[0] = (QORWord)o; sp += 1; pc += 3; NEXT();
+    }
+    CASE(anewarray_quick) {
+        QORClassBlock* elem = (QORClassBlock*)cp->entries[U2(1)];
+        int32_t n = I(-1);
+        if (n < 0)
+            THROW(QORthrowNegativeArraySizeException(ee, nullptr));
+        SAVE_STATE();
+        QORcsBecomeGCSafe(ee);
+        QORClassBlock* ac = QORinterpGetArrayClass(ee, elem);
+        QORcsBecomeGCUnsafe(ee);
+        if (ac == nullptr)
+            goto exception;
+        QORArrayObject* arr = QORgcNewBasicArray(ee, QOR_BASIC_CLASS, ac, n);
+        RELOAD_STATE();
+        if (arr == nullptr)
+            THROW(QORthrowOutOfMemoryError(ee, "%C", ac));
+        sp[-1] = (QORWord)arr; pc += 3; NEXT();
+    }
+    // multianewarray_quick i, d: ..., count1 .. countd  =>  ..., array
+    CASE(multianewarray_quick) {
+        QORClassBlock* ac = (QORClassBlock*)cp->entries[U2(1)];
+        int dims = U1(3);
+        QORWord* sizes = sp - dims;
+        int used = dims;
+        for (int k = 0; k < dims; k++) {
+            if (QORslotGetInt(&sizes[k]) < 0)
+                THROW(QORthrowNegativeArraySizeException(ee, nullptr));
+        }
+        for (int k = 0; k < dims - 1; k++) {
+            if (QORslotGetInt(&sizes[k]) == 0) {
+                used = k + 1;
+                break;
+            }
+        }
+        SAVE_STATE();
+        QORcsBecomeGCSafe(ee);
+        QORObjectHeader* arr = QORinterpMultiANewArray(ee, ac, used, sizes);
+        QORcsBecomeGCUnsafe(ee);
+        if (arr == nullptr)
+            goto exception;
+        RELOAD_STATE();
+        sp -= dims;
+        sp[0] = (QORWord)arr; sp += 1; pc += 4; NEXT();
+    }
+
+    // ---- Opcodes no instruction uses: VerifyError at the instruction ----
+
+    CASE(xxxunusedxxx1) CASE(exitinterpreter_250) CASE(exitinterpreter_251) CASE(unused_252) CASE(unused_253)
+    CASE(impdep1) CASE(impdep2) {
+        const uint8_t* start = frame->type == QOR_FRAME_JAVA ? QORmethodInfoCode(QORmethodCode(frame->method)) : pc;
+        int offset = (int)(pc - start);
+        THROW(QORthrowVerifyError(ee, "Illegal instruction found at offset %d", offset));
+    }
+
+#if !QOR_COMPUTED_GOTO
+    }
+#endif
+    QOR_CHECK_MSG(false, "interpreter handler fell through");
+
+    // ---- Shared tails ---------------------------------------------------------------------
+
+    // Start the method in methodCell from the current frame, a transition frame.
+start_method:
+    entryPool[1] = (QORWord)methodCell;
+    cp = (QORConstantPool*)entryPool;
+    locals = nullptr;
+    sp = frame->topOfStack;
+    pc = stubFor(methodCell, startStatic, startVirtual);
+    NEXT();
+
+    // A taken branch (pc at the branch, operands popped): cost counting,
+    // on-stack replacement when the cost ran out, the backward-branch poll.
+take_branch: {
+    if (costBranch && chargeBranch(frame->method)) {
+        ee->jitBranchOffset = branchOffset;
+        ee->jitBranchStackAdjust = (int8_t)-branchPopped;
+        QORMethodBlock* mb = frame->method;
+        if (branchOffset <= 0 && sp == operandBase(frame)) {
+            if (mb->jitFlags & QOR_JIT_FLAG_NEVER_COMPILE) {
+                mb->invokeCost = QOR_JIT_COST_NEVER;
+            } else {
+                if (mb->compiledStart == 0) {
+                    QORWord* spBefore = sp + branchPopped;
+                    sp = spBefore;
+                    SAVE_STATE();
+                    QORcsBecomeGCSafe(ee);
+                    (void)QORJITcompileMethod(ee, mb);
+                    QORcsBecomeGCUnsafe(ee);
+                    RELOAD_STATE();
+                    sp -= branchPopped;
+                }
+                if (mb->compiledStart != 0 && !(mb->jitFlags & QOR_JIT_FLAG_USES_RET)) {
+                    QORJITCompiledMethodHeader* h = QORJITcompiledMethodHeader(mb->compiledStart);
+                    SAVE_STATE();
+                    const uint8_t* at = framePC(frame);
+                    ee->compiledEntryMethod = mb;
+                    int room = QORstackEnsureFrameCapacity(ee, stack, (QORJavaFrame*)frame, h->frameWords);
+                    ee->compiledEntryMethod = nullptr;
+                    if (room) {
+                        methodCell = mb;
+                        ccm = QORCCMosrTransferToCompiled(ee, frame, &methodCell, at + branchOffset);
+                        goto compiled_result;
+                    }
+                    RELOAD_STATE();
+                }
+            }
+        }
+    }
+    if (branchOffset <= 0)
+        POLL_AT_BRANCH(sp + branchPopped);
+    pc += branchOffset;
+    NEXT();
+}
+
+    // Common invocation: methodCell is the target, its arguments are the top
+    // words of the current frame, pc is at the invoke instruction.
+invoke_method: {
+    setFramePC(frame, pc);
+    frame->topOfStack = sp;
+    QORMethodBlock* target = methodCell;
+    unsigned kind = QORmethodInvoker(target);
+    switch (kind) {
+    case QOR_INVOKER_JAVA:
+    case QOR_INVOKER_SYNC_JAVA:
+        goto invoke_java;
+    case QOR_INVOKER_QNI:
+        goto invoke_qni;
+    case QOR_INVOKER_JNI:
+    case QOR_INVOKER_SYNC_JNI: {
+        SAVE_STATE();
+        int ok = QORinterpInvokeJNI(ee, target);
+        if (!ok)
+            goto exception;
+        RELOAD_STATE();
+        pc += invokeLength(pc);
+        NEXT();
+    }
+    case QOR_INVOKER_NATIVE_UNBOUND: {
+        SAVE_STATE();
+        QORcsBecomeGCSafe(ee);
+        int ok = QORinterpBindNative(ee, target);
+        QORcsBecomeGCUnsafe(ee);
+        if (!ok)
+            goto exception;
+        RELOAD_STATE();
+        goto invoke_method;
+    }
+    default:
+        THROW(throwForInvoker(ee, target, kind));
+    }
+}
+
+invoke_java: {
+    QORMethodBlock* target = methodCell;
+    if (target->compiledStart != 0)
+        goto invoke_compiled;
+    {
+        int32_t cost = (int32_t)target->invokeCost - QORglobals.jit.icost;
+        if (cost <= 0) {
+            target->invokeCost = 0;
+            SAVE_STATE();
+            QORcsBecomeGCSafe(ee);
+            (void)QORJITcompileMethod(ee, target);
+            QORcsBecomeGCUnsafe(ee);
+            RELOAD_STATE();
+            if (target->compiledStart != 0)
+                goto invoke_compiled;
+        } else if (cost != (int32_t)target->invokeCost) {
+            target->invokeCost = (uint16_t)cost;
+        }
+    }
+    QORJavaMethodInfo* mi = QORmethodCode(target);
+    QORWord* args = sp - target->argsSize;
+    QORWord* newLocals = args;
+    QORWord tag = QOR_FRAME_TAG_SAME_CHUNK;
+    if ((size_t)(stack->chunkEnd - args) < mi->frameCapacity) {
+        SAVE_STATE();
+        QORWord* fresh = QORstackExpand(ee, stack, mi->frameCapacity, 1, 0);
+        if (fresh == nullptr)
+            goto exception;
+        RELOAD_STATE();
+        args = sp - target->argsSize;
+        memcpy(fresh, args, target->argsSize * sizeof(QORWord));
+        newLocals = fresh;
+        tag = QOR_FRAME_TAG_NEW_CHUNK;
+    }
+    QORJavaFrame* nf = (QORJavaFrame*)(newLocals + mi->maxLocals);
+    QORClassBlock* cb = QORmethodGetClassBlock(target);
+    nf->header.prevX = QORframeMakeLink(frame, tag);
+    nf->header.type = QOR_FRAME_JAVA;
+    nf->header.flags = 0;
+    nf->header.unused = 0;
+    nf->header.method = target;
+    nf->pc = QORmethodInfoCode(mi);
+    nf->constantPool = cb->constantPool;
+    nf->locals = newLocals;
+    nf->syncObject = 0;
+    nf->header.topOfStack = QORjavaFrameOperandBase(nf);
+    frame->topOfStack = args;
+    stack->currentFrame = &nf->header;
+    frame = &nf->header;
+    locals = newLocals;
+    cp = nf->constantPool;
+    pc = nf->pc;
+    sp = nf->header.topOfStack;
+    if (QORmethodInvoker(target) == QOR_INVOKER_SYNC_JAVA) {
+        nf->syncObject = (QORmethodAccess(target) & QOR_METHOD_ACC_STATIC) ? cb->classObjectCell->ref : locals[0];
+        SAVE_STATE();
+        int r = QORinterpLockObject(ee, (QORObjectCell*)&nf->syncObject);
+        if (r <= 0) {
+            nf->syncObject = 0;
+            QORframePop(stack);
+            frame = stack->currentFrame;
+            LOAD_FRAME();
+            if (r == 0)
+                THROW(QORthrowOutOfMemoryError(ee, nullptr));
+            SAVE_STATE();
+            goto exception;
+        }
+        RELOAD_STATE();
+    }
+    POLL_AT_ENTRY();
+    NEXT();
+}
+
+invoke_qni: {
+    QORMethodBlock* target = methodCell;
+    QORWord* args = sp - target->argsSize;
+    SAVE_STATE();
+    QORthreadFlagsSet(ee, QOR_EE_FLAG_IN_NATIVE);
+    int r = ((QNIFunction)target->codeOrNative)(ee, args, &methodCell);
+    QORthreadFlagsClear(ee, QOR_EE_FLAG_IN_NATIVE);
+    if (r >= 0 && r <= 2) {
+        unsigned expected = QORinterpResultWords(target);
+        if ((unsigned)r != expected)
+            QORconsolePrintf("ERROR! Bad return type of fast native %C.%M: %d result words, %d expected\n",
+                             QORmethodGetClassBlock(target), target, r, (int)expected);
+        RELOAD_STATE();
+        sp = args + r;
+        pc += invokeLength(pc);
+        NEXT();
+    }
+    if (r == QNI_EXCEPTION)
+        goto exception;
+    if (r == QNI_TRANSITION) {
+        frame->topOfStack = args;
+        frame = stack->currentFrame;
+        ((QORTransitionFrame*)frame)->resumeAfterInvoke = 1;
+        startStatic = (QORmethodAccess(methodCell) & QOR_METHOD_ACC_STATIC) != 0;
+        startVirtual = 0;
+        goto start_method;
+    }
+    QOR_ASSERT_MSG(r == QNI_REINVOKE, "fast native returned an unknown result code");
+    RELOAD_STATE();
+    if (r == QNI_REINVOKE)
+        sp = args + methodCell->argsSize;
+    goto invoke_method;
+}
+
+invoke_compiled:
+    SAVE_STATE();
+    ccm = QORCCMinvokeCompiledFromInterpreter(ee, frame, &methodCell);
+    goto compiled_result;
+
+    // The result code of a transition to compiled code.
+compiled_result:
+    for (;;) {
+        frame = stack->currentFrame;
+        switch (ccm) {
+        case QOR_CCM_RETURNED:
+            LOAD_FRAME();
+            pc += invokeLength(pc);
+            NEXT();
+        case QOR_CCM_INVOKE_INTERPRETED:
+            LOAD_FRAME();
+            goto invoke_method;
+        case QOR_CCM_RUN_FROM_TRANSITION:
+            ((QORTransitionFrame*)frame)->resumeAfterInvoke = 1;
+            startStatic = (QORmethodAccess(methodCell) & QOR_METHOD_ACC_STATIC) != 0;
+            startVirtual = 0;
+            goto start_method;
+        case QOR_CCM_EXCEPTION:
+            goto exception;
+        default:
+            ccm = QORCCMinvokeCompiledFromInterpreter(ee, frame, &methodCell);
+            break;
+        }
+    }
+
+    // Return: pc at the return instruction, resultWords words on top.
+do_return: {
+    POLL_AT_RETURN();
+    QORJavaFrame* jf = (QORJavaFrame*)frame;
+    QORFrame* caller = QORframePrev(frame);
+    QORWord* dst = caller->topOfStack;
+    // The caller's result area may overlap this frame's header (a callee
+    // with fewer locals than result words), so the frame is popped first.
+    QORWord result0 = resultWords > 0 ? sp[-(int)resultWords] : 0;
+    QORWord result1 = resultWords > 1 ? sp[-1] : 0;
+    if (jf->syncObject != 0 && QORmethodInvoker(frame->method) == QOR_INVOKER_SYNC_JAVA) {
+        QORWord* resultTop = sp - 1;
+        sp = operandBase(frame);
+        SAVE_STATE();
+        if (!QORinterpExitMethodMonitor(ee, jf, resultTop, keepResult)) {
+            frame = stack->currentFrame;
+            goto exception;
+        }
+        RELOAD_STATE();
+        result0 = resultWords > 0 ? resultTop[1 - (int)resultWords] : 0;
+    }
+    jf->pc = pc;
+    QORframePop(stack);
+    if (resultWords > 0)
+        dst[0] = result0;
+    if (resultWords > 1)
+        dst[1] = result1;
+    caller->topOfStack = dst + resultWords;
+    frame = caller;
+    if (frame->type == QOR_FRAME_COMPILED) {
+        methodCell = frame->method;
+        ccm = QORCCMresumeCompiledFromInterpreter(ee, frame, &methodCell, 0);
+        goto compiled_result;
+    }
+    LOAD_FRAME();
+    pc += invokeLength(pc);
+    NEXT();
+}
+
+    // exittransition on a transition frame pushed inside this activation.
+exit_transition: {
+    QORTransitionFrame* tf = (QORTransitionFrame*)frame;
+    unsigned n = QORinterpResultWords(frame->method);
+    QORFrame* below = QORframePrev(frame);
+    QORWord* dst = below->topOfStack;
+    QORWord result0 = n > 0 ? sp[-(int)n] : 0;
+    QORWord result1 = n > 1 ? sp[-1] : 0;
+    QORWord resume = tf->resumeAfterInvoke;
+    setFramePC(frame, pc);
+    frame->topOfStack = sp;
+    QORframePop(stack);
+    // The result goes where the transition frame's header was.
+    if (n > 0)
+        dst[0] = result0;
+    if (n > 1)
+        dst[1] = result1;
+    below->topOfStack = dst + n;
+    frame = below;
+    if (frame->type == QOR_FRAME_COMPILED) {
+        methodCell = frame->method;
+        ccm = QORCCMresumeCompiledFromInterpreter(ee, frame, &methodCell, 0);
+        goto compiled_result;
+    }
+    LOAD_FRAME();
+    if (resume)
+        pc += invokeLength(pc);
+    NEXT();
+}
+
+    // Class-initialisation barrier: initClass is not initialised; pc at the
+    // instruction that needs it.
+init_barrier: {
+    SAVE_STATE();
+    QORcsBecomeGCSafe(ee);
+    int r = QORinterpClassInit(ee, initClass, &methodCell);
+    QORcsBecomeGCUnsafe(ee);
+    if (r < 0)
+        goto exception;
+    if (r == 0) {
+        RELOAD_STATE();
+        NEXT();
+    }
+    frame = stack->currentFrame;
+    startStatic = 0;
+    startVirtual = 0;
+    goto start_method;
+}
+
+    // A constant-pool instruction in its standard form: quicken, then run it again.
+quicken: {
+    unsigned op = *pc;
+    int locked = op == QOR_OPC_getfield || op == QOR_OPC_putfield || op == QOR_OPC_invokevirtual ||
+                 op == QOR_OPC_invokespecial;
+    SAVE_STATE();
+    int r = QORquickenOpcode(ee, (uint8_t*)framePC(frame), cp, &initClass, locked);
+    if (r == QOR_QUICKEN_EXCEPTION)
+        goto exception;
+    RELOAD_STATE();
+    if (r == QOR_QUICKEN_NEEDS_INIT)
+        goto init_barrier;
+    NEXT();
+}
+
+    // The one exception exit: the state is saved in the current frame and an
+    // exception is pending. The unwinder finds the handler or gives up at the
+    // entry frame.
+exception: {
+    QOR_ASSERT_MSG(ee->exceptionPending, "exception exit without a pending exception");
+    frame = stack->currentFrame;
+    if (frame->type == QOR_FRAME_JAVA)
+        frame->topOfStack = operandBase(frame);
+    QORFrame* handler = QORinterpUnwind(ee, frame, entryFrame);
+    if (handler == entryFrame)
+        return;
+    frame = handler;
+    QORWord x = ee->currentExceptionCell->ref;
+    ee->currentExceptionCell->ref = 0;
+    if (frame->type == QOR_FRAME_COMPILED) {
+        QORJITCompiledMethodHeader* h = QORJITcompiledMethodHeader(frame->method->compiledStart);
+        QORWord* slot = (QORWord*)frame + QOR_JIT_COMPILED_FRAME_FIXED_WORDS + h->spillWords;
+        *slot = x;
+        frame->topOfStack = slot;
+        methodCell = frame->method;
+        ccm = QORCCMresumeCompiledFromInterpreter(ee, frame, &methodCell, x);
+        goto compiled_result;
+    }
+    LOAD_FRAME();
+    sp = operandBase(frame);
+    sp[0] = x;
+    sp += 1;
+    NEXT();
+}
+}
+
+#undef CASE
+#undef NEXT
+#undef POISON_STATE
+#undef SAVE_STATE
+#undef RELOAD_STATE
+#undef LOAD_FRAME
+#undef GC_REQUESTED
+#undef GC_WAIT
+#undef POLL_AT_ENTRY
+#undef POLL_AT_BRANCH
+#undef POLL_AT_RETURN
+#undef THROW
+#undef NULL_CHECK
+#undef I
+#undef SET_I
+#undef F
+#undef SET_F
+#undef L
+#undef SET_L
+#undef D
+#undef SET_D
+#undef U1
+#undef S1
+#undef U2
+#undef S2
+#undef S4
+#undef ARRAY_CHECK
+#undef ELEMENTS
+#undef IF1
+#undef IF2

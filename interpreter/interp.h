@@ -1,0 +1,80 @@
+// interp.h: prefix QORinterp (and the given names QORgcUnsafeExecuteJavaMethod,
+// QORopcodeLengths, QORbcAttributes, QORinterpreterInvokeStubs). The bytecode
+// interpreter: one loop that runs Java methods on the calling thread's Java
+// stack, GC-unsafe, from the invocation of one method until it returns to its
+// native caller or an exception leaves it; the per-opcode tables that the
+// quickener, the verifiers, the GC stack maps and the JIT read; the entry stubs
+// and the invoke-hint tables.
+//
+// Invariants: inside the loop every call that can allocate, throw, block or
+// run Java is preceded by storing pc and stack top into the current frame, so
+// the collector, the stack walkers and the unwinder always see a consistent
+// frame. GC polls happen only at method entry, backward branches (and ret) and
+// returns.
+#pragma once
+
+#include "runtime/base.h"
+
+struct QORExecutionEnv;
+struct QORMethodBlock;
+
+// ---- Constants ----------------------------------------------------------------
+
+// Bits of QORbcAttributes, by opcode.
+enum : uint16_t {
+    QOR_BC_GC_POINT = 0x001,      // can reach a GC-safe point (calls out, allocates, resolves, locks, returns)
+    QOR_BC_BRANCH = 0x002,        // if instructions, goto(_w), jsr(_w), the switches
+    QOR_BC_THROWS = 0x004,        // can throw
+    QOR_BC_NO_FALLTHROUGH = 0x008,// goto(_w), ret, the switches, the returns, athrow
+    QOR_BC_INVOKE = 0x010,        // standard and quick invokes, and 251
+    QOR_BC_MAP_ON_DEMAND = 0x020, // quick, can throw, not a GC point: maps only on demand
+    QOR_BC_QUICK = 0x040,         // quick instructions 203 to 249
+    QOR_BC_RETURN = 0x080,        // the six return instructions
+    QOR_BC_FLOAT = 0x100,         // floating-point arithmetic, negation and comparison
+};
+
+// Sizes of the invoke-hint tables (indexed by the invoke instruction's address).
+enum : unsigned {
+    QOR_INTERP_VIRTUAL_HINTS = 128,
+    QOR_INTERP_INTERFACE_HINTS = 64,
+};
+
+// Offsets of the four entry stubs in QORinterpreterInvokeStubs.
+enum : unsigned {
+    QOR_INTERP_STUB_STATIC = 0,     // invokestatic_quick 0 1, exittransition
+    QOR_INTERP_STUB_INTERFACE = 4,  // invokeinterface_quick 0 1 0 0, exittransition
+    QOR_INTERP_STUB_VIRTUAL = 10,   // invokevirtual_quick_w 0 1, exittransition
+    QOR_INTERP_STUB_NONVIRTUAL = 14,// invokenonvirtual_quick 0 1, exittransition
+    QOR_INTERP_STUB_BYTES = 18,
+};
+
+// Instruction length by opcode: 0 for tableswitch, lookupswitch, wide and for
+// the opcodes that leave the loop (186, 250, 252 to 255); 251 counts 3.
+extern const uint8_t QORopcodeLengths[256];
+
+// QOR_BC_* attribute bits by opcode.
+extern const uint16_t QORbcAttributes[256];
+
+// The four entry stubs, each invoking constant-pool index 1 and leaving.
+extern const uint8_t QORinterpreterInvokeStubs[QOR_INTERP_STUB_BYTES];
+
+// Method blocks the last virtual (interface) invoke at an address dispatched
+// to, indexed by (address & 0x7f) ((address & 0x3f)). Written only by the
+// interpreter, read by the JIT; collisions overwrite.
+extern QORMethodBlock* QORinterpVirtualHints[QOR_INTERP_VIRTUAL_HINTS];
+extern QORMethodBlock* QORinterpInterfaceHints[QOR_INTERP_INTERFACE_HINTS];
+
+// ---- Functions --------------------------------------------------------------------
+
+// Runs method on the calling thread. The caller is GC-unsafe, has pushed a
+// transition frame for method and pushed the receiver (unless static) and the
+// argument words on it. On return without an exception pending, the result
+// words (none, one, or two for long and double) are the top words of the
+// transition frame and its saved top of stack is just above them; with an
+// exception pending the transition frame is still the current frame. Returns
+// at once with StackOverflowError pending when the native stack is short.
+void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBlock* method, int isStatic, int isVirtual);
+
+// Number of result words of a method's return type: 0 void, 2 long and
+// double, 1 otherwise (read from the method's signature id). Pure.
+unsigned QORinterpResultWords(const QORMethodBlock* method);

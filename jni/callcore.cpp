@@ -1,0 +1,134 @@
+// callcore.cpp: the JNI method-call core.
+#include "jni/callcore.h"
+
+#include "classes/classblock.h"
+#include "jni/jnienv.h"
+#include "runtime/ee.h"
+#include "runtime/exceptions.h"
+#include "runtime/frames.h"
+#include "runtime/globals.h"
+#include "runtime/object.h"
+#include "runtime/typeid.h"
+#include "runtime/typeidhash.h"
+
+// Declared weak so that the call core links without the rest of the JNI
+// module (unit tests of the interpreter); the VM always links it.
+QORObjectCell* QORjniCreateLocalRef(QORExecutionEnv* ee) __attribute__((weak));
+
+typedef void (*InterpreterEntry)(QORExecutionEnv* ee, QORMethodBlock* method, int isStatic, int isVirtual);
+
+// ---- Argument pushers ----------------------------------------------------------------
+
+static inline QORWord refOf(jobject ref) { return ref == nullptr ? 0 : ((QORObjectCell*)ref)->ref; }
+
+QORWord* QORjniPushJValues(QORExecutionEnv*, QORMethodBlock* method, QORWord* top, const void* arguments) {
+    const jvalue* v = (const jvalue*)arguments;
+    QORSigIterator it;
+    QORtypeidFormIterInit(QORmethodSigID(method), &it);
+    for (uint32_t code; (code = QORsigIterNextCode(&it)) != QOR_TERSE_END; v++) {
+        switch (code) {
+        case QOR_TERSE_J: QORslotSetLong(top, v->j); top += 2; break;
+        case QOR_TERSE_D: QORslotSetDouble(top, v->d); top += 2; break;
+        case QOR_TERSE_F: QORslotSetFloat(top, v->f); top += 1; break;
+        case QOR_TERSE_OBJECT: *top = refOf(v->l); top += 1; break;
+        case QOR_TERSE_I: QORslotSetInt(top, v->i); top += 1; break;
+        case QOR_TERSE_S: QORslotSetInt(top, v->s); top += 1; break;
+        case QOR_TERSE_C: QORslotSetInt(top, v->c); top += 1; break;
+        case QOR_TERSE_B: QORslotSetInt(top, v->b); top += 1; break;
+        default: QORslotSetInt(top, v->z); top += 1; break;  // Z
+        }
+    }
+    return top;
+}
+
+QORWord* QORjniPushVaList(QORExecutionEnv*, QORMethodBlock* method, QORWord* top, const void* arguments) {
+    QORJNIVaList* holder = (QORJNIVaList*)arguments;
+    QORSigIterator it;
+    QORtypeidFormIterInit(QORmethodSigID(method), &it);
+    for (uint32_t code; (code = QORsigIterNextCode(&it)) != QOR_TERSE_END;) {
+        switch (code) {
+        case QOR_TERSE_J: QORslotSetLong(top, va_arg(holder->args, jlong)); top += 2; break;
+        case QOR_TERSE_D: QORslotSetDouble(top, va_arg(holder->args, double)); top += 2; break;
+        case QOR_TERSE_F: QORslotSetFloat(top, (float)va_arg(holder->args, double)); top += 1; break;
+        case QOR_TERSE_OBJECT: *top = refOf(va_arg(holder->args, jobject)); top += 1; break;
+        case QOR_TERSE_S: QORslotSetInt(top, (jshort)va_arg(holder->args, int)); top += 1; break;
+        case QOR_TERSE_C: QORslotSetInt(top, (jchar)va_arg(holder->args, int)); top += 1; break;
+        case QOR_TERSE_B: QORslotSetInt(top, (jbyte)va_arg(holder->args, int)); top += 1; break;
+        case QOR_TERSE_Z: QORslotSetInt(top, (jboolean)va_arg(holder->args, int)); top += 1; break;
+        default: QORslotSetInt(top, va_arg(holder->args, jint)); top += 1; break;  // I
+        }
+    }
+    return top;
+}
+
+// ---- The call ----------------------------------------------------------------------------
+
+// Reads the result words just below the transition frame's top into *result;
+// a reference goes into resultCell, made before the call.
+static void readResult(QORMethodBlock* method, const QORWord* top, QORObjectCell* resultCell, jvalue* result) {
+    switch (QORtypeidGetReturnType(QORmethodSigID(method))) {
+    case QOR_TERSE_V: break;
+    case QOR_TERSE_J: result->j = QORslotGetLong(top - 2); break;
+    case QOR_TERSE_D: result->d = QORslotGetDouble(top - 2); break;
+    case QOR_TERSE_F: result->f = QORslotGetFloat(top - 1); break;
+    case QOR_TERSE_I: result->i = QORslotGetInt(top - 1); break;
+    case QOR_TERSE_S: result->s = (jshort)QORslotGetInt(top - 1); break;
+    case QOR_TERSE_C: result->c = (jchar)QORslotGetInt(top - 1); break;
+    case QOR_TERSE_B: result->b = (jbyte)QORslotGetInt(top - 1); break;
+    case QOR_TERSE_Z: result->z = (jboolean)QORslotGetInt(top - 1); break;
+    default:
+        resultCell->ref = top[-1];
+        result->l = top[-1] != 0 ? (jobject)resultCell : nullptr;
+        break;
+    }
+}
+
+int QORjniCallJavaMethod(JNIEnv* env, jobject receiverOrClass, QORMethodBlock* method,
+                         QORJNIArgumentPusher pusher, const void* arguments, uint32_t callKind, jvalue* result) {
+    QORExecutionEnv* ee = QORthreadEEFromEnv(env);
+    memset(result, 0, sizeof *result);
+    if (ee->exceptionPending)
+        return 0;
+    bool wasSafe = QORcsIsGCSafe(ee);
+    if (wasSafe)
+        QORcsBecomeGCUnsafe(ee);
+    int ok = 0;
+    // The local reference of a reference result is made before the call, so
+    // no allocation happens while the result is held raw.
+    QORObjectCell* resultCell = nullptr;
+    if (QORtypeidIsReturnTypeObject(QORmethodSigID(method))) {
+        if (!QORjniCreateLocalRef)
+            QORthrowInternalError(ee, "%s is not available", "QORjniCreateLocalRef");
+        else
+            resultCell = QORjniCreateLocalRef(ee);
+        if (resultCell == nullptr) {
+            if (wasSafe)
+                QORcsBecomeGCSafe(ee);
+            return 0;
+        }
+    }
+    QORTransitionFrame* tf = QORpushTransitionFrame(ee, method);
+    if (tf != nullptr) {
+        QORWord* top = QORtransitionFrameArgs(tf);
+        bool isStatic = callKind == QOR_JNI_CALL_STATIC;
+        if (!isStatic)
+            *top++ = refOf(receiverOrClass);
+        if (pusher != nullptr)
+            top = pusher(ee, method, top, arguments);
+        tf->header.topOfStack = top;
+        InterpreterEntry entry = (InterpreterEntry)QORglobals.interpreterEntry;
+        if (entry == nullptr)
+            QORthrowInternalError(ee, "no interpreter entry");
+        else
+            entry(ee, method, isStatic, callKind == QOR_JNI_CALL_VIRTUAL);
+        QOR_ASSERT_MSG(ee->javaStack.currentFrame == &tf->header, "the call left its transition frame");
+        if (!ee->exceptionPending) {
+            readResult(method, tf->header.topOfStack, resultCell, result);
+            ok = 1;
+        }
+        QORframePop(&ee->javaStack);
+    }
+    if (wasSafe)
+        QORcsBecomeGCSafe(ee);
+    return ok;
+}

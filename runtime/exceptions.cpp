@@ -1,0 +1,311 @@
+// exceptions.cpp: the raiser, the throwers and the exception-table search.
+#include "runtime/exceptions.h"
+
+#include "classes/classblock.h"
+#include "classes/classtable.h"
+#include "classes/resolve.h"
+#include "gc/alloc.h"
+#include "gc/heap.h"
+#include "jit/jit.h"
+#include "runtime/ee.h"
+#include "runtime/format.h"
+#include "runtime/frames.h"
+#include "gc/roots.h"
+#include "runtime/globals.h"
+#include "runtime/monitor.h"
+#include "runtime/object.h"
+#include "runtime/stacks.h"
+#include "runtime/stacktrace.h"
+#include "runtime/utils.h"
+
+#include <cstdlib>
+
+// String creation is a weak reference: an executable without the built-in
+// image (whose String class it needs) still links; the exception is then
+// built without a detail message object.
+#pragma weak QORnewStringUTF
+
+// ---- Exception classes ------------------------------------------------------------
+
+#define QOR_EXC_SYM_(name, sym) extern const QORClassBlock sym##_Classblock __attribute__((weak));
+QOR_THROWER_LIST(QOR_EXC_SYM_)
+#undef QOR_EXC_SYM_
+
+static const QORClassBlock* const imageExceptionClasses[QOR_EXC_COUNT] = {
+#define QOR_EXC_ROW_(name, sym) &sym##_Classblock,
+    QOR_THROWER_LIST(QOR_EXC_ROW_)
+#undef QOR_EXC_ROW_
+};
+
+static QORClassBlock* installedExceptionClasses[QOR_EXC_COUNT];
+
+QORClassBlock* QORexceptionClass(unsigned kind) {
+    QOR_CHECK(kind < QOR_EXC_COUNT);
+    QORClassBlock* cb = __atomic_load_n(&installedExceptionClasses[kind], __ATOMIC_ACQUIRE);
+    return cb ? cb : (QORClassBlock*)imageExceptionClasses[kind];
+}
+
+void QORexceptionSetClass(unsigned kind, QORClassBlock* cb) {
+    QOR_CHECK(kind < QOR_EXC_COUNT);
+    __atomic_store_n(&installedExceptionClasses[kind], cb, __ATOMIC_RELEASE);
+}
+
+// ---- Test seam -------------------------------------------------------------------
+
+static QORExceptionObserver observerFn;
+static void* observerData;
+
+void QORexceptionSetObserverForTesting(QORExceptionObserver observer, void* data) {
+    observerData = data;
+    observerFn = observer;
+}
+
+// ---- Pending state ---------------------------------------------------------------
+
+void QORexceptionClear(QORExecutionEnv* ee) {
+    bool wasSafe = QORcsIsGCSafe(ee);
+    if (wasSafe)
+        QORcsBecomeGCUnsafe(ee);
+    if (ee->pendingExceptionCell)
+        ee->pendingExceptionCell->ref = 0;
+    ee->exceptionPending = 0;
+    ee->throwing = 0;
+    if (wasSafe)
+        QORcsBecomeGCSafe(ee);
+}
+
+QORObjectHeader* QORexceptionPendingObject(QORExecutionEnv* ee) {
+    if (!ee->exceptionPending || !ee->pendingExceptionCell)
+        return nullptr;
+    return (QORObjectHeader*)ee->pendingExceptionCell->ref;
+}
+
+// ---- Raising ---------------------------------------------------------------------
+
+void QORthrowPreallocatedOutOfMemoryError(QORExecutionEnv* ee) {
+    if (!QORthreadRaisePreallocated(ee, QORglobals.outOfMemoryErrorCell)) {
+        // Before the heap exists there is no error object to raise; a VM
+        // that cannot even report running out of memory cannot go on.
+        QOR_CHECK_MSG(false, "out of memory before the preallocated OutOfMemoryError exists");
+    }
+}
+
+void QORsignalErrorWithMessage(QORExecutionEnv* ee, QORClassBlock* cb, const char* message) {
+    QOR_CHECK_MSG(cb != nullptr, "exception class missing from the class image");
+    if (observerFn)
+        observerFn(cb, message, observerData);
+    // An exception already pending would win over the new one anyway; building
+    // the new one would only clobber it (the pending cell is the message's
+    // temporary root).
+    if (ee->exceptionPending)
+        return;
+    QORcsBecomeGCUnsafe(ee);
+    QORObjectHeader* obj = QORgcNewInstance(ee, cb);
+    if (!obj) {
+        QORcsBecomeGCSafe(ee);
+        QORthrowPreallocatedOutOfMemoryError(ee);
+        return;
+    }
+    ee->currentExceptionCell->ref = (QORWord)obj;
+    QORcsBecomeGCSafe(ee);
+
+    if (message && QORnewStringUTF) {
+        QORnewStringUTF(ee, ee->pendingExceptionCell, message);
+        QORcsBecomeGCUnsafe(ee);
+        QORWord str = ee->pendingExceptionCell->ref;
+        if (str == 0) {
+            ee->currentExceptionCell->ref = 0;
+            QORcsBecomeGCSafe(ee);
+            QORthrowPreallocatedOutOfMemoryError(ee);
+            return;
+        }
+        QORWord* slot = (QORWord*)ee->currentExceptionCell->ref + QOR_EXCEPTION_DETAIL_MESSAGE_SLOT;
+        QORgcWriteBarrier(slot);
+        *slot = str;
+        ee->pendingExceptionCell->ref = 0;
+        QORcsBecomeGCSafe(ee);
+    }
+
+    QORfillInStackTrace(ee, ee->currentExceptionCell);
+
+    QORcsBecomeGCUnsafe(ee);
+    if (!ee->exceptionPending) {
+        ee->throwing = 1;
+        ee->pendingExceptionCell->ref = ee->currentExceptionCell->ref;
+        ee->exceptionPending = 1;
+    }
+    ee->currentExceptionCell->ref = 0;
+    QORcsBecomeGCSafe(ee);
+}
+
+void QORsignalErrorVaList(QORExecutionEnv* ee, QORClassBlock* cb, const char* fmt, va_list args) {
+    QORFrame* top = ee->javaStack.currentFrame;
+    if (top && QORframeTag(top) == QOR_FRAME_TAG_COMPILED_INCOMPLETE)
+        QORCCMfixupFrames(top);
+    ee->throwing = 1;
+    if (!QORcstackCheckRoom(ee, QOR_STACK_BUDGET(QOR_SIGNAL_ERROR_STACK_BYTES), "QORsignalErrorVaList", 1))
+        return;
+    char* owned = nullptr;
+    const char* message = nullptr;
+    if (fmt)
+        message = QORformatMessageVaList(&owned, fmt, args);
+    bool wasUnsafe = !QORcsIsGCSafe(ee);
+    if (wasUnsafe)
+        QORcsBecomeGCSafe(ee);
+    QORsignalErrorWithMessage(ee, cb, message);
+    if (wasUnsafe)
+        QORcsBecomeGCUnsafe(ee);
+    free(owned);
+}
+
+void QORsignalError(QORExecutionEnv* ee, QORClassBlock* cb, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    QORsignalErrorVaList(ee, cb, fmt, args);
+    va_end(args);
+}
+
+#define QOR_THROWER_DEF_(name, sym)                                              \
+    void QORthrow##name(QORExecutionEnv* ee, const char* fmt, ...) {             \
+        va_list args;                                                            \
+        va_start(args, fmt);                                                     \
+        QORsignalErrorVaList(ee, QORexceptionClass(QOR_EXC_##name), fmt, args);  \
+        va_end(args);                                                            \
+    }
+QOR_THROWER_LIST(QOR_THROWER_DEF_)
+#undef QOR_THROWER_DEF_
+
+// ---- Handler search ------------------------------------------------------------------
+
+static bool classHasLoader(const QORClassBlock* cb) { return cb->loaderCell != nullptr; }
+
+int32_t QORexceptionFindHandlerInMethod(QORExecutionEnv* ee, QORMethodBlock* mb, uint32_t pcOffset,
+                                        QORClassBlock* excClass) {
+    QORJavaMethodInfo* mi = QORmethodCode(mb);
+    if (!mi)
+        return QOR_EXCEPTION_NO_HANDLER;
+    QORClassBlock* owner = QORmethodGetClassBlock(mb);
+    const QORExceptionTableEntry* table = QORmethodInfoExceptionTable(mi);
+    bool skipTyped = owner && classHasLoader(owner) && ee->ignoreInterruptedException != 0 &&
+                     excClass == QORclassWellKnownClass(QOR_WKC_INTERRUPTED_EXCEPTION);
+    for (unsigned i = 0; i < mi->exceptionTableLength; i++) {
+        const QORExceptionTableEntry* e = &table[i];
+        if (!(e->startPc <= pcOffset && pcOffset < e->endPc))
+            continue;
+        if (e->catchType == 0)
+            return e->handlerPc;
+        if (skipTyped)
+            continue;
+        QORConstantPool* cp = owner->constantPool;
+        if (!QORcpEntryIsResolved(cp, e->catchType) && !QORcpResolveEntry(ee, owner, cp, e->catchType))
+            return QOR_EXCEPTION_NO_HANDLER;
+        const QORClassBlock* catchClass = (const QORClassBlock*)QORcpEntryWords(cp)[e->catchType];
+        for (const QORClassBlock* c = excClass; c; c = QORclassSuper(c)) {
+            if (c == catchClass)
+                return e->handlerPc;
+        }
+    }
+    return QOR_EXCEPTION_NO_HANDLER;
+}
+
+// ---- Unwinding ---------------------------------------------------------------------------
+
+// Moves the pending exception into the cell of the exception being
+// delivered and clears the pending state. GC-unsafe.
+static QORClassBlock* takeException(QORExecutionEnv* ee) {
+    ee->currentExceptionCell->ref = ee->pendingExceptionCell->ref;
+    ee->pendingExceptionCell->ref = 0;
+    ee->throwing = 0;
+    ee->exceptionPending = 0;
+    return QORobjectClass((QORObjectHeader*)ee->currentExceptionCell->ref);
+}
+
+// Searches one interpreted frame GC-safe, with the exception object held in
+// a local root meanwhile (the catch-class resolution may raise and use the
+// exception cells). Handler offset or QOR_EXCEPTION_NO_HANDLER. GC-unsafe.
+static int32_t searchFrame(QORExecutionEnv* ee, QORJavaFrame* jf, QORClassBlock* excClass) {
+    QORMethodBlock* mb = jf->header.method;
+    QORJavaMethodInfo* mi = QORmethodCode(mb);
+    uint32_t pcOffset = (uint32_t)(jf->pc - QORmethodInfoCode(mi));
+    QORStack* roots = &ee->localRootStack;
+    QORLocalRootFrame* lrf = QORlocalRootPushFrame(ee, roots);
+    if (!lrf)
+        return QOR_EXCEPTION_NO_HANDLER; // StackOverflowError is pending and replaces the exception
+    QORObjectCell* keep = QORlocalRootAllocFromSafe(ee, roots, lrf);
+    if (!keep) {
+        QORlocalRootPopFrame(ee, roots);
+        return QOR_EXCEPTION_NO_HANDLER;
+    }
+    keep->ref = ee->currentExceptionCell->ref;
+    ee->currentExceptionCell->ref = 0;
+    QORcsBecomeGCSafe(ee);
+    int32_t handler = QORexceptionFindHandlerInMethod(ee, mb, pcOffset, excClass);
+    QORcsBecomeGCUnsafe(ee);
+    ee->currentExceptionCell->ref = keep->ref;
+    QORlocalRootPopFrame(ee, roots);
+    return handler;
+}
+
+// Releases the monitor of a synchronized frame being left; false when the
+// thread does not own it.
+static bool releaseFrameMonitor(QORExecutionEnv* ee, QORJavaFrame* jf) {
+    QORObjectHeader* obj = (QORObjectHeader*)jf->syncObject;
+    const QORSyncVector* kind = QORsyncVectorOf(obj);
+    if (kind->tryUnlock(ee, obj))
+        return true;
+    uint8_t flags = jf->header.flags;
+    jf->header.flags = (uint8_t)(flags | QOR_FRAME_FLAG_AT_THROW);
+    int ok = QORsyncVectorOf(obj)->unlock(ee, (QORObjectCell*)&jf->syncObject);
+    jf->header.flags = flags;
+    return ok != 0;
+}
+
+QORFrame* QORexceptionUnwindToHandler(QORExecutionEnv* ee, QORFrame* start, QORFrame* end) {
+    QOR_ASSERT_GC_UNSAFE(ee);
+    QORStack* stack = &ee->javaStack;
+    QOR_ASSERT(stack->currentFrame == start);
+    (void)start;
+    ee->unwindState = 1;
+    bool first = true;
+    QORClassBlock* excClass = takeException(ee);
+    while (stack->currentFrame != end) {
+        QORFrame* frame = stack->currentFrame;
+        QOR_CHECK_MSG(frame->type != QOR_FRAME_COMPILED, "compiled frames cannot be unwound in this build");
+        bool released = true;
+        if (frame->type == QOR_FRAME_JAVA && frame->method && ((QORJavaFrame*)frame)->pc) {
+            QORJavaFrame* jf = (QORJavaFrame*)frame;
+            uint8_t savedFlags = frame->flags;
+            uint8_t savedState = ee->unwindState;
+            if (first)
+                frame->flags = (uint8_t)(frame->flags | QOR_FRAME_FLAG_AT_THROW);
+            int32_t handler = ee->exceptionPending ? QOR_EXCEPTION_NO_HANDLER : searchFrame(ee, jf, excClass);
+            ee->unwindState = savedState;
+            frame->flags = savedFlags;
+            if (handler != QOR_EXCEPTION_NO_HANDLER) {
+                jf->pc = QORmethodInfoCode(QORmethodCode(frame->method)) + handler;
+                ee->unwindState = 0;
+                return frame;
+            }
+            if ((QORmethodAccess(frame->method) & QOR_METHOD_ACC_SYNCHRONIZED) && jf->syncObject != 0)
+                released = releaseFrameMonitor(ee, jf);
+        }
+        QORframePop(stack);
+        first = false;
+        ee->unwindState = 2;
+        if (!released) {
+            if (ee->exceptionPending)
+                QORexceptionClear(ee);
+            QORcsBecomeGCSafe(ee);
+            QORthrowIllegalMonitorStateException(ee, "current thread not owner");
+            QORcsBecomeGCUnsafe(ee);
+        }
+        if (ee->exceptionPending)
+            excClass = takeException(ee); // the new exception replaces the one being delivered
+    }
+    ee->throwing = 1;
+    ee->pendingExceptionCell->ref = ee->currentExceptionCell->ref;
+    ee->exceptionPending = 1;
+    ee->currentExceptionCell->ref = 0;
+    ee->unwindState = 0;
+    return end;
+}
