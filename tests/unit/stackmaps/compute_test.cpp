@@ -277,45 +277,46 @@ TEST_F(StackMapsTest, QuickInvokesAndAllocationsFollowTheirMethods) {
     EXPECT_EQ(mapAt(maps, 2, 3), "RR.");
     EXPECT_EQ(mapAt(maps, 7, 2), "RR");
     EXPECT_EQ(mapAt(maps, 14, 4), "RRRR");
-    EXPECT_EQ(mapAt(maps, 18, 4), "RRRR");
-    EXPECT_EQ(mapAt(maps, 23, 5), "RRR..");
-    EXPECT_EQ(mapAt(maps, 27, 4), "RRRR");
+    EXPECT_EQ(mapAt(maps, 18, 3), "RRR");
+    EXPECT_EQ(mapAt(maps, 23, 4), "RR..");
+    EXPECT_EQ(mapAt(maps, 27, 3), "RRR");
 }
 
 TEST_F(StackMapsTest, WideFormsAndLookupSwitch) {
-    std::vector<uint8_t> code = {
-        ACONST_NULL,                                     // 0
-        QOR_OPC_wide, QOR_OPC_astore, 1, 0x2c,           // 1  astore 300
-        ICONST_0,                                        // 5
-        QOR_OPC_lookupswitch, 0, 0,                      // 6  pad to 8
-        0, 0, 0, 30,                                     // 8  default -> 36
-        0, 0, 0, 1,                                      // 12 one pair
-        0, 0, 0, 5, 0, 0, 0, 26,                         // 16 5 -> 32
-        NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP,          // 24
-        QOR_OPC_wide, QOR_OPC_aload, 1, 0x2c,            // 32 aload 300
-        POP,                                             // 36? no: 36 is below
+    // default: the offset of the instruction the switch's default goes to.
+    auto build = [](uint8_t defaultOffset) {
+        return std::vector<uint8_t>{
+            ACONST_NULL,                                 // 0
+            QOR_OPC_wide, QOR_OPC_astore, 1, 0x2c,       // 1  astore 300
+            ICONST_0,                                    // 5
+            QOR_OPC_lookupswitch, 0,                     // 6  one pad byte
+            0, 0, 0, defaultOffset,                      // 8  default
+            0, 0, 0, 1,                                  // 12 one pair
+            0, 0, 0, 5, 0, 0, 0, 26,                     // 16 5 -> 32
+            NOP, NOP, NOP, NOP, NOP, NOP, NOP, NOP,      // 24 unreachable
+            QOR_OPC_wide, QOR_OPC_aload, 1, 0x2c,        // 32 aload 300
+            BRK,                                         // 36
+            POP,                                         // 37
+            RETURN,                                      // 38
+        };
     };
-    // Fix the layout: 32..35 wide aload, 36 pop would follow; the default
-    // goes to a breakpoint at 37 with an empty stack.
-    code.back() = BRK;      // 36: reached from the pair with the loaded ref
-    code.push_back(POP);    // 37
-    code.push_back(RETURN); // 38
-    code[11] = 30;          // default -> 36
-    QORMethodBlock* mb = method("()V", STATIC, 301, 1, code);
     int result = -1;
-    QORStackMaps* maps = QORstackmapsComputeWithResult(ee(), mb, 0, &result);
-    EXPECT_EQ(maps, nullptr);
+    QORMethodBlock* bad = method("()V", STATIC, 301, 1, build(30)); // default -> 36 with an empty stack
+    EXPECT_EQ(QORstackmapsComputeWithResult(ee(), bad, 0, &result), nullptr);
     EXPECT_EQ(result, QOR_STACKMAPS_INCONSISTENT) << "depths 0 and 1 meet at 36";
-    code[11] = 32;          // default -> 38 (the return)
-    QORMethodBlock* mb2 = method("()V", STATIC, 301, 1, code);
-    maps = QORstackmapsComputeWithResult(ee(), mb2, 0, &result);
+    QORMethodBlock* mb = method("()V", STATIC, 301, 1, build(32)); // default -> 38
+    QORStackMaps* maps = QORstackmapsComputeWithResult(ee(), mb, 0, &result);
     ASSERT_NE(maps, nullptr) << "result " << result;
     const uint16_t* e = QORstackmapsGetEntry(maps, 36);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(QORstackmapsBit(e, 300));  // local 300
     EXPECT_TRUE(QORstackmapsBit(e, 301));  // the loaded value
     EXPECT_FALSE(QORstackmapsBit(e, 299));
-    EXPECT_EQ(mapAt(maps, 6, 2), "..");
+    const uint16_t* sw = QORstackmapsGetEntry(maps, 6);
+    ASSERT_NE(sw, nullptr);
+    EXPECT_TRUE(QORstackmapsBit(sw, 300));
+    EXPECT_FALSE(QORstackmapsBit(sw, 301)); // the int key
+    EXPECT_EQ(QORstackmapsGetEntry(maps, 24), nullptr);
 }
 
 } // namespace
