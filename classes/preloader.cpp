@@ -5,6 +5,8 @@
 #include "jit/jit.h"
 #include "runtime/globals.h"
 #include "runtime/console.h"
+#include "runtime/ee.h"
+#include "runtime/exceptions.h"
 #include "runtime/typeidhash.h"
 #include "runtime/utils.h"
 
@@ -182,8 +184,7 @@ void QORpreloaderRegisterClassLoader(void*, int32_t index, QORObjectCell* loader
 }
 
 void QORpreloaderUnsatisfiedLink(JNIEnv* env, const char* method) {
-    jclass cls = (*env)->FindClass(env, "java/lang/UnsatisfiedLinkError");
-    if (cls) (*env)->ThrowNew(env, cls, method);
+    QORthrowUnsatisfiedLinkError(QORthreadEEFromEnv(env), "%s", method);
 }
 
 // ---- Self-check -------------------------------------------------------------------

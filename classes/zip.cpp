@@ -1,6 +1,8 @@
 // zip.cpp: the ZIP and JAR archive reader (see zip.h).
 #include "classes/zip.h"
 
+#include "native/vm.h"
+
 #include "porting/io.h"
 #include "porting/threads.h"
 #include "runtime/console.h"
@@ -16,69 +18,14 @@
 
 // ---- Raw monitors -----------------------------------------------------------------
 //
-// The reentrant raw monitors of the natives' VM interface, kept here as the
-// reader's own helpers until that interface exists in native/: the owner is
-// the calling thread's execution environment, or for a thread unknown to the
-// VM the address of a thread-local byte, so the lock also works before the
-// VM is up and in threads that never attach.
+// The reader's locks are the raw monitors of the natives' VM interface (which
+// also work in threads unknown to the VM); QORZipRawMonitor is the opaque
+// name zip.h gives them.
 
-struct QORZipRawMonitor {
-    QORWord owner;   // 0 when free; read unlocked only to compare with self
-    int32_t count;
-    QORMutex mutex;
-};
-
-static thread_local char threadIdentity;
-
-static QORWord rawMonitorSelf(void) {
-    QORExecutionEnv* ee = QORthreadCurrentEE();
-    return ee != nullptr ? (QORWord)ee : (QORWord)&threadIdentity;
-}
-
-static QORZipRawMonitor* QORvmRawMonitorCreate(void) {
-    QORZipRawMonitor* mon = (QORZipRawMonitor*)calloc(1, sizeof(QORZipRawMonitor));
-    if (mon == nullptr)
-        return nullptr;
-    if (!QORmutexInit(&mon->mutex)) {
-        free(mon);
-        return nullptr;
-    }
-    return mon;
-}
-
-static int QORvmRawMonitorEnter(QORZipRawMonitor* mon) {
-    QORWord self = rawMonitorSelf();
-    if (__atomic_load_n(&mon->owner, __ATOMIC_RELAXED) == self) {
-        mon->count++;
-        return 0;
-    }
-    QORmutexLock(&mon->mutex);
-    __atomic_store_n(&mon->owner, self, __ATOMIC_RELAXED);
-    mon->count = 1;
-    return 0;
-}
-
-static void QORvmRawMonitorExit(QORZipRawMonitor* mon) {
-    QOR_ASSERT(mon->owner == rawMonitorSelf() && mon->count > 0);
-    if (--mon->count == 0) {
-        __atomic_store_n(&mon->owner, (QORWord)0, __ATOMIC_RELAXED);
-        QORmutexUnlock(&mon->mutex);
-    }
-}
-
-static void QORvmRawMonitorDestroy(QORZipRawMonitor* mon) {
-    if (mon == nullptr)
-        return;
-    QORmutexDestroy(&mon->mutex);
-    free(mon);
-}
-
-// The standard text of the last OS error, at most length bytes; 0 when none.
-static int QORvmGetLastErrorString(char* buffer, int length) {
-    if (length <= 0)
-        return 0;
-    return QORioGetLastErrorString(buffer, (size_t)length);
-}
+static QORZipRawMonitor* zipMonitorCreate(void) { return (QORZipRawMonitor*)QORvmRawMonitorCreate(); }
+static int zipMonitorEnter(QORZipRawMonitor* mon) { return QORvmRawMonitorEnter((QORRawMonitor*)mon); }
+static void zipMonitorExit(QORZipRawMonitor* mon) { QORvmRawMonitorExit((QORRawMonitor*)mon); }
+static void zipMonitorDestroy(QORZipRawMonitor* mon) { QORvmRawMonitorDestroy((QORRawMonitor*)mon); }
 
 // ---- Little-endian fields ----------------------------------------------------------
 
@@ -122,7 +69,7 @@ int QORzipInitCache(void) {
     QORmutexLock(&zipCacheInitMutex);
     int result = 0;
     if (!zipCache.created) {
-        zipCache.lock = QORvmRawMonitorCreate();
+        zipCache.lock = zipMonitorCreate();
         if (zipCache.lock == nullptr)
             result = -1;
         else
@@ -135,7 +82,7 @@ int QORzipInitCache(void) {
 void QORzipShutdown(void) {
     QORmutexLock(&zipCacheInitMutex);
     if (zipCache.created) {
-        QORvmRawMonitorDestroy(zipCache.lock);
+        zipMonitorDestroy(zipCache.lock);
         zipCache.lock = nullptr;
         __atomic_store_n(&zipCache.created, 0, __ATOMIC_RELEASE);
     }
@@ -200,7 +147,7 @@ static void freeDirectory(QORZipFile* zip) {
 static void freeZipRecord(QORZipFile* zip) {
     freeEntryRecord(zip->cachedEntry);
     free(zip->path);
-    QORvmRawMonitorDestroy(zip->lock);
+    zipMonitorDestroy(zip->lock);
     free(zip->comment);
     freeDirectory(zip);
     free(zip);
@@ -424,22 +371,22 @@ QORZipFile* QORzipOpenGeneric(const char* path, const char** message, int mode, 
     strcpy(nameBuffer, path);
     const char* platformPath = QORioNativePath(nameBuffer);
 
-    QORvmRawMonitorEnter(zipCache.lock);
+    zipMonitorEnter(zipCache.lock);
     for (QORZipFile* zip = zipCache.head; zip != nullptr; zip = zip->next) {
         if (strcmp(zip->path, platformPath) == 0 &&
             (zip->lastModified == lastModified || zip->lastModified == 0) && zip->refCount <= 0xFFFE) {
             zip->refCount++;
-            QORvmRawMonitorExit(zipCache.lock);
+            zipMonitorExit(zipCache.lock);
             return zip;
         }
     }
-    QORvmRawMonitorExit(zipCache.lock);
+    zipMonitorExit(zipCache.lock);
 
     QORZipFile* zip = (QORZipFile*)calloc(1, sizeof(QORZipFile));
     if (zip == nullptr)
         return nullptr;
     zip->path = strdup(platformPath);
-    zip->lock = QORvmRawMonitorCreate();
+    zip->lock = zipMonitorCreate();
     zip->fd = -1;
     if (zip->path == nullptr || zip->lock == nullptr) {
         freeZipRecord(zip);
@@ -474,10 +421,10 @@ QORZipFile* QORzipOpenGeneric(const char* path, const char** message, int mode, 
     }
     zip->length = length;
     if (readCentralDirectory(zip) > 0) {
-        QORvmRawMonitorEnter(zipCache.lock);
+        zipMonitorEnter(zipCache.lock);
         zip->next = zipCache.head;
         zipCache.head = zip;
-        QORvmRawMonitorExit(zipCache.lock);
+        zipMonitorExit(zipCache.lock);
         return zip;
     }
     if (message != nullptr)
@@ -492,9 +439,9 @@ QORZipFile* QORzipOpen(const char* path, const char** message) {
 }
 
 void QORzipClose(QORZipFile* zip) {
-    QORvmRawMonitorEnter(zipCache.lock);
+    zipMonitorEnter(zipCache.lock);
     if (--zip->refCount > 0) {
-        QORvmRawMonitorExit(zipCache.lock);
+        zipMonitorExit(zipCache.lock);
         return;
     }
     for (QORZipFile** link = &zipCache.head; *link != nullptr; link = &(*link)->next) {
@@ -503,13 +450,13 @@ void QORzipClose(QORZipFile* zip) {
             break;
         }
     }
-    QORvmRawMonitorExit(zipCache.lock);
+    zipMonitorExit(zipCache.lock);
     QORioCloseRaw(zip->fd);
     freeZipRecord(zip);
 }
 
-void QORzipLock(QORZipFile* zip) { QORvmRawMonitorEnter(zip->lock); }
-void QORzipUnlock(QORZipFile* zip) { QORvmRawMonitorExit(zip->lock); }
+void QORzipLock(QORZipFile* zip) { zipMonitorEnter(zip->lock); }
+void QORzipUnlock(QORZipFile* zip) { zipMonitorExit(zip->lock); }
 
 // ---- Entries ---------------------------------------------------------------------------------
 
@@ -583,11 +530,11 @@ QORZipEntry* QORzipGetEntry(QORZipFile* zip, const char* name) {
     const size_t length = strlen(name);
     const uint32_t hash = QORzipHash(name, length);
     uint32_t index = zip->hashTable[hash % (uint32_t)zip->tableLength];
-    QORvmRawMonitorEnter(zip->lock);
+    zipMonitorEnter(zip->lock);
     QORZipEntry* cached = zip->cachedEntry;
     if (cached != nullptr && strcmp(cached->name, name) == 0) {
         zip->cachedEntry = nullptr;
-        QORvmRawMonitorExit(zip->lock);
+        zipMonitorExit(zip->lock);
         return cached;
     }
     while (index != QOR_ZIP_NO_CELL) {
@@ -596,17 +543,17 @@ QORZipEntry* QORzipGetEntry(QORZipFile* zip, const char* name) {
             QORZipEntry* entry = readEntry(zip, cell, (int32_t)index);
             if (entry != nullptr) {
                 if (strcmp(entry->name, name) == 0) {
-                    QORvmRawMonitorExit(zip->lock);
+                    zipMonitorExit(zip->lock);
                     return entry;
                 }
-                QORvmRawMonitorExit(zip->lock);
+                zipMonitorExit(zip->lock);
                 QORzipFreeEntry(zip, entry);
-                QORvmRawMonitorEnter(zip->lock);
+                zipMonitorEnter(zip->lock);
             }
         }
         index = cell->next;
     }
-    QORvmRawMonitorExit(zip->lock);
+    zipMonitorExit(zip->lock);
     return nullptr;
 }
 
@@ -622,17 +569,17 @@ QORZipEntry* QORzipFindEntry(QORZipFile* zip, const char* name, uint32_t* size, 
 QORZipEntry* QORzipGetEntryByIndex(QORZipFile* zip, int32_t index) {
     if (index < 0 || index >= zip->total)
         return nullptr;
-    QORvmRawMonitorEnter(zip->lock);
+    zipMonitorEnter(zip->lock);
     QORZipEntry* entry = readEntry(zip, &zip->cells[index], index);
-    QORvmRawMonitorExit(zip->lock);
+    zipMonitorExit(zip->lock);
     return entry;
 }
 
 void QORzipFreeEntry(QORZipFile* zip, QORZipEntry* entry) {
-    QORvmRawMonitorEnter(zip->lock);
+    zipMonitorEnter(zip->lock);
     QORZipEntry* previous = zip->cachedEntry;
     zip->cachedEntry = entry;
-    QORvmRawMonitorExit(zip->lock);
+    zipMonitorExit(zip->lock);
     if (previous != entry)
         freeEntryRecord(previous);
 }
@@ -679,9 +626,9 @@ int inflateFully(QORZipFile* zip, QORZipEntry* entry, void* buffer, const char**
     int ok = 0;
     while (offset < total) {
         const int32_t want = total - offset < (int64_t)sizeof chunk ? (int32_t)(total - offset) : (int32_t)sizeof chunk;
-        QORvmRawMonitorEnter(zip->lock);
+        zipMonitorEnter(zip->lock);
         const int32_t n = ZIP_Read(zip, entry, (int32_t)offset, chunk, want);
-        QORvmRawMonitorExit(zip->lock);
+        zipMonitorExit(zip->lock);
         if (n == 0) {
             *message = "inflateFully: Unexpected end of file";
             goto done;
@@ -756,9 +703,9 @@ int QORzipReadEntry(QORZipFile* zip, QORZipEntry* entry, void* buffer, char* nam
             uint32_t rest = entry->size - done;
             int32_t want = rest > 0x40000000u ? 0x40000000 : (int32_t)rest;
             errno = 0;
-            QORvmRawMonitorEnter(zip->lock);
+            zipMonitorEnter(zip->lock);
             int32_t n = ZIP_Read(zip, entry, (int32_t)done, out + done, want);
-            QORvmRawMonitorExit(zip->lock);
+            zipMonitorExit(zip->lock);
             if (n <= 0) {
                 const char* text = failureText(zip, nullptr, scratch, sizeof scratch);
                 if (n == 0 && zip->message == nullptr && errno == 0)

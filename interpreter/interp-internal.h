@@ -1,13 +1,10 @@
 // interp-internal.h: shared only by the interpreter's own files. The services
-// of other modules that the loop and the quickener call but that are not
-// built yet are declared here as weak references, each behind one small
-// bridge function named after the service, so the interpreter links before
-// those modules land. A bridge whose service is absent fails clearly: it
-// raises InternalError "<service> is not available" (and returns the failure
-// value of the service), it never pretends the service ran.
-//
-// When a module lands, its header replaces the declaration here and the
-// bridge calls it directly.
+// of other modules that the loop and the quickener call, each behind one small
+// bridge function named after the service, so the loop's call sites read the
+// same whichever module provides them. Data that only a VM executable links
+// in (the image's tables) is reached through weak symbols: when absent, the
+// bridge says so (NULL) and the loop raises InternalError
+// "<name> is not available"; it never pretends the data exists.
 #pragma once
 
 #include "runtime/base.h"
@@ -23,7 +20,7 @@ struct QORObjectCell;
 
 // ---- Bridges ----------------------------------------------------------------------
 
-// Raises InternalError "<name> is not available" for a missing service.
+// Raises InternalError "<name> is not available" for missing image data.
 void QORinterpServiceMissing(QORExecutionEnv* ee, const char* name);
 
 // The unwinder: the frame whose handler runs (its pc set to the handler), or

@@ -1,13 +1,17 @@
-// interp-services.cpp: the bridges of interp-internal.h to the services of
-// other modules that are not built yet. Each service is declared here with
-// the signature its module specifies, as a weak reference; the bridge calls
-// it when it is linked in and otherwise raises InternalError naming it.
+// interp-services.cpp: the bridges of interp-internal.h, each a thin call
+// into the module that provides the service (resolution, class
+// initialisation, array classes, locking, natives, the unwinder).
 #include "interpreter/interp-internal.h"
 
 #include "classes/access.h"
 #include "classes/classblock.h"
+#include "classes/classinit.h"
+#include "classes/classtable.h"
+#include "classes/preloader.h"
 #include "classes/resolve.h"
 #include "interpreter/javamath.h"
+#include "jni/bind.h"
+#include "jni/invoke.h"
 #include "runtime/monitor.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
@@ -15,17 +19,6 @@
 #include "runtime/globals.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
-
-#define QOR_WEAK __attribute__((weak))
-
-// ---- Services not built yet ----------------------------------------------------------
-
-int QORclassInitFromInterpreter(QORExecutionEnv* ee, QORClassBlock* cb, QORMethodBlock** methodCell) QOR_WEAK;
-QORClassBlock* QORclassGetArrayClass(QORExecutionEnv* ee, QORClassBlock* cb) QOR_WEAK;
-int QORsyncExitMethodMonitor(QORExecutionEnv* ee, QORFrame* frame, QORWord* resultSlot, int resultIsReference) QOR_WEAK;
-int QORjniInvokeNativeMethod(QORExecutionEnv* ee, QORMethodBlock* mb) QOR_WEAK;
-int QORnativeBindMethod(QORExecutionEnv* ee, QORMethodBlock* mb) QOR_WEAK;
-extern QORClassBlock* const QORbasicTypeArrayClassblocks[18] QOR_WEAK;
 
 // ---- Bridges ---------------------------------------------------------------------------
 
@@ -66,12 +59,7 @@ QORMethodBlock* QORinterpFindSuperclassMethod(QORClassBlock* current, uint32_t m
 }
 
 int QORinterpClassInit(QORExecutionEnv* ee, QORClassBlock* cb, QORMethodBlock** methodCell) {
-    if (QORclassInitFromInterpreter)
-        return QORclassInitFromInterpreter(ee, cb, methodCell);
-    QORcsBecomeGCUnsafe(ee);
-    QORinterpServiceMissing(ee, "QORclassInitFromInterpreter");
-    QORcsBecomeGCSafe(ee);
-    return -1;
+    return QORclassInitFromInterpreter(ee, cb, methodCell);
 }
 
 int QORinterpIsAssignable(QORExecutionEnv* ee, QORClassBlock* from, QORClassBlock* to) {
@@ -81,14 +69,10 @@ int QORinterpIsAssignable(QORExecutionEnv* ee, QORClassBlock* from, QORClassBloc
 }
 
 QORClassBlock* QORinterpGetArrayClass(QORExecutionEnv* ee, QORClassBlock* cb) {
-    if (QORclassGetArrayClass)
-        return QORclassGetArrayClass(ee, cb);
-    QORcsBecomeGCUnsafe(ee);
-    QORinterpServiceMissing(ee, "QORclassGetArrayClass");
-    QORcsBecomeGCSafe(ee);
-    return nullptr;
+    return QORclassGetArrayClass(ee, cb);
 }
 
+// The image's table is a weak symbol (executables without an image have none).
 QORClassBlock* QORinterpBasicArrayClass(unsigned basicType) {
     if (&QORbasicTypeArrayClassblocks == nullptr || basicType >= 18)
         return nullptr;
@@ -128,25 +112,13 @@ int QORinterpUnlockObject(QORExecutionEnv* ee, QORObjectCell* cell) {
 int QORinterpExitMethodMonitor(QORExecutionEnv* ee, QORJavaFrame* frame, QORWord* resultTop, int keepResult) {
     if (QORsyncFastTryUnlock(ee, (QORObjectHeader*)frame->syncObject))
         return 1;
-    if (QORsyncExitMethodMonitor)
-        return QORsyncExitMethodMonitor(ee, (QORFrame*)frame, resultTop, keepResult);
-    QORframePop(&ee->javaStack);
-    QORinterpServiceMissing(ee, "QORsyncExitMethodMonitor");
-    return 0;
+    return QORsyncExitMethodMonitor(ee, (QORFrame*)frame, resultTop, keepResult);
 }
 
 int QORinterpInvokeJNI(QORExecutionEnv* ee, QORMethodBlock* mb) {
-    if (QORjniInvokeNativeMethod)
-        return QORjniInvokeNativeMethod(ee, mb);
-    QORinterpServiceMissing(ee, "QORjniInvokeNativeMethod");
-    return 0;
+    return QORjniInvokeNativeMethod(ee, mb);
 }
 
 int QORinterpBindNative(QORExecutionEnv* ee, QORMethodBlock* mb) {
-    if (QORnativeBindMethod)
-        return QORnativeBindMethod(ee, mb);
-    QORcsBecomeGCUnsafe(ee);
-    QORinterpServiceMissing(ee, "QORnativeBindMethod");
-    QORcsBecomeGCSafe(ee);
-    return 0;
+    return QORnativeBindMethod(ee, mb);
 }

@@ -11,10 +11,6 @@
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
 
-// Declared weak so that the call core links without the rest of the JNI
-// module (unit tests of the interpreter); the VM always links it.
-QORObjectCell* QORjniCreateLocalRef(QORExecutionEnv* ee) __attribute__((weak));
-
 typedef void (*InterpreterEntry)(QORExecutionEnv* ee, QORMethodBlock* method, int isStatic, int isVirtual);
 
 // ---- Argument pushers ----------------------------------------------------------------
@@ -96,17 +92,8 @@ int QORjniCallJavaMethod(JNIEnv* env, jobject receiverOrClass, QORMethodBlock* m
     // The local reference of a reference result is made before the call, so
     // no allocation happens while the result is held raw.
     QORObjectCell* resultCell = nullptr;
-    if (QORtypeidIsReturnTypeObject(QORmethodSigID(method))) {
-        if (!QORjniCreateLocalRef)
-            QORthrowInternalError(ee, "%s is not available", "QORjniCreateLocalRef");
-        else
-            resultCell = QORjniCreateLocalRef(ee);
-        if (resultCell == nullptr) {
-            if (wasSafe)
-                QORcsBecomeGCSafe(ee);
-            return 0;
-        }
-    }
+    if (QORtypeidIsReturnTypeObject(QORmethodSigID(method)))
+        resultCell = QORjniCreateLocalRef(ee);
     QORTransitionFrame* tf = QORpushTransitionFrame(ee, method);
     if (tf != nullptr) {
         QORWord* top = QORtransitionFrameArgs(tf);
@@ -128,6 +115,10 @@ int QORjniCallJavaMethod(JNIEnv* env, jobject receiverOrClass, QORMethodBlock* m
         }
         QORframePop(&ee->javaStack);
     }
+    // A reference result that is null, or no result at all, gives its local
+    // reference back rather than leaving it live until the JNI frame pops.
+    if (resultCell != nullptr && result->l == nullptr)
+        QORjniDeleteLocalRef(env, (jobject)resultCell);
     if (wasSafe)
         QORcsBecomeGCSafe(ee);
     return ok;

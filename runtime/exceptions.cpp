@@ -20,10 +20,10 @@
 
 #include <cstdlib>
 
-// String creation is a weak reference: an executable without the built-in
-// image (whose String class it needs) still links; the exception is then
-// built without a detail message object.
-#pragma weak QORnewStringUTF
+// Detail messages are String objects, so they exist only where the built-in
+// image (with the String class) is linked; without it (unit tests of single
+// modules) the exception is built without a detail message object.
+#include "classes/preloader.h"
 
 // ---- Exception classes ------------------------------------------------------------
 
@@ -109,7 +109,7 @@ void QORsignalErrorWithMessage(QORExecutionEnv* ee, QORClassBlock* cb, const cha
     ee->currentExceptionCell->ref = (QORWord)obj;
     QORcsBecomeGCSafe(ee);
 
-    if (message && QORnewStringUTF) {
+    if (message && &java_lang_String_Classblock != nullptr) {
         QORnewStringUTF(ee, ee->pendingExceptionCell, message);
         QORcsBecomeGCUnsafe(ee);
         QORWord str = ee->pendingExceptionCell->ref;

@@ -5,9 +5,14 @@
 // half the method's index in its class), element 1 a boolean[n] of compiled
 // flags, then the Class object of each frame's class. Leading frames of
 // Throwable.fillInStackTrace and of Throwable constructors are not recorded.
+// Also: turning an entry into a StackTraceElement, printing a backtrace line
+// by line ("\tat ..."), and printing a thread's pending exception with its
+// causes to standard error.
 #pragma once
 
 #include "runtime/base.h"
+
+#include "include/jni.h"
 
 struct QORExecutionEnv;
 struct QORObjectCell;
@@ -18,8 +23,25 @@ struct QORObjectHeader;
 enum : uint32_t {
     QOR_BACKTRACE_JAVA = 0xFFFF0000u,   // code of a Java method's frame
     QOR_BACKTRACE_NATIVE = 0xFFFE0000u, // code of a native method's frame
-    QOR_THROWABLE_BACKTRACE_SLOT = 2,   // object word of Throwable's backtrace field
+    QOR_BACKTRACE_FIELD_SLOT = 2,       // object word of Throwable's backtrace field
+    QOR_BACKTRACE_TEXT_SIZE = 256,      // bytes of one printed line, NUL included
+    QOR_BACKTRACE_MAX_CAUSES = 1024,    // causes printed after the exception at most
 };
+
+// StackTraceElement's fields (object words), in their fixed order.
+enum : uint32_t {
+    QOR_STE_DECLARING_CLASS_SLOT = 2,
+    QOR_STE_METHOD_NAME_SLOT = 3,
+    QOR_STE_FILE_NAME_SLOT = 4,
+    QOR_STE_LINE_NUMBER_SLOT = 5,
+    QOR_STE_COMPILED_SLOT = 6,
+};
+
+// The image's layout header defines the same word as a macro; either header
+// may come first.
+#ifndef QOR_THROWABLE_BACKTRACE_SLOT
+#define QOR_THROWABLE_BACKTRACE_SLOT 2
+#endif
 
 // ---- Functions ------------------------------------------------------------------
 
@@ -34,3 +56,27 @@ void QORgcUnsafeFillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCe
 // Number of frames recorded in the Throwable (0 without a backtrace); a
 // null Throwable raises NullPointerException and gives 0. Caller GC-safe.
 int32_t QORthrowableGetStackTraceDepth(QORExecutionEnv* ee, QORObjectCell* throwableCell);
+int32_t QORthrowableGetStackTraceDepthFromEnv(JNIEnv* env, jobject throwable);
+
+// Fills in from a native's JNIEnv (Throwable.fillInStackTrace). GC-safe.
+void QORfillInStackTraceFromEnv(JNIEnv* env, jobject throwable);
+
+// A new JNI local reference to a StackTraceElement for entry index of the
+// Throwable's backtrace; NULL without a backtrace (nothing pending), or with
+// NullPointerException (null Throwable), ArrayIndexOutOfBoundsException
+// (index outside 0..n-1) or OutOfMemoryError pending. Caller GC-safe.
+QORObjectCell* QORthrowableGetStackTraceElement(QORExecutionEnv* ee, QORObjectCell* throwableCell, int32_t index);
+jobject QORthrowableGetStackTraceElementFromEnv(JNIEnv* env, jobject throwable, jint index);
+
+// Prints one "\tat " line per entry, stopping at the first entry without a
+// class: with a PrintStream through its println(String) (a pending exception
+// ends the printing), else to standard error. Raises nothing of its own;
+// text that cannot be made a String ends the printing. Caller GC-safe.
+void QORthrowablePrintBacktrace(QORExecutionEnv* ee, QORObjectCell* throwableCell, QORObjectCell* printStreamCell);
+void QORthrowablePrintBacktraceFromEnv(JNIEnv* env, jobject throwable, jobject printStream);
+
+// Prints the thread's pending exception to standard error: "Class: message",
+// its backtrace, then each cause as "Caused by: ...", stopping at a cause
+// already printed and after QOR_BACKTRACE_MAX_CAUSES causes. The exception
+// stays pending afterwards (cell and both flags). Caller GC-safe.
+void QORprintExceptionStackTrace(QORExecutionEnv* ee);

@@ -5,9 +5,12 @@
 #include "classes/preloader.h"
 
 #include "porting/io.h"
+#include "porting/threads.h"
 #include "porting/sysstate.h"
 #include "runtime/console.h"
 #include "runtime/globals.h"
+#include "runtime/javastart.h"
+#include "runtime/stacktrace.h"
 #include "runtime/timestamps.h"
 #include "runtime/utils.h"
 
@@ -33,7 +36,6 @@ static const char kGlobalStateFailed[] = "QORinitVMGlobalState failed";
 static const char kNoInvocationInterface[] = "the invocation interface is not part of this build";
 static const char kTimeStampStartFailed[] = "QORtimeStampStart failed";
 static const char kDisambiguationFailed[] = "method disambiguation failed";
-static const char kNoJavaStartup[] = "the Java-level start-up is not part of this build";
 static const char kTimeStampRecordFailed[] = "QORtimeStampRecord failed";
 
 static const char kNoSizeUsage[] =
@@ -299,7 +301,10 @@ jint QORvmProcessOptions(JavaVMInitArgs* args, QORVMOptions* options, QORPathInf
 // pending on the main thread, if any.
 static jint startupFailed(QORExecutionEnv* ee, const char* reason) {
     QORconsolePrintf(kCannotStart, reason);
-    if (ee->exceptionPending) QORconsolePrintf("Exception during VM startup:\n");
+    if (ee->exceptionPending) {
+        QORconsolePrintf("Exception during VM startup:\n");
+        QORprintExceptionStackTrace(ee);
+    }
     return JNI_ERR;
 }
 
@@ -326,12 +331,23 @@ static jint startJavaSide(JavaVM** pvm, void** penv, void* vargs, const QORVMOpt
     if (!QORtimeStampStart(ee)) return startupFailed(ee, kTimeStampStartFailed);
     if (!QORpreloaderDisambiguateStackmaps(ee)) return startupFailed(ee, kDisambiguationFailed);
 
-    // The Java-level start-up (boot class path, the main Thread object, the
-    // system classes' initialisation) is not built yet: creation ends here.
-    (void)pvm;
-    (void)penv;
-    (void)vargs;
-    return startupFailed(ee, kNoJavaStartup);
+    QORjavaInstallInvokeInterface();
+    char message[QOR_JAVASTART_MESSAGE_BYTES];
+    const char* failure = QORinitJavaSystem(message, (JavaVMInitArgs*)vargs, pass->keptCount);
+    if (failure != nullptr) return startupFailed(ee, failure);
+
+    if (QORglobals.hangOnStartup) {
+        QORconsolePrintf("Hanging on startup\n");
+        while (__atomic_load_n(&QORglobals.hangOnStartup, __ATOMIC_SEQ_CST)) QORthreadYield();
+    }
+
+    QORcreatedVMCount++;
+    QORtimeStampRecord(ee, "VM Created", -1);
+    if (ee->exceptionPending)
+        return startupFailed(ee, kTimeStampRecordFailed);
+    *pvm = &QORglobals.javaVM;
+    *penv = &ee->jniEnv;
+    return JNI_OK;
 }
 
 JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* vargs) {

@@ -7,9 +7,17 @@ cli FILE      runs the command line a .cli file gives and compares stdout,
 java FILE     compiles a Java test with ecj against our class library, runs it
               on qor with the options of one variant and compares stdout, stderr
               and the exit status with FILE's .expected file.
+              With --image the test is already in qor's test image and runs as
+              "qor Class"; --status names the known-failures file.
 expect FILE   compiles the same test against the machine's OpenJDK, runs it
               there and writes (--write) or checks its .expected file: the
               expected output of a standard-behaviour test comes from OpenJDK.
+expect-all DIR  checks every such test under DIR against OpenJDK.
+
+The known-failures file has one line per test and variant:
+    lang/IntDivision default FAIL the reason, or the issue that fixes it
+A listed test that fails passes the suite as an expected failure; one that
+passes fails it, so that its line is removed.
 
 A Java test starts with directive comments:
     //: source 1.5            ecj source/target level (default 1.4, -inlineJSR)
@@ -197,7 +205,37 @@ def compare(name, spec, status, out, err, problem, check_stderr):
     return 0
 
 
+def known_failure(status_file, test_file, variant):
+    """The reason a test and variant are listed as failing, or None."""
+    if not status_file or not os.path.exists(status_file):
+        return None
+    base = os.path.dirname(os.path.abspath(status_file))
+    rel = os.path.splitext(os.path.relpath(os.path.abspath(test_file), base))[0]
+    with open(status_file, encoding="utf-8") as f:
+        for line in f:
+            parts = line.split(None, 3)
+            if len(parts) >= 3 and not parts[0].startswith("#") and parts[0] == rel \
+                    and parts[1] == variant and parts[2] == "FAIL":
+                return parts[3].strip() if len(parts) > 3 else "no reason given"
+    return None
+
+
 def cmd_java(a):
+    reason = known_failure(a.status, a.file, a.variant)
+    rc = run_java(a)
+    if reason is None:
+        return rc
+    if rc == 0:
+        print("FAIL %s [%s]: listed as failing (%s) but passed: remove its line from %s"
+              % (a.file, a.variant, reason, a.status))
+        return 1
+    if rc == SKIP:
+        return rc
+    print("XFAIL %s [%s]: %s" % (a.file, a.variant, reason))
+    return 0
+
+
+def run_java(a):
     d = parse_java(a.file)
     if d["variants"] is not None and a.variant not in d["variants"]:
         print("SKIP %s: not run in variant %s" % (a.file, a.variant))
@@ -207,11 +245,17 @@ def cmd_java(a):
         print("FAIL %s: no expected file %s" % (a.file, exp))
         return 1
     spec = parse_cli(exp)
+    cls = os.path.splitext(os.path.basename(a.file))[0]
     with tempfile.TemporaryDirectory() as tmp:
-        ecj(a.file, d["source"], tmp, a.bootclasspath)
-        cls = os.path.splitext(os.path.basename(a.file))[0]
+        if a.image:
+            cp = []
+        else:
+            if not a.bootclasspath:
+                raise SystemExit("java: --bootclasspath is needed without --image")
+            ecj(a.file, d["source"], tmp, a.bootclasspath)
+            cp = ["-cp", tmp]
         cmd = shlex.split(a.emulator) + [a.qor] + VARIANTS[a.variant] + d["options"] + \
-            ["-cp", tmp, cls] + d["args"]
+            cp + [cls] + d["args"]
         status, out, err, problem = run_qor(cmd, a.timeout, cwd=tmp)
     return compare("%s [%s]" % (a.file, a.variant), spec, status, out, err, problem,
                    d["stderr"])
@@ -242,6 +286,20 @@ def cmd_expect(a):
         return 0
     spec = parse_cli(exp) if os.path.exists(exp) else {"exit": None, "stdout": None, "stderr": None}
     return compare("%s [OpenJDK]" % a.file, spec, status, out, err, None, d["stderr"])
+
+
+def cmd_expect_all(a):
+    failed = 0
+    count = 0
+    for root, _, files in os.walk(a.dir):
+        for name in sorted(files):
+            if name.endswith(".java"):
+                a.file = os.path.join(root, name)
+                a.write = False
+                count += 1
+                failed += cmd_expect(a) != 0
+    print("%d passed, %d failed" % (count - failed, failed))
+    return 1 if failed else 0
 
 
 def cmd_cli(a):
@@ -282,13 +340,18 @@ def main():
     j.add_argument("file")
     j.add_argument("--qor", required=True)
     j.add_argument("--emulator", default="")
-    j.add_argument("--bootclasspath", required=True)
+    j.add_argument("--bootclasspath")
+    j.add_argument("--image", action="store_true")
+    j.add_argument("--status")
     j.add_argument("--variant", default="default", choices=sorted(VARIANTS))
     j.add_argument("--timeout", type=int, default=120)
     e = sub.add_parser("expect")
     e.add_argument("file")
     e.add_argument("--write", action="store_true")
     e.add_argument("--timeout", type=int, default=120)
+    ea = sub.add_parser("expect-all")
+    ea.add_argument("dir")
+    ea.add_argument("--timeout", type=int, default=120)
     a = ap.parse_args()
     if a.mode == "cli":
         sys.exit(cmd_cli(a))
@@ -296,6 +359,8 @@ def main():
         sys.exit(cmd_java(a))
     if a.mode == "expect":
         sys.exit(cmd_expect(a))
+    if a.mode == "expect-all":
+        sys.exit(cmd_expect_all(a))
 
 
 if __name__ == "__main__":

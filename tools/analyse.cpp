@@ -330,6 +330,24 @@ struct Analyser {
                 descriptorClasses(QORcfUtf8(cf, cf->fields[i].descriptor), [&](const std::string& n) { need(n, u, false); });
             for (uint32_t i = 0; i < cf->methodCount; i++)
                 descriptorClasses(QORcfUtf8(cf, cf->methods[i].descriptor), [&](const std::string& n) { need(n, u, false); });
+            // anewarray names the element class: the array class it creates
+            // is preloaded too, so image code never creates one at run time.
+            for (uint32_t i = 0; i < cf->methodCount; i++) {
+                const auto& m = cf->methods[i];
+                if (!m.hasCode) continue;
+                for (uint32_t pc = 0; pc < m.codeLength;) {
+                    uint32_t il = QORopInstructionLength(m.code, m.codeLength, pc);
+                    if (il == 0) break;  // reported by the quickening pass
+                    if (m.code[pc] == QOR_OPC_anewarray && pc + 2 < m.codeLength) {
+                        uint16_t idx = (uint16_t)(m.code[pc + 1] << 8 | m.code[pc + 2]);
+                        if (idx > 0 && idx < cf->cpCount && cf->cp[idx].tag == QOR_CF_CLASS) {
+                            std::string el = cf->cp[cf->cp[idx].a].utf;
+                            need(el[0] == '[' ? "[" + el : "[L" + el + ";", u, true);
+                        }
+                    }
+                    pc += il;
+                }
+            }
         }
         // Arrays the VM itself needs.
         for (const char* n : {"[Z", "[C", "[F", "[D", "[B", "[S", "[I", "[J", "[Ljava/lang/Object;"}) need(n, "the VM", true);

@@ -327,7 +327,7 @@ TEST_F(JNITest, ExceptionDescribeLeavesNothingPending) {
     (*env)->ExceptionDescribe(env);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE((*env)->ExceptionCheck(env));
-    EXPECT_NE(err.find("java/lang/Throwable"), std::string::npos) << err;
+    EXPECT_NE(err.find("java.lang.Throwable"), std::string::npos) << err;
 }
 
 } // namespace

@@ -1,0 +1,507 @@
+// javastart.cpp: the Java side of start-up, shutdown and exit, and the thread
+// operations of the invocation interface. Everything here calls Java through
+// the JNI function table of the calling thread.
+#include "runtime/javastart.h"
+
+#include "classes/classblock.h"
+#include "classes/classinit.h"
+#include "classes/classpath.h"
+#include "classes/classtable.h"
+#include "classes/lookup.h"
+#include "gc/collect.h"
+#include "gc/roots.h"
+#include "jit/jit.h"
+#include "jni/jnienv.h"
+#include "porting/sysstate.h"
+#include "porting/threads.h"
+#include "runtime/console.h"
+#include "runtime/ee.h"
+#include "runtime/exceptions.h"
+#include "runtime/format.h"
+#include "runtime/frames.h"
+#include "runtime/globals.h"
+#include "runtime/object.h"
+#include "runtime/stacktrace.h"
+#include "runtime/timestamps.h"
+#include "runtime/typeid.h"
+#include "runtime/vmcreate.h"
+
+#include <cstdlib>
+#include <cstring>
+
+const char QORjavaNativeOptionsText[] =
+    "-ea[:<packagename>...|:<classname>] -enableassertions[:<packagename>...|:<classname>] "
+    "-da[:<packagename>...|:<classname>] -disableassertions[:<packagename>...|:<classname>] "
+    "-esa -enablesystemassertions -dsa -disablesystemassertions "
+    "[-Xbootclasspath[/a | /p]:<path>] [-Xverify[:{all | remote | none}] "
+    "[-XsplitVerify={true|false}] [-XfullShutdown] [-XhangOnStartup] [-XunlimitedGCRoots] "
+    "[-XtimeStamping] "
+    "[-Xgc:[maxStackMapsMemorySize=<size>][,stat=true][,youngGen=<youngSemispaceSize>]] "
+    "[-Xms<size>] [-Xmn<size>] [-Xmx<size>] [-Xss<size>] "
+    "[-Xopt:[<option>[,<option>]...]] [-Xjit:[<option>[,<option>]...]] ";
+
+// The core classes initialised at start-up, in order.
+static const char* const kClassInitList[] = {
+    "java/lang/Class",
+    "java/lang/Float",
+    "java/lang/String",
+    "ost/misc/ThreadRegistry",
+    "java/lang/Shutdown",
+    "java/lang/ClassLoader",
+    "java/lang/ClassLoader$NativeLibrary",
+    "java/lang/Thread",
+};
+
+// ---- Helpers --------------------------------------------------------------------------
+
+// A class of the boot loader that is already known (the image), without
+// initialising it; NULL when there is none.
+static QORClassBlock* bootClass(QORExecutionEnv* ee, const char* name) {
+    int32_t id = QORtypeidLookupClassID(ee, name, strlen(name));
+    if (id < 0)
+        return nullptr;
+    return QORclassLookupLoaded(ee, (uint32_t)id, nullptr);
+}
+
+// The method block of a well-known row, or NULL when the image lacks it.
+static QORMethodBlock* wellKnown(int row) {
+    return *QORglobalsWellKnownSlot(row);
+}
+
+// The class cell of a method's class, usable as a jclass.
+static jclass classOf(QORMethodBlock* mb) {
+    return (jclass)QORmethodGetClassBlock(mb)->classObjectCell;
+}
+
+// Describes and clears the pending exception, if any; 1 when there was one.
+static int describeAndClear(JNIEnv* env) {
+    if (!(*env)->ExceptionCheck(env))
+        return 0;
+    (*env)->ExceptionDescribe(env);
+    (*env)->ExceptionClear(env);
+    return 1;
+}
+
+// Calls a static void method with no arguments found by well-known row;
+// on an exception prints failure, describes it and clears it.
+static void callStaticReporting(JNIEnv* env, int row, const char* failure) {
+    QORMethodBlock* mb = wellKnown(row);
+    if (mb == nullptr) {
+        QORconsolePrintf("%s", failure);
+        return;
+    }
+    (*env)->CallStaticVoidMethod(env, classOf(mb), (jmethodID)mb);
+    if ((*env)->ExceptionCheck(env)) {
+        QORconsolePrintf("%s", failure);
+        describeAndClear(env);
+    }
+}
+
+// ---- Start-up ---------------------------------------------------------------------------
+
+const char* QORpassOptionsToJava(JNIEnv* env, JavaVMInitArgs* args, jint nLeft) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    QORClassBlock* stringClass = bootClass(ee, "java/lang/String");
+    QORClassBlock* qorClass = bootClass(ee, "ost/misc/QOR");
+    if (stringClass == nullptr || qorClass == nullptr)
+        return "can't find class ost.misc.QOR";
+
+    jobjectArray array = (*env)->NewObjectArray(env, nLeft, (jclass)stringClass->classObjectCell, nullptr);
+    if (array == nullptr)
+        return "out of memory while allocating jInitArgs";
+    jsize next = 0;
+    for (jint i = 0; i < args->nOptions && next < nLeft; i++) {
+        const char* text = args->options[i].optionString;
+        if (text == nullptr)
+            continue;
+        jstring s = (*env)->NewStringUTF(env, text);
+        if (s == nullptr)
+            return "out of memory while allocating jInitArgs";
+        (*env)->SetObjectArrayElement(env, array, next++, s);
+        (*env)->DeleteLocalRef(env, s);
+    }
+    jstring nativeOptions = (*env)->NewStringUTF(env, QORjavaNativeOptionsText);
+    if (nativeOptions == nullptr)
+        return "out of memory while allocating nativeOptions";
+
+    jclass qor = (jclass)qorClass->classObjectCell;
+    jmethodID parse = (*env)->GetStaticMethodID(env, qor, "parseCommandLineOptions",
+                                                "([Ljava/lang/String;Ljava/lang/String;Z)I");
+    if (parse == nullptr)
+        return "can't find method \"int ost.misc.QOR.parseCommandLineOptions(java.lang.String[], "
+               "java.lang.String, boolean)\"";
+    jint r = (*env)->CallStaticIntMethod(env, qor, parse, array, nativeOptions,
+                                         (jboolean)(args->ignoreUnrecognized ? JNI_TRUE : JNI_FALSE));
+    if ((*env)->ExceptionCheck(env)) {
+        (*env)->ExceptionDescribe(env);
+        return "exception during ost.misc.QOR.parseCommandLineOptions()";
+    }
+    if (r == QOR_PARSE_ERROR || r == QOR_PARSE_HELP_SHOWN) {
+        QORoptPrintXoptHelp();
+        QORJITprintOptionsHelp();
+    }
+    if (r == QOR_PARSE_ERROR)
+        return "";
+    if ((r == QOR_PARSE_VERSION_SHOWN || r == QOR_PARSE_HELP_SHOWN) && !QORclassPathInitApp(env))
+        return "Failed to initialize app classpath";
+    (*env)->DeleteLocalRef(env, nativeOptions);
+    (*env)->DeleteLocalRef(env, array);
+    return nullptr;
+}
+
+const char* QORinitJavaSystem(char* message, JavaVMInitArgs* args, jint nLeft) {
+    QORExecutionEnv* ee = &QORglobals.mainEE;
+    JNIEnv* env = &ee->jniEnv;
+
+    if (!QORclassPathInitBoot(env))
+        return "Failed to initialize bootclasspath";
+
+    // ost.misc.QOR serves the start-up itself, before the classes it would
+    // need for an initialiser exist: it is marked initialised as it is.
+    QORClassBlock* qorClass = bootClass(ee, "ost/misc/QOR");
+    if (qorClass == nullptr)
+        return "can't find class ost.misc.QOR";
+    if (QORclassFindDeclaredMethod(qorClass, QORglobals.clinitMemberID) != nullptr)
+        QORconsolePrintf("WARNING: ost.misc.QOR has a static initializer!\n");
+    __atomic_fetch_or(QORclassInitWordPtr(qorClass), (QORWord)QOR_INIT_INITIALIZED, __ATOMIC_RELEASE);
+
+    QORMethodBlock* initMainThread = wellKnown(QOR_WK_threadInitMainThread);
+    if (initMainThread == nullptr)
+        return "initialization of main thread failed";
+    (*env)->CallStaticVoidMethod(env, classOf(initMainThread), (jmethodID)initMainThread, (jint)5,
+                                 (jlong)(QORWord)ee);
+    if ((*env)->ExceptionCheck(env))
+        return "initialization of main thread failed";
+
+    for (const char* name : kClassInitList) {
+        QORClassBlock* cb = bootClass(ee, name);
+        if (cb == nullptr) {
+            QORsnprintf(message, QOR_JAVASTART_MESSAGE_BYTES, "class initialization failed for %s", name);
+            return message;
+        }
+        if (!QORclassInit(ee, cb)) {
+            QORsnprintf(message, QOR_JAVASTART_MESSAGE_BYTES, "class initialization failed for %C", cb);
+            return message;
+        }
+    }
+
+    QORClassBlock* systemBlock = bootClass(ee, "java/lang/System");
+    jclass systemClass = systemBlock == nullptr ? nullptr : (jclass)systemBlock->classObjectCell;
+    jmethodID initSystem = systemClass == nullptr
+                               ? nullptr
+                               : (*env)->GetStaticMethodID(env, systemClass, "initializeSystemClass", "()V");
+    if (initSystem == nullptr)
+        return "can't find method \"void java.lang.System.initializeSystemClass()\"";
+    (*env)->CallStaticVoidMethod(env, systemClass, initSystem);
+    if ((*env)->ExceptionCheck(env)) {
+        (*env)->ExceptionDescribe(env);
+        return "error during System.initializeSystemClass())\n";
+    }
+
+    const char* failure = QORpassOptionsToJava(env, args, nLeft);
+    if (failure != nullptr)
+        return failure;
+
+    if (!QORclassPathInitApp(env))
+        return "Failed to initialize app classpath";
+    return nullptr;
+}
+
+// ---- Attach and detach ----------------------------------------------------------------------
+
+// Undoes an attach: unbinds and frees the environment and lowers the counts.
+static void undoAttach(QORExecutionEnv* ee) {
+    QORthreadCountDecrement(ee, ee->nonDaemon);
+    QORthreadDetachEE(ee);
+    QORthreadDestroyEE(ee);
+    if (ee != &QORglobals.mainEE)
+        free(ee);
+}
+
+jint QORjniAttachThread(JavaVM* vm, void** penv, void* vargs, int daemon) {
+    (void)vm;
+    QORExecutionEnv* current = QORthreadCurrentEE();
+    if (current != nullptr) {
+        *penv = &current->jniEnv;
+        return JNI_OK;
+    }
+    *penv = nullptr;
+    QORExecutionEnv* ee = (QORExecutionEnv*)calloc(1, sizeof(QORExecutionEnv));
+    if (ee == nullptr)
+        return JNI_ERR;
+    if (!QORthreadInitEE(nullptr, ee, nullptr)) {
+        free(ee);
+        return JNI_ERR;
+    }
+    if (!QORthreadAttachEE(ee, 1)) {
+        QORthreadDestroyEE(ee);
+        free(ee);
+        return JNI_ERR;
+    }
+    ee->nonDaemon = daemon == 0;
+    QORthreadCountIncrement(ee, ee->nonDaemon);
+    JNIEnv* env = &ee->jniEnv;
+
+    QORMethodBlock* initAttached = wellKnown(QOR_WK_threadInitAttachedThread);
+    QORMethodBlock* nextNum = wellKnown(QOR_WK_threadNextThreadNum);
+    const JavaVMAttachArgs* args = (const JavaVMAttachArgs*)vargs;
+    const char* name = nullptr;
+    jobject group = nullptr;
+    if (args != nullptr && args->version > JNI_VERSION_1_1) {
+        name = args->name;
+        group = args->group;
+    }
+    char numbered[32];
+    jstring nameString = nullptr;
+    jobject thread = nullptr;
+    if (initAttached != nullptr && nextNum != nullptr) {
+        if (name == nullptr) {
+            jint n = (*env)->CallStaticIntMethod(env, classOf(nextNum), (jmethodID)nextNum);
+            if (!(*env)->ExceptionCheck(env)) {
+                QORsnprintf(numbered, sizeof numbered, "Thread-%d", n);
+                name = numbered;
+            }
+        }
+        if (name != nullptr)
+            nameString = (*env)->NewStringUTF(env, name);
+        if (nameString != nullptr)
+            thread = (*env)->CallStaticObjectMethod(env, classOf(initAttached), (jmethodID)initAttached, group,
+                                                    nameString, (jint)5, (jlong)(QORWord)ee,
+                                                    (jboolean)(daemon ? JNI_TRUE : JNI_FALSE));
+    }
+    if (ee->exceptionPending || thread == nullptr) {
+        if (ee->exceptionPending) {
+            QORprintExceptionStackTrace(ee);
+            QORexceptionClear(ee);
+        }
+        undoAttach(ee);
+        return JNI_ERR;
+    }
+    QORcsBecomeGCUnsafe(ee);
+    ee->threadCell->ref = QORjniDeref(thread);
+    QORcsBecomeGCSafe(ee);
+    (*env)->DeleteLocalRef(env, thread);
+    (*env)->DeleteLocalRef(env, nameString);
+    QORthreadStartHook(ee);
+    *penv = env;
+    return JNI_OK;
+}
+
+jint JNICALL QORjniAttachCurrentThread(JavaVM* vm, void** penv, void* args) {
+    return QORjniAttachThread(vm, penv, args, 0);
+}
+
+jint JNICALL QORjniAttachCurrentThreadAsDaemon(JavaVM* vm, void** penv, void* args) {
+    return QORjniAttachThread(vm, penv, args, 1);
+}
+
+// Whether a Java or compiled frame is on the thread's Java stack.
+static bool hasJavaFrames(QORExecutionEnv* ee) {
+    for (QORFrame* f = ee->javaStack.currentFrame; f != nullptr; f = (QORFrame*)(f->prevX & ~(QORWord)3)) {
+        if (f->type == QOR_FRAME_JAVA || f->type == QOR_FRAME_COMPILED)
+            return true;
+    }
+    return false;
+}
+
+jint JNICALL QORjniDetachCurrentThread(JavaVM* vm) {
+    (void)vm;
+    QORExecutionEnv* ee = QORthreadCurrentEE();
+    if (ee == nullptr)
+        return JNI_EDETACHED;
+    JNIEnv* env = &ee->jniEnv;
+    if (hasJavaFrames(ee))
+        return JNI_ERR;
+    jthrowable pending = (*env)->ExceptionOccurred(env);
+    (*env)->ExceptionClear(env);
+    QORthreadPostExit(ee);
+    QORMethodBlock* exitMethod = wellKnown(QOR_WK_threadExit);
+    if (exitMethod != nullptr) {
+        (*env)->CallNonvirtualVoidMethod(env, (jobject)ee->threadCell, classOf(exitMethod), (jmethodID)exitMethod,
+                                         pending);
+        (*env)->ExceptionClear(env);
+    }
+    (*env)->DeleteLocalRef(env, pending);
+    undoAttach(ee);
+    return JNI_OK;
+}
+
+// ---- Shutdown ---------------------------------------------------------------------------------
+
+// Sets a static reference field of a boot class to null, if both exist.
+static void clearStaticField(JNIEnv* env, const char* className, const char* field, const char* sig) {
+    QORClassBlock* cb = bootClass(QORjniEE(env), className);
+    if (cb == nullptr)
+        return;
+    jclass cls = (jclass)cb->classObjectCell;
+    jfieldID fid = (*env)->GetStaticFieldID(env, cls, field, sig);
+    if (fid == nullptr) {
+        (*env)->ExceptionClear(env);
+        return;
+    }
+    (*env)->SetStaticObjectField(env, cls, fid, nullptr);
+    (*env)->ExceptionClear(env);
+}
+
+void QORshutdownFull(QORExecutionEnv* ee) {
+    JNIEnv* env = &ee->jniEnv;
+    if (QORglobals.systemClassLoaderCell != nullptr) {
+        QORglobalRootFree(ee, QORglobals.systemClassLoaderCell);
+        QORglobals.systemClassLoaderCell = nullptr;
+    }
+    clearStaticField(env, "java/lang/ClassLoader", "scl", "Ljava/lang/ClassLoader;");
+    clearStaticField(env, "ost/misc/Launcher", "launcher", "Lost/misc/Launcher;");
+
+    QORClassBlock* threadClass = bootClass(ee, "java/lang/Thread");
+    jfieldID contextLoader =
+        threadClass == nullptr ? nullptr
+                               : (*env)->GetFieldID(env, (jclass)threadClass->classObjectCell, "contextClassLoader",
+                                                    "Ljava/lang/ClassLoader;");
+    (*env)->ExceptionClear(env);
+    QORsysMutexLock(ee, &QORglobals.threadListLock);
+    for (QORExecutionEnv* t = QORglobals.threadList; t != nullptr; t = t->listNext) {
+        if (contextLoader != nullptr && t->threadCell != nullptr && t->threadCell->ref != 0)
+            (*env)->SetObjectField(env, (jobject)t->threadCell, contextLoader, nullptr);
+        QORcsBecomeGCUnsafe(ee);
+        if (t->pendingExceptionCell != nullptr)
+            t->pendingExceptionCell->ref = 0;
+        t->throwing = 0;
+        t->exceptionPending = 0;
+        QORcsBecomeGCSafe(ee);
+    }
+    QORsysMutexUnlock(ee, &QORglobals.threadListLock);
+
+    QORgcRunFullCollection(ee);
+
+    QORClassBlock* reference = bootClass(ee, "java/lang/ref/Reference");
+    QORClassBlock* finalizer = bootClass(ee, "java/lang/ref/Finalizer");
+    if (reference != nullptr) {
+        jclass cls = (jclass)reference->classObjectCell;
+        jmethodID m = (*env)->GetStaticMethodID(env, cls, "handleAllEnqueued", "()V");
+        if (m != nullptr)
+            (*env)->CallStaticVoidMethod(env, cls, m);
+        (*env)->ExceptionClear(env);
+    }
+    if (finalizer != nullptr) {
+        jclass cls = (jclass)finalizer->classObjectCell;
+        jmethodID m = (*env)->GetStaticMethodID(env, cls, "runAllFinalizers", "()V");
+        if (m != nullptr)
+            (*env)->CallStaticVoidMethod(env, cls, m);
+        (*env)->ExceptionClear(env);
+    }
+    QORthreadWaitForAllThreads(ee);
+}
+
+jint JNICALL QORjniDestroyJavaVM(JavaVM* vm) {
+    JNIEnv* env = nullptr;
+    jint rc = QORjniAttachThread(vm, (void**)&env, nullptr, 0);
+    if (rc < 0)
+        return rc;
+    QORExecutionEnv* ee = QORjniEE(env);
+
+    callStaticReporting(env, QOR_WK_shutdownWaitAllUserThreads, "Exception occurred during Shutdown.shutdown()\n");
+    QORrunExitProcedures();
+    QORthreadPostExit(ee);
+
+    int full = QORglobals.fullShutdown;
+    if (full) {
+        ee->pinMonitors = 1;
+        callStaticReporting(env, QOR_WK_threadRegistryWaitAllSystemThreads,
+                            "Exception occurred during ThreadRegistry.waitAllSystemThreadsExit()\n");
+        QORthreadWaitForAllThreads(ee);
+        clearStaticField(env, "java/lang/ClassLoader", "systemNativeLibraries", "Ljava/util/Vector;");
+        clearStaticField(env, "java/lang/ClassLoader", "xrunNativeLibraries", "Ljava/util/Vector;");
+    }
+    if (!QORtimeStampFinishup(ee))
+        QORconsolePrintf("QORtimeStampFinishup failed\n");
+    if (full) {
+        QORshutdownFull(ee);
+        QORclassPathFreeBoot(env);
+        QORclassPathFreeApp(env);
+        // The global-state teardown destroys the packages table too.
+        QORdestroyVMGlobalState(ee, &QORglobals);
+        if (ee != &QORglobals.mainEE) {
+            QORthreadDestroyEE(ee);
+            free(ee);
+        }
+        if (QORcreatedVMCount == 1)
+            QORdestroyStaticState();
+    }
+    QORcreatedVMCount -= 1;
+    return JNI_OK;
+}
+
+// ---- Exit ----------------------------------------------------------------------------------------
+
+int QORregisterExitProcedure(QORExitProcedureFn procedure) {
+    QORExitProcedure* node = (QORExitProcedure*)malloc(sizeof(QORExitProcedure));
+    if (node == nullptr)
+        return 1;
+    node->procedure = procedure;
+    node->next = (QORExitProcedure*)QORglobals.exitProcedures;
+    QORglobals.exitProcedures = (QORWord)node;
+    return 0;
+}
+
+void QORrunExitProcedures(void) {
+    // The list is taken whole first, so a procedure registered while it runs
+    // starts a new list; that one is dropped afterwards without running.
+    QORExitProcedure* node = (QORExitProcedure*)QORglobals.exitProcedures;
+    QORglobals.exitProcedures = 0;
+    while (node != nullptr) {
+        QORExitProcedure* next = node->next;
+        node->procedure();
+        free(node);
+        node = next;
+    }
+    QORExitProcedure* late = (QORExitProcedure*)QORglobals.exitProcedures;
+    QORglobals.exitProcedures = 0;
+    while (late != nullptr) {
+        QORExitProcedure* next = late->next;
+        free(late);
+        late = next;
+    }
+}
+
+void QORvmExit(int status) {
+    QORExecutionEnv* ee = QORthreadCurrentEE();
+    if (ee != nullptr)
+        QORthreadPostExit(ee);
+    QORrunExitProcedures();
+    if (QORglobals.exitHook != nullptr)
+        QORglobals.exitHook(status);
+    QORexit(status);
+}
+
+int QORthreadSafeExit(QORExecutionEnv* ee, int status) {
+    if (ee != &QORglobals.mainEE || QORglobals.safeExitHook == nullptr)
+        return 0;
+    JavaVM* vm = &QORglobals.javaVM;
+    (*vm)->DestroyJavaVM(vm);
+    QORglobals.safeExitHook(status);
+    return 1;
+}
+
+void QORabort(void) {
+    if (QORglobals.abortInProgress)
+        return;
+    QORglobals.abortInProgress = 1;
+    if (QORglobals.abortHook != nullptr) {
+        QORglobals.abortHook();
+        return;
+    }
+    abort();
+}
+
+// ---- The invocation table ----------------------------------------------------------------------
+
+static struct JNIInvokeInterface_ s_invokeInterface;
+
+void QORjavaInstallInvokeInterface(void) {
+    s_invokeInterface = QORjniInvokeInterface;
+    s_invokeInterface.DestroyJavaVM = QORjniDestroyJavaVM;
+    s_invokeInterface.AttachCurrentThread = QORjniAttachCurrentThread;
+    s_invokeInterface.DetachCurrentThread = QORjniDetachCurrentThread;
+    s_invokeInterface.AttachCurrentThreadAsDaemon = QORjniAttachCurrentThreadAsDaemon;
+    QORglobals.javaVM = &s_invokeInterface;
+}

@@ -1,0 +1,101 @@
+// javastart.h: the Java side of the VM's life: start-up on the main thread
+// (boot class path, the main Thread object, the core classes, the system
+// class, the Java option parser, the application class path), the thread
+// operations of the invocation interface (DestroyJavaVM, attach, detach),
+// exit procedures, VM exit, the safe exit and abort.
+#pragma once
+
+#include "runtime/base.h"
+
+#include "include/jni.h"
+
+struct QORExecutionEnv;
+
+// ---- Records ------------------------------------------------------------------
+
+typedef void (*QORExitProcedureFn)(void);
+
+// One registered exit procedure; the list's head is QORglobals.exitProcedures.
+struct QORExitProcedure {
+    QORExitProcedureFn procedure;
+    QORExitProcedure* next;
+};
+
+// ---- Constants ----------------------------------------------------------------
+
+enum : unsigned {
+    QOR_JAVASTART_MESSAGE_BYTES = 256,   // the message buffer of QORinitJavaSystem
+};
+
+// Results of ost.misc.QOR.parseCommandLineOptions.
+enum : jint {
+    QOR_PARSE_RUN = 1,
+    QOR_PARSE_ERROR = 2,
+    QOR_PARSE_VERSION_SHOWN = 3,
+    QOR_PARSE_HELP_SHOWN = 4,
+};
+
+// The VM's own options, handed to the Java side for its help text.
+extern const char QORjavaNativeOptionsText[];
+
+// ---- Start-up -------------------------------------------------------------------
+
+// Starts the Java side on the main thread (its JNIEnv in QORglobals) with the
+// nLeft options the native side kept. Returns NULL, or the failure message
+// (possibly formatted into message, QOR_JAVASTART_MESSAGE_BYTES bytes) with
+// any exception left pending. Called GC-safe.
+const char* QORinitJavaSystem(char* message, JavaVMInitArgs* args, jint nLeft);
+
+// Hands the kept options and the native options text to
+// ost.misc.QOR.parseCommandLineOptions and acts on its answer. Returns NULL,
+// the empty message for a command-line error, or a failure message.
+const char* QORpassOptionsToJava(JNIEnv* env, JavaVMInitArgs* args, jint nLeft);
+
+// Points the JavaVM of the global state at a copy of the JNI module's
+// invocation table whose thread operations are this module's.
+void QORjavaInstallInvokeInterface(void);
+
+// ---- Invocation interface -------------------------------------------------------
+
+// DestroyJavaVM: attaches the caller, waits for the user threads through
+// java.lang.Shutdown, runs the exit procedures and, with -XfullShutdown, tears
+// the VM down. Returns 0, or the negative code of a failed attach.
+jint JNICALL QORjniDestroyJavaVM(JavaVM* vm);
+
+// AttachCurrentThread(AsDaemon): a thread already known gets its JNIEnv (0);
+// otherwise a new environment and Thread object. 0, or -1 with everything undone.
+jint JNICALL QORjniAttachCurrentThread(JavaVM* vm, void** penv, void* args);
+jint JNICALL QORjniAttachCurrentThreadAsDaemon(JavaVM* vm, void** penv, void* args);
+jint QORjniAttachThread(JavaVM* vm, void** penv, void* args, int daemon);
+
+// DetachCurrentThread: 0, -1 while Java frames are on the thread's stack
+// (nothing changed), -2 for a thread unknown to the VM.
+jint JNICALL QORjniDetachCurrentThread(JavaVM* vm);
+
+// The -XfullShutdown part of DestroyJavaVM: clears the loader and launcher
+// statics and every thread's context loader, collects, drains the reference
+// queues and finalizers and waits for every thread. Called GC-safe.
+void QORshutdownFull(QORExecutionEnv* ee);
+
+// ---- Exit -----------------------------------------------------------------------
+
+// Registers procedure to run at shutdown or exit, newest first. Returns 0, or
+// 1 without memory. No lock: callers run Java code single-file at this point.
+int QORregisterExitProcedure(QORExitProcedureFn procedure);
+
+// Runs every registered procedure once, newest first, and empties the list
+// (one registered meanwhile is dropped).
+void QORrunExitProcedures(void);
+
+// Process exit through the VM: posts the thread's exit, runs the exit
+// procedures and the "exit" hook, then ends the process with status.
+[[noreturn]] void QORvmExit(int status);
+
+// The worker of Runtime.safeExit: 0 unless ee is the main thread and a
+// "_safeExit" hook was given; then destroys the VM and calls the hook with
+// status (1 if the hook returns).
+int QORthreadSafeExit(QORExecutionEnv* ee, int status);
+
+// Calls the "abort" hook once (or aborts the process without one); a nested
+// call returns at once.
+void QORabort(void);
