@@ -73,7 +73,9 @@ void QORvmGC(void) { (void)QORgcRunFullCollection(QORthreadCurrentEE()); }
 jlong QORvmGCAndFreeMemory(jint flags, jlong bytes) {
     QORExecutionEnv* ee = QORthreadCurrentEE();
     uint32_t request = (flags & 1) || bytes < 0 || bytes > (jlong)UINT32_MAX ? UINT32_MAX : (uint32_t)bytes;
+    int entered = QORjniEnterUnsafe(ee);
     (void)QORgcRunCollectionSafe(ee, request);
+    QORjniLeaveUnsafe(ee, entered);
     return QORvmFreeMemory();
 }
 
@@ -144,6 +146,46 @@ jobject QORvmLatestUserDefinedLoader(JNIEnv* env) {
 }
 
 // ---- Classes -----------------------------------------------------------------------
+
+jclass QORvmFindLoadedClass(JNIEnv* env, jobject loader, jstring name) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    if (name == nullptr || QORjniDeref(name) == 0)
+        return nullptr;
+    // The loader cache is keyed by a loader's root cell, which a ClassLoader
+    // object does not lead to in this build.
+    if (loader != nullptr && QORjniDeref(loader) != 0) {
+        QORthrowInternalError(ee, "loaded-class lookup is not available for class loaders");
+        return nullptr;
+    }
+    jsize chars = QORjniGetStringLength(env, name);
+    jsize utfLength = QORjniGetStringUTFLength(env, name);
+    char local[256];
+    char* buf = local;
+    if (utfLength >= (jsize)sizeof local) {
+        buf = (char*)malloc((size_t)utfLength + 1);
+        if (buf == nullptr) {
+            QORthrowOutOfMemoryError(ee, nullptr);
+            return nullptr;
+        }
+    }
+    QORjniGetStringUTFRegion(env, name, 0, chars, buf);
+    buf[utfLength] = '\0';
+    jclass result = nullptr;
+    if (utfLength > 0) {
+        for (char* c = buf; *c != '\0'; c++) {
+            if (*c == '.')
+                *c = '/';
+        }
+        int32_t id = QORtypeidNewClassID(ee, buf, (size_t)utfLength);
+        if (id >= 0) {
+            result = classRef(ee, QORclassLookupLoaded(ee, (uint32_t)id, nullptr));
+            QORtypeidDisposeClassID(ee, (QORClassTypeID)id);
+        }
+    }
+    if (buf != local)
+        free(buf);
+    return result;
+}
 
 jclass QORvmDefineClass(JNIEnv* env, const char* name, jobject loader, const jbyte* bytes, jsize length,
                         jobject protectionDomain) {

@@ -82,6 +82,11 @@ jobject QORvmLatestUserDefinedLoader(JNIEnv* env);
 
 // ---- Classes -----------------------------------------------------------------------
 
+// The class of the (dotted) name already recorded for the boot loader (the
+// image, then the loader cache), or NULL; never loads. Other loaders fail
+// with InternalError (their cache key is not reachable in this build).
+jclass QORvmFindLoadedClass(JNIEnv* env, jobject loader, jstring name);
+
 // Defining a class from bytes is not available in this build: NULL with
 // InternalError "class definition is not available: <name>" pending.
 jclass QORvmDefineClass(JNIEnv* env, const char* name, jobject loader, const jbyte* bytes, jsize length,

@@ -76,9 +76,10 @@ QORMethodBlock* QORreflectFindImplementation(QORExecutionEnv* ee, QORClassBlock*
                 return receiverClass->methodTable[index];
             break;
         }
-        QORsignalError(ee, methodKind().argumentException != nullptr ? methodKind().argumentException
-                                                                     : QORexceptionClass(QOR_EXC_IllegalArgumentException),
-                       "%C.%M", mc, mb);
+        QORClassBlock* exc = methodKind().argumentException;
+        if (exc == nullptr)
+            exc = QORexceptionClass(QOR_EXC_IllegalArgumentException);
+        QORsignalError(ee, exc, "%C.%M", mc, mb);
         return nullptr;
     }
     if ((QORmethodAccess(mb) & QOR_METHOD_VIS_MASK) == QOR_METHOD_VIS_PRIVATE)

@@ -9,6 +9,7 @@
 #include "classes/lookup.h"
 #include "classes/resolve.h"
 #include "gc/heap.h"
+#include "gc/roots.h"
 #include "jni/jnienv.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
@@ -161,7 +162,22 @@ static void buildArray(QORExecutionEnv* ee, MemberKind kind, void** list, int32_
     QORreflectNewArray(ee, (QORClassBlock*)element, n, cell);
     if (QORexceptionIsPending(ee) || n == 0)
         return;
-    QORObjectCell* temp = QORjniAllocLocalRef(ee, ee);
+    // Each new object waits in a local-root cell until it is stored.
+    QORStack* roots = &ee->localRootStack;
+    QORcsBecomeGCUnsafe(ee);
+    QORLocalRootFrame* frame = QORlocalRootPushFrame(ee, roots);
+    QORcsBecomeGCSafe(ee);
+    QORObjectCell* temp = frame != nullptr ? QORlocalRootAlloc(ee, roots, frame) : nullptr;
+    if (temp == nullptr) {
+        if (frame != nullptr) {
+            QORcsBecomeGCUnsafe(ee);
+            QORlocalRootPopFrame(ee, roots);
+            QORcsBecomeGCSafe(ee);
+            QORthrowOutOfMemoryError(ee, nullptr);
+        }
+        setNull(ee, cell);
+        return;
+    }
     for (int32_t i = 0; i < n; i++) {
         if (kind == KIND_METHOD)
             QORreflectNewJavaLangReflectMethod(ee, (QORMethodBlock*)list[i], temp);
@@ -179,7 +195,9 @@ static void buildArray(QORExecutionEnv* ee, MemberKind kind, void** list, int32_
         QORgcWriteBarrier(e);
         QORcsBecomeGCSafe(ee);
     }
-    QORjniDeleteLocalRef(&ee->jniEnv, (jobject)temp);
+    QORcsBecomeGCUnsafe(ee);
+    QORlocalRootPopFrame(ee, roots);
+    QORcsBecomeGCSafe(ee);
 }
 
 // A malloc'd list of room pointers, or NULL with OutOfMemoryError pending.

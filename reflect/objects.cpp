@@ -105,7 +105,9 @@ static void lockSlots(void) {
 }
 static void unlockSlots(void) { __atomic_store_n(&slotLock, 0, __ATOMIC_RELEASE); }
 
-static uint32_t hashOf(QORWord entry) { return (uint32_t)(((uint64_t)entry >> 3) * 0x9E3779B97F4A7C15ull >> 40) % HASH_SIZE; }
+static uint32_t hashOf(QORWord entry) {
+    return (uint32_t)(((uint64_t)entry >> 3) * 0x9E3779B97F4A7C15ull >> 40) % HASH_SIZE;
+}
 #endif
 
 int32_t QORreflectSlotOfBlock(QORExecutionEnv* ee, const void* block, int isField) {
@@ -395,7 +397,8 @@ void QORreflectNewArray(QORExecutionEnv* ee, QORClassBlock* elementClass, int32_
         setNull(ee, cell);
         return;
     }
-    uint32_t type = QORclassIsPrimitive(elementClass) ? (uint32_t)elementClass->methodTableCount : (uint32_t)QOR_BASIC_CLASS;
+    uint32_t type =
+        QORclassIsPrimitive(elementClass) ? (uint32_t)elementClass->methodTableCount : (uint32_t)QOR_BASIC_CLASS;
     QORcsBecomeGCUnsafe(ee);
     QORArrayObject* a = QORgcNewBasicArray(ee, type, arrayClass, length);
     cell->ref = (QORWord)a;

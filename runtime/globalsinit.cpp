@@ -39,6 +39,7 @@ uint32_t QORglobalsInjectFailureAt;
 static const char kOutOfMemory[] = "out of memory while initializing";
 static const char kJitFailed[] = "jit failed to initialize";
 static const char kNoClassImage[] = "the built-in class image is not part of this build";
+static const char kImageSelfCheck[] = "the built-in class image failed its self-check";
 
 static int cannotStart(const char* reason) {
     QORconsolePrintf("Cannot start VM (%s)\n", reason);
@@ -337,6 +338,12 @@ static int initCore(QORVMGlobals* g, const QORVMOptions* options) {
     if (injectedFailure(QOR_INIT_INTERN))
         return 0;
     QORinternInit();
+#if QOR_DEBUG
+    // Debug builds check the image once its ids and strings are reachable:
+    // every class, member name, signature and string is found again.
+    if (QORpreloaderSelfCheck(ee) != 0)
+        return cannotStart(kImageSelfCheck);
+#endif
     g->initProgress = QOR_INIT_INTERN;
     if (injectedFailure(QOR_INIT_CLASS_TABLE))
         return 0;

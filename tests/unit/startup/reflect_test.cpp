@@ -295,7 +295,8 @@ TEST_F(Reflect, LookupFailuresRaiseTheirExceptions) {
     EXPECT_EQ(method(integer, "parseInt", classes({primitive(QOR_TERSE_J)})), nullptr);
     EXPECT_EQ(raised.className, "java/lang/NoSuchMethodException");
     QORexceptionClear(ee);
-    EXPECT_EQ(Java_java_lang_Class_getConstructor0(env, cls("java/lang/Runnable"), nullptr, QOR_REFLECT_PUBLIC), nullptr);
+    EXPECT_EQ(Java_java_lang_Class_getConstructor0(env, cls("java/lang/Runnable"), nullptr, QOR_REFLECT_PUBLIC),
+              nullptr);
     EXPECT_EQ(raised.className, "java/lang/NoSuchMethodException");
     EXPECT_EQ(raised.message, "<init>");
     QORexceptionClear(ee);
@@ -500,7 +501,8 @@ TEST_F(Reflect, VirtualCallsDispatchOnTheReceiver) {
     jobject h = method(cls("java/lang/Object"), "hashCode", nullptr);
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(call(QNIjava_lang_reflect_Method_invokeI, h, boxed(31337, QOR_BASIC_INT), nullptr, &result, false), -1);
-    QORMethodBlock* integerHash = QORclassFindMethodByNameAndSig(ee, block(cls("java/lang/Integer")), "hashCode", "()I");
+    QORMethodBlock* integerHash =
+        QORclassFindMethodByNameAndSig(ee, block(cls("java/lang/Integer")), "hashCode", "()I");
     ASSERT_NE(integerHash, nullptr);
     EXPECT_EQ((QORMethodBlock*)(QORWord)result, integerHash);
 }
@@ -599,8 +601,8 @@ class ReflectField : public Reflect {
     // transition frame of Field.setLong (the widest argument list); returns
     // the result code and the first two slots afterwards.
     int32_t fieldCall(Native native, jobject field, jobject obj, QORWord v0, QORWord v1, int64_t* result) {
-        QORMethodBlock* setLong =
-            QORclassFindMethodByNameAndSig(ee, block(cls("java/lang/reflect/Field")), "setLong", "(Ljava/lang/Object;J)V");
+        QORMethodBlock* setLong = QORclassFindMethodByNameAndSig(ee, block(cls("java/lang/reflect/Field")), "setLong",
+                                                                 "(Ljava/lang/Object;J)V");
         EXPECT_NE(setLong, nullptr);
         QORcsBecomeGCUnsafe(ee);
         QORTransitionFrame* tf = QORpushTransitionFrame(ee, setLong);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "classes/classblock.h"
+#include "classes/preloader.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "jni/jnienv.h"
@@ -266,6 +267,31 @@ TEST_F(Traces, CauseCycleStopsAtAnExceptionAlreadyPrinted) {
     EXPECT_TRUE(ee->exceptionPending);
 }
 
+TEST_F(Traces, LongCauseChainStopsAfterTheLimit) {
+    const int chain = (int)QOR_BACKTRACE_MAX_CAUSES + 6;
+    jobject first = newThrowable(&java_lang_RuntimeException_Classblock, "0");
+    jobject prev = first;
+    for (int i = 1; i <= chain; i++) {
+        jobject next = newThrowable(&java_lang_RuntimeException_Classblock, std::to_string(i).c_str());
+        setCause(prev, next);
+        if (prev != first)
+            QORjniDeleteLocalRef(env, prev);
+        prev = next;
+    }
+    ASSERT_EQ(QORjniThrow(env, (jthrowable)first), 0);
+    testing::internal::CaptureStderr();
+    QORprintExceptionStackTrace(ee);
+    std::string out = testing::internal::GetCapturedStderr();
+    size_t causes = 0;
+    for (size_t at = out.find("Caused by: "); at != std::string::npos; at = out.find("Caused by: ", at + 1))
+        causes++;
+    EXPECT_EQ(causes, (size_t)QOR_BACKTRACE_MAX_CAUSES);
+    std::string last = "Caused by: java.lang.RuntimeException: " + std::to_string(QOR_BACKTRACE_MAX_CAUSES) + "\n";
+    ASSERT_GE(out.size(), last.size());
+    EXPECT_EQ(out.substr(out.size() - last.size()), last);
+    EXPECT_TRUE(ee->exceptionPending);
+}
+
 TEST_F(Traces, SelfCauseIsPrintedOnce) {
     jobject a = newThrowable(&java_lang_RuntimeException_Classblock, "self");
     setCause(a, a);
@@ -368,6 +394,74 @@ TEST_F(Traces, BootLoaderFindsImageClasses) {
     EXPECT_EQ(QORclassBlockOfJClass(ee, (QORObjectCell*)s), &java_lang_Integer_Classblock);
     EXPECT_EQ(QORvmFindClassFromLoader(env, "no/such/Klass", JNI_FALSE, nullptr, JNI_TRUE), nullptr);
     EXPECT_TRUE(ee->exceptionPending);
+}
+
+TEST_F(Traces, NewArraysOfAnArrayClass) {
+    QORClassBlock* intArray = QORbasicTypeArrayClassblocks[QOR_BASIC_INT];
+    ASSERT_NE(intArray, nullptr);
+    jobject a = QORvmAllocateNewArray(env, nullptr, classOf(intArray), 7);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(QORjniGetArrayLength(env, (jarray)a), 7);
+    EXPECT_EQ(QORclassBlockOfJClass(ee, (QORObjectCell*)QORjniGetObjectClass(env, a)), intArray);
+
+    EXPECT_EQ(QORvmAllocateNewArray(env, nullptr, classOf(&java_lang_Integer_Classblock), 3), nullptr);
+    ASSERT_TRUE(ee->exceptionPending);
+    jobject e = takePending();
+    EXPECT_EQ(QORclassBlockOfJClass(ee, (QORObjectCell*)QORjniGetObjectClass(env, e)),
+              QORexceptionClass(QOR_EXC_InvalidClassException));
+
+    EXPECT_EQ(QORvmAllocateNewArray(env, nullptr, classOf(intArray), -1), nullptr);
+    e = takePending();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(QORclassBlockOfJClass(ee, (QORObjectCell*)QORjniGetObjectClass(env, e)),
+              QORexceptionClass(QOR_EXC_NegativeArraySizeException));
+}
+
+TEST_F(Traces, MemoryFiguresAreOrdered) {
+    jlong max = QORvmMaxMemory();
+    jlong total = QORvmTotalMemory();
+    jlong free = QORvmFreeMemory();
+    EXPECT_GT(free, 0);
+    EXPECT_LE(free, total);
+    EXPECT_LE(total, max);
+    EXPECT_TRUE(QORcsIsGCSafe(ee));
+}
+
+TEST_F(Traces, FullCollectionKeepsATraceReadable) {
+    jobject t = parseIntFailure();
+    ASSERT_NE(t, nullptr);
+    QORvmGC();
+    EXPECT_TRUE(QORcsIsGCSafe(ee));
+    EXPECT_GE(QORvmMaxObjectInspectionAge(), 0);
+    ASSERT_EQ(QORthrowableGetStackTraceDepthFromEnv(env, t), 2);
+    Element top = element(t, 0);
+    EXPECT_EQ(top.cls, "java.lang.Integer");
+    EXPECT_EQ(top.method, "parseInt");
+    EXPECT_LE(QORvmGCAndFreeMemory(1, 0), QORvmTotalMemory());
+}
+
+TEST_F(Traces, NoJavaFramesMeansNoCallerClass) {
+    EXPECT_EQ(QORvmGetCallerClass(env, 0), nullptr);
+    jobjectArray context = QORvmGetClassContext(env);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(QORjniGetArrayLength(env, context), 0);
+    EXPECT_EQ(QORvmLatestUserDefinedLoader(env), nullptr);
+}
+
+TEST_F(Traces, LoadedClassesByDottedName) {
+    auto find = [&](const std::string& name) {
+        QORObjectCell* str = QORjniCreateLocalRef(ee);
+        QORnewStringUTF(ee, str, name.c_str());
+        return QORvmFindLoadedClass(env, nullptr, (jstring)str);
+    };
+    jclass c = find("java.lang.Integer");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(QORclassBlockOfJClass(ee, (QORObjectCell*)c), &java_lang_Integer_Classblock);
+    EXPECT_EQ(find(""), nullptr);
+    EXPECT_EQ(find("no.such.Klass"), nullptr);
+    // A name of 300 characters takes the heap buffer.
+    EXPECT_EQ(find("p." + std::string(298, 'x')), nullptr);
+    EXPECT_FALSE(ee->exceptionPending);
 }
 
 } // namespace
