@@ -8,6 +8,7 @@
 #include "porting/io.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
+#include "classes/classblock.h"
 #include "runtime/globals.h"
 #include "runtime/object.h"
 
@@ -525,6 +526,8 @@ out:
 
 // ---- System class loader ---------------------------------------------------------------
 
+extern const QORClassBlock java_lang_ClassLoader_Classblock __attribute__((weak));
+
 QORObjectCell* QORclassGetSystemLoader(QORExecutionEnv* ee) {
     if (QORglobals.systemClassLoaderCell == nullptr) {
         QORglobals.systemClassLoaderCell = QORglobalRootAlloc(ee);
@@ -536,15 +539,18 @@ QORObjectCell* QORclassGetSystemLoader(QORExecutionEnv* ee) {
     QORObjectCell* cell = QORglobals.systemClassLoaderCell;
     if (cellIsEmpty(ee, cell)) {
         JNIEnv* env = &ee->jniEnv;
-        jclass cls = (*env)->FindClass(env, "java/lang/ClassLoader");
-        if (cls == nullptr)
+        // java.lang.ClassLoader is an image class: its permanent Class cell is
+        // used directly (FindClass without a Java caller asks for this loader).
+        if (&java_lang_ClassLoader_Classblock == nullptr) {
+            QORthrowInternalError(ee, "java/lang/ClassLoader is not in the built-in image");
             return nullptr;
+        }
+        jclass cls = (jclass)java_lang_ClassLoader_Classblock.classObjectCell;
         jmethodID mid = (*env)->GetStaticMethodID(env, cls, "getSystemClassLoader",
                                                           "()Ljava/lang/ClassLoader;");
         jobject result = mid != nullptr ? (*env)->CallStaticObjectMethod(env, cls, mid) : nullptr;
         if (result != nullptr)
             (*env)->DeleteLocalRef(env, result);
-        (*env)->DeleteLocalRef(env, cls);
         if (exceptionPending(ee))
             return nullptr;
     }

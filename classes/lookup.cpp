@@ -1,6 +1,7 @@
 // lookup.cpp: class lookup through the image and the loader cache.
 #include "classes/lookup.h"
 
+#include "classes/arrayclass.h"
 #include "classes/loadercache.h"
 #include "classes/preloader.h"
 #include "runtime/ee.h"
@@ -17,6 +18,9 @@ static bool isPrimitiveOrPrimitiveArray(uint32_t id) {
                                                                        : (id & QOR_TYPEID_ELEMENT_MASK);
     return base >= 2 && base <= 10;
 }
+
+// Whether the id has array dimensions.
+static bool isArrayID(uint32_t id) { return (id & QOR_TYPEID_BIG_ARRAY) != 0; }
 
 static QORClassBlock* finish(QORExecutionEnv* ee, QORClassBlock* cb, int initialise) {
     if (initialise && *QORclassInitWordPtr(cb) != QOR_INIT_INITIALIZED) {
@@ -42,13 +46,26 @@ QORClassBlock* QORclassLookupByTypeFromClass(QORExecutionEnv* ee, uint32_t id, i
         QORClassBlock* cb = QORclassLookupLoaded(ee, id, loader);
         if (cb)
             return finish(ee, cb, initialise);
-        QORthrowInternalError(ee, "class loading is not available: %!C", (int)id);
-        return nullptr;
+        if (!isArrayID(id)) {
+            QORthrowInternalError(ee, "class loading is not available: %!C", (int)id);
+            return nullptr;
+        }
+        // The array's defining loader (its element's) may differ: the
+        // asking loader records the class too.
+        cb = QORclassLookupArrayClass(ee, id, loader, nullptr);
+        if (cb && cb->loaderCell != loader && !QORloaderCacheAddKey(ee, cb, loader))
+            return nullptr;
+        return cb ? finish(ee, cb, initialise) : nullptr;
     }
     QORsysMutexLock(ee, &QORglobals.nullClassLoaderLock);
     QORsysMutexLock(ee, &QORglobals.loaderCacheLock);
     QORClassBlock* cb = QORloaderCacheLookupKey(ee, id, nullptr);
     QORsysMutexUnlock(ee, &QORglobals.loaderCacheLock);
+    if (!cb && isArrayID(id)) {
+        cb = QORclassLookupArrayClass(ee, id, nullptr, nullptr);
+        QORsysMutexUnlock(ee, &QORglobals.nullClassLoaderLock);
+        return cb ? finish(ee, cb, initialise) : nullptr;
+    }
     QORsysMutexUnlock(ee, &QORglobals.nullClassLoaderLock);
     if (!cb) {
         QORthrowInternalError(ee, "class loading is not available: %!C", (int)id);

@@ -646,11 +646,12 @@ dispatch_top:
         int32_t n = I(-1);
         if (n < 0)
             THROW(QORthrowNegativeArraySizeException(ee, nullptr));
-        QORClassBlock* ac = QORinterpBasicArrayClass(U1(1));
+        int type = U1(1);  // read before SAVE_STATE, which poisons pc in debug builds
+        QORClassBlock* ac = QORinterpBasicArrayClass(type);
         if (ac == nullptr)
             THROW(QORinterpServiceMissing(ee, "QORbasicTypeArrayClassblocks"));
         SAVE_STATE();
-        QORArrayObject* arr = QORgcNewBasicArray(ee, U1(1), ac, n);
+        QORArrayObject* arr = QORgcNewBasicArray(ee, type, ac, n);
         RELOAD_STATE();
         if (arr == nullptr)
             THROW(QORthrowOutOfMemoryError(ee, "%C", ac));

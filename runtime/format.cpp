@@ -41,7 +41,7 @@ static inline bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >
 
 static inline bool isLengthModifier(char c) { return c == 'h' || c == 'l' || c == 'L' || c == 'w'; }
 
-// The specification as the platform sees it: "%", flags, width, precision,
+// The conversion text as the platform sees it: "%", flags, width, precision,
 // "h" modifiers for integer conversions, the letter. Everything that would
 // make the platform read another argument or an argument of another size
 // ("*", "$" positions, "l", "L", "w", "!") is left out.
@@ -183,7 +183,7 @@ int QORformatStringVaList(char* buf, unsigned size, const char* fmt, va_list ap)
         p += literal;
         if (!*p) break;
 
-        // Collect the specification: from "%" through the conversion letter.
+        // Collect the conversion text: from "%" through the conversion letter.
         const char* spec = p++;
         while (*p && *p != '%' && (!isAsciiLetter(*p) || isLengthModifier(*p))) p++;
         if (!*p) break;  // the format ends inside a specification

@@ -33,7 +33,7 @@ class JarURLHandler extends URLStreamHandler {
     private static String parseAbsoluteSpec(String spec) {
         int index = spec.indexOf(SEPARATOR);
         if (index == -1) {
-            throw new IllegalArgumentException("no !/ in spec");
+            throw new IllegalArgumentException("no !/ in the jar URL");
         }
         try {
             new URL(spec.substring(0, index));

@@ -122,7 +122,7 @@ public final class URL implements java.io.Serializable {
                 if (handler == null) {
                     handler = context.handler;
                 }
-                // A hierarchical context keeps its parts when the spec repeats its scheme.
+                // A hierarchical context keeps its parts when the URL text repeats its scheme.
                 if (context.path != null && context.path.startsWith("/")) {
                     newProtocol = null;
                 }

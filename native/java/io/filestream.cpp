@@ -22,7 +22,7 @@ static QORioDeleteOnExitEntry* deleteOnExitHead;
 
 // ---- Helpers -----------------------------------------------------------------------
 
-static void throwByName(JNIEnv* env, const char* className, const char* message) {
+void QORioThrowByName(JNIEnv* env, const char* className, const char* message) {
     jclass cls = (*env)->FindClass(env, className);
     if (cls != nullptr) {
         (*env)->ThrowNew(env, cls, message);
@@ -30,13 +30,11 @@ static void throwByName(JNIEnv* env, const char* className, const char* message)
     }
 }
 
-static void throwNullPointer(JNIEnv* env) { throwByName(env, "java/lang/NullPointerException", ""); }
-static void throwOutOfMemory(JNIEnv* env) { throwByName(env, "java/lang/OutOfMemoryError", ""); }
-static void throwIndexOutOfBounds(JNIEnv* env) { throwByName(env, "java/lang/IndexOutOfBoundsException", nullptr); }
+static void throwNullPointer(JNIEnv* env) { QORioThrowByName(env, "java/lang/NullPointerException", ""); }
+static void throwOutOfMemory(JNIEnv* env) { QORioThrowByName(env, "java/lang/OutOfMemoryError", ""); }
+static void throwIndexOutOfBounds(JNIEnv* env) { QORioThrowByName(env, "java/lang/IndexOutOfBoundsException", nullptr); }
 
-// The String's characters as NUL-terminated platform bytes (malloc'd), or
-// NULL with an exception pending.
-static char* platformChars(JNIEnv* env, jstring s) {
+char* QORioPlatformChars(JNIEnv* env, jstring s) {
     const jsize length = (*env)->GetStringLength(env, s);
     char* out = (char*)malloc((size_t)length + 1);
     jchar* chars = (jchar*)malloc(((size_t)length + 1) * sizeof(jchar));
@@ -57,8 +55,7 @@ static char* platformChars(JNIEnv* env, jstring s) {
     return out;
 }
 
-// A String of the platform bytes, or NULL with an exception pending.
-static jstring platformString(JNIEnv* env, const char* bytes) {
+jstring QORioPlatformString(JNIEnv* env, const char* bytes) {
     const size_t length = strlen(bytes);
     jchar* chars = (jchar*)malloc((length + 1) * sizeof(jchar));
     if (chars == nullptr) {
@@ -104,7 +101,7 @@ jint QORioStreamFd(JNIEnv* env, jobject stream, jfieldID fdField) {
 void QORioThrowIOExceptionWithLastOSError(JNIEnv* env, const char* defaultMessage) {
     char text[256];
     const jint length = QORvmGetLastErrorString(text, (int)sizeof text);
-    throwByName(env, "java/io/IOException", length > 0 ? text : defaultMessage);
+    QORioThrowByName(env, "java/io/IOException", length > 0 ? text : defaultMessage);
 }
 
 void QORioFileOpen(JNIEnv* env, jobject stream, jstring path, jfieldID fdField, int flags) {
@@ -112,7 +109,7 @@ void QORioFileOpen(JNIEnv* env, jobject stream, jstring path, jfieldID fdField, 
         throwNullPointer(env);
         return;
     }
-    char* platformPath = platformChars(env, path);
+    char* platformPath = QORioPlatformChars(env, path);
     if (platformPath == nullptr) return;
     const int fd = QORioOpen(platformPath, flags, 0666);
     if (fd != -1) {
@@ -123,7 +120,7 @@ void QORioFileOpen(JNIEnv* env, jobject stream, jstring path, jfieldID fdField, 
     char text[256];
     jstring reason = nullptr;
     if (QORvmGetLastErrorString(text, (int)sizeof text) >= 1) {
-        reason = platformString(env, text);
+        reason = QORioPlatformString(env, text);
         if (reason == nullptr) {
             free(platformPath);
             return;
@@ -245,7 +242,7 @@ void QORioStreamClose(JNIEnv* env, jobject stream, jfieldID fdField) {
     const jint fd = (*env)->GetIntField(env, descriptor, descriptorFd);
     (*env)->SetIntField(env, descriptor, descriptorFd, -1);
     (*env)->DeleteLocalRef(env, descriptor);
-    if (QORioClose(fd) == -1 && errno == ENOSPC) throwByName(env, "java/io/IOException", "No Space left on Device");
+    if (QORioClose(fd) == -1 && errno == ENOSPC) QORioThrowByName(env, "java/io/IOException", "No Space left on Device");
 }
 
 void QORioDeleteOnExitAdd(JNIEnv* env, const char* path, int (*action)(const char* path)) {
@@ -296,7 +293,7 @@ JNIEXPORT void JNICALL Java_java_io_FileDescriptor_initIDs(JNIEnv* env, jclass c
 
 JNIEXPORT void JNICALL Java_java_io_FileDescriptor_sync(JNIEnv* env, jobject self) {
     const jint fd = (*env)->GetIntField(env, self, descriptorFd);
-    if (QORioSync(fd) == -1) throwByName(env, "java/io/SyncFailedException", "sync failed");
+    if (QORioSync(fd) == -1) QORioThrowByName(env, "java/io/SyncFailedException", "sync failed");
 }
 
 JNIEXPORT jint JNICALL Java_java_io_FileInputStream_read(JNIEnv* env, jobject self);
@@ -438,7 +435,7 @@ JNIEXPORT jlong JNICALL Java_java_io_RandomAccessFile_getFilePointer(JNIEnv* env
 
 JNIEXPORT void JNICALL Java_java_io_RandomAccessFile_seek(JNIEnv* env, jobject self, jlong pos) {
     if (pos < 0) {
-        throwByName(env, "java/io/IOException", "Negative seek offset");
+        QORioThrowByName(env, "java/io/IOException", "Negative seek offset");
         return;
     }
     const jint fd = QORioStreamFd(env, self, randomFd);

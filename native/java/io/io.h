@@ -50,6 +50,15 @@ void QORioWriteByte(JNIEnv* env, jobject stream, jint value, jfieldID fdField);
 // The close0 of every stream class: fd set to -1 first, then closed.
 void QORioStreamClose(JNIEnv* env, jobject stream, jfieldID fdField);
 
+// FindClass and ThrowNew (a null message gives an exception without one);
+// when the class is missing, FindClass's error stays pending.
+void QORioThrowByName(JNIEnv* env, const char* className, const char* message);
+// The String's characters as NUL-terminated platform bytes (ISO-8859-1,
+// '?' for characters above 0xFF), malloc'd; NULL with an exception pending.
+char* QORioPlatformChars(JNIEnv* env, jstring s);
+// A String of NUL-terminated platform bytes; NULL with an exception pending.
+jstring QORioPlatformString(JNIEnv* env, const char* bytes);
+
 // Raises java.io.IOException with the last OS error's text, else with
 // defaultMessage (a null default gives an exception without message).
 void QORioThrowIOExceptionWithLastOSError(JNIEnv* env, const char* defaultMessage);

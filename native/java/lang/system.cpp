@@ -156,7 +156,7 @@ struct SetContext {
 static jstring platformString(JNIEnv* env, const char* encoding, const char* text) {
     size_t n = strlen(text);
     if (encoding == nullptr || strcmp(encoding, "ISO8859_1") == 0) {
-        jchar small[256];
+        jchar small[256] = {};  // zeroed: an empty text passes no uninitialised characters
         jchar* chars = n <= 256 ? small : (jchar*)malloc(n * sizeof(jchar));
         if (chars == nullptr) {
             QORthrowOutOfMemoryError(QORjniEE(env), nullptr);

@@ -2,7 +2,7 @@
 // temporary directory: opening, byte and range transfers, their bounds and
 // error texts, closing, RandomAccessFile positions, and the delete-on-exit
 // list.
-#include "tests/unit/zip/fake_jni.h"
+#include "tests/unit/bringup/io_fake.h"
 
 #include "native/java/io/io.h"
 
@@ -41,53 +41,6 @@ void JNICALL Java_java_io_RandomAccessFile_close0(JNIEnv*, jobject);
 
 namespace {
 
-// The last object made through NewObject: its constructor arguments.
-struct MadeObject {
-    std::string className;
-    std::string signature;
-    jobject first = nullptr;
-    jobject second = nullptr;
-};
-MadeObject lastMade;
-std::vector<std::string> methodSignatures;
-
-jmethodID fakeGetMethodID(JNIEnv* env, jclass cls, const char* name, const char* sig) {
-    (void)name;
-    lastMade.className = FakeJNI::self(env)->classNames.at((size_t)(uintptr_t)cls - 1);
-    methodSignatures.push_back(sig);
-    return (jmethodID)(uintptr_t)methodSignatures.size();
-}
-
-jobject fakeNewObject(JNIEnv*, jclass, jmethodID id, ...) {
-    va_list args;
-    va_start(args, id);
-    lastMade.signature = methodSignatures.at((size_t)(uintptr_t)id - 1);
-    lastMade.first = va_arg(args, jobject);
-    lastMade.second = va_arg(args, jobject);
-    va_end(args);
-    static FakeObject made;
-    return (jobject)&made;
-}
-
-void fakeGetStringRegion(JNIEnv*, jstring s, jsize start, jsize n, jchar* buf) {
-    const std::string& utf = ((FakeString*)s)->utf;
-    for (jsize i = 0; i < n; i++)
-        buf[i] = (jchar)(unsigned char)utf.at((size_t)(start + i));
-}
-
-jstring fakeNewString(JNIEnv* env, const jchar* chars, jsize n) {
-    std::string text;
-    for (jsize i = 0; i < n; i++)
-        text.push_back((char)chars[i]);
-    return (jstring)FakeJNI::self(env)->string(text);
-}
-
-void fakeGetByteArrayRegion(JNIEnv*, jbyteArray a, jsize start, jsize n, jbyte* buf) {
-    FakeArray* fa = (FakeArray*)a;
-    ASSERT_LE((size_t)start + (size_t)n, fa->data.size());
-    memcpy(buf, fa->data.data() + start, (size_t)n);
-}
-
 class FileStreamTest : public ::testing::Test {
 protected:
     FakeJNI jni;
@@ -96,12 +49,7 @@ protected:
     char dir[64];
 
     void SetUp() override {
-        jni.table.GetMethodID = fakeGetMethodID;
-        jni.table.NewObject = fakeNewObject;
-        jni.table.GetStringRegion = fakeGetStringRegion;
-        jni.table.NewString = fakeNewString;
-        jni.table.GetByteArrayRegion = fakeGetByteArrayRegion;
-        lastMade = MadeObject();
+        addIoFunctions(jni);
         Java_java_io_FileDescriptor_initIDs(env(), nullptr);
         Java_java_io_FileInputStream_initIDs(env(), nullptr);
         Java_java_io_FileOutputStream_initIDs(env(), nullptr);

@@ -390,14 +390,16 @@ struct InitArgs {
 };
 
 // The whole global state is built and the image's stack maps are prepared
-// before the Java-level start-up runs, whatever that start-up then finds.
+// before the Java-level start-up runs. An option only the Java side judges
+// (and rejects) makes creation fail there, so no VM stays behind.
 TEST_F(Startup, CreationBuildsTheWholeGlobalStateBeforeTheJavaSide) {
-    InitArgs a({"-Xms2m", "-Xmx8m", "-version"});
+    InitArgs a({"-Xms2m", "-Xmx8m", "-XnoSuchOptionForTheJavaSide"});
     JavaVM* vm = nullptr;
     void* env = nullptr;
     testing::internal::CaptureStderr();
-    JNI_CreateJavaVM(&vm, &env, &a.args);
+    jint rc = JNI_CreateJavaVM(&vm, &env, &a.args);
     std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(rc, JNI_OK) << err;
     EXPECT_EQ(err.find("QORinitVMGlobalState failed"), std::string::npos) << err;
     EXPECT_EQ(err.find("method disambiguation failed"), std::string::npos) << err;
     EXPECT_EQ(QORglobals.initProgress, (uint32_t)QOR_INIT_COMPLETE);
@@ -422,7 +424,7 @@ TEST_F(Startup, AFailedCreationLeavesNothingBehind) {
         EXPECT_EQ(QORglobals.threadList, nullptr);
         EXPECT_EQ(QORgcHeapState(), nullptr);
     }
-    InitArgs a({"-version"});
+    InitArgs a({"-XnoSuchOptionForTheJavaSide"});
     JavaVM* vm = nullptr;
     void* env = nullptr;
     testing::internal::CaptureStderr();
