@@ -4,6 +4,9 @@
 #include "classes/classtable.h"
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
+#include "jni/jnienv.h"
+#include "runtime/cstate.h"
+#include "runtime/monitor.h"
 #include "gc/alloc.h"
 #include "gc/roots.h"
 #include "runtime/exceptions.h"
@@ -38,9 +41,9 @@ static void freeBlock(QORExecutionEnv* ee, QORClassBlock* cb) {
     free(cb);
 }
 
-// Builds and registers the array class of id over element for the boot
-// loader. Caller holds the "NULL classloader lock".
-static QORClassBlock* build(QORExecutionEnv* ee, uint32_t id, QORClassBlock* element) {
+// Builds and registers the array class of id over element for its defining
+// loader (the element's). Caller holds that loader's lock.
+static QORClassBlock* build(QORExecutionEnv* ee, uint32_t id, QORClassBlock* element, QORObjectCell* loader) {
     QORClassBlock* object = QORclassWellKnownClass(QOR_WKC_OBJECT);
     QORClassBlock* cb = (QORClassBlock*)calloc(1, sizeof(QORClassBlock) + sizeof(QORArrayClassInfo));
     if (cb == nullptr) {
@@ -70,7 +73,7 @@ static QORClassBlock* build(QORExecutionEnv* ee, uint32_t id, QORClassBlock* ele
     cb->accessFlags =
         (uint16_t)((element->accessFlags & QOR_CLASS_ACC_PUBLIC) | QOR_CLASS_ACC_FINAL | QOR_CLASS_ACC_ABSTRACT);
     cb->initWord = QOR_INIT_INITIALIZED;
-    cb->loaderCell = nullptr;
+    cb->loaderCell = loader;
 
     QORObjectCell* root = QORclassGlobalRootAlloc(ee);
     QORWord* slot = root != nullptr ? QORclassTableAdd(ee) : nullptr;
@@ -96,23 +99,38 @@ static QORClassBlock* build(QORExecutionEnv* ee, uint32_t id, QORClassBlock* ele
     }
     // From here the class table owns the block; a failed cache entry leaves
     // it there unreachable by name.
-    if (!QORloaderCacheAddKey(ee, cb, nullptr))
+    if (!QORloaderCacheAddKey(ee, cb, loader))
         return nullptr;
     return cb;
 }
 
+// Tells a Java loader of an array class it defines (ClassLoader.addClass);
+// an exception from it leaves the class in error. 1 or 0.
+static int tellLoader(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* loader) {
+    JNIEnv* env = &ee->jniEnv;
+    if (QORjniPushLocalFrame(env, 1) < 0)
+        return 0;
+    QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_classLoaderAddClass);
+    QORjniCallVoidMethod(env, (jobject)loader, (jmethodID)m, (jobject)cb->classObjectCell);
+    (void)QORjniPopLocalFrame(env, nullptr);
+    if (!QORexceptionIsPending(ee))
+        return 1;
+    QORcsBecomeGCUnsafe(ee);
+    cb->initWord |= QOR_INIT_ERRONEOUS;
+    cb->stateFlags = (uint8_t)(cb->stateFlags & ~QOR_CLASS_STATE_SUPERS_LINKED);
+    QORcsBecomeGCSafe(ee);
+    return 0;
+}
+
 QORClassBlock* QORclassCreateArrayClass(QORExecutionEnv* ee, uint32_t id, QORObjectCell* loader,
                                         QORObjectCell* domain) {
-    (void)domain; // array classes carry no protection domain of their own
     uint32_t depth = QORtypeidGetArrayDepth((QORClassTypeID)id);
     QOR_ASSERT(depth >= 1);
     uint32_t base = QORtypeidGetArrayBaseType((QORClassTypeID)id);
     int32_t elementID = levelRef(ee, base, depth - 1);
     if (elementID == -1)
         return nullptr;
-    QORClassBlock* element = knownLevel(ee, (uint32_t)elementID, base, loader);
-    if (element == nullptr)
-        QORthrowInternalError(ee, "class loading is not available: %!C", (int)elementID);
+    QORClassBlock* element = QORclassLookupByTypeID(ee, (uint32_t)elementID, 0, loader, domain, 0);
     QORtypeidDisposeClassID(ee, (QORClassTypeID)elementID);
     if (element == nullptr)
         return nullptr;
@@ -120,26 +138,24 @@ QORClassBlock* QORclassCreateArrayClass(QORExecutionEnv* ee, uint32_t id, QORObj
         QORthrowInternalError(ee, "no array class for %C in the class image", element);
         return nullptr;
     }
-    // A class of a Java class loader would need its loader told of the new
-    // array class, which comes with the Java loader support.
-    if (element->loaderCell != nullptr) {
-        QORthrowInternalError(ee, "class loading is not available: %!C", (int)id);
-        return nullptr;
-    }
-    // The boot loader defines the array; a caller of another loader does not
-    // hold the boot loader's lock yet, and the class may exist there already.
-    bool locked = loader != nullptr;
+    // The element's loader defines the array. When another loader asks, the
+    // defining loader's lock is taken and the class may exist there already.
+    QORObjectCell* defining = element->loaderCell;
+    const bool locked = defining != loader;
     if (locked) {
-        QORsysMutexLock(ee, &QORglobals.nullClassLoaderLock);
-        QORClassBlock* existing = QORclassLookupLoaded(ee, id, nullptr);
+        if (!QORclassLookupLockLoader(ee, defining))
+            return nullptr;
+        QORClassBlock* existing = QORclassLookupLoaded(ee, id, defining);
         if (existing != nullptr) {
-            QORsysMutexUnlock(ee, &QORglobals.nullClassLoaderLock);
+            QORclassLookupUnlockLoader(ee, defining);
             return existing;
         }
     }
-    QORClassBlock* cb = build(ee, id, element);
+    QORClassBlock* cb = build(ee, id, element, defining);
+    if (cb != nullptr && defining != nullptr && !tellLoader(ee, cb, defining))
+        cb = nullptr;
     if (locked)
-        QORsysMutexUnlock(ee, &QORglobals.nullClassLoaderLock);
+        QORclassLookupUnlockLoader(ee, defining);
     return cb;
 }
 
@@ -148,10 +164,11 @@ QORClassBlock* QORclassLookupArrayClass(QORExecutionEnv* ee, uint32_t id, QORObj
     uint32_t depth = QORtypeidGetArrayDepth((QORClassTypeID)id);
     uint32_t base = QORtypeidGetArrayBaseType((QORClassTypeID)id);
     QOR_ASSERT(depth >= 1);
-    // Find the outermost level that exists, the innermost class included.
-    uint32_t have = depth + 1;
+    // Find the outermost array level that exists; level 0 (the innermost
+    // class) is found or loaded when its first array level is created.
+    uint32_t have = 0;
     QORClassBlock* cb = nullptr;
-    for (uint32_t d = depth + 1; d-- > 0;) {
+    for (uint32_t d = depth; d >= 1; d--) {
         int32_t level = levelRef(ee, base, d);
         if (level == -1)
             return nullptr;
@@ -164,10 +181,6 @@ QORClassBlock* QORclassLookupArrayClass(QORExecutionEnv* ee, uint32_t id, QORObj
     }
     if (have == depth)
         return cb;
-    if (have > depth) {
-        QORthrowInternalError(ee, "class loading is not available: %!C", (int)base);
-        return nullptr;
-    }
     for (uint32_t d = have + 1; d <= depth; d++) {
         int32_t level = levelRef(ee, base, d);
         if (level == -1)

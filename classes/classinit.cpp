@@ -5,6 +5,7 @@
 #include "classes/classinit.h"
 
 #include "classes/classblock.h"
+#include "classes/link.h"
 #include "classes/resolve.h"
 #include "jni/jnienv.h"
 #include "runtime/ee.h"
@@ -13,9 +14,6 @@
 #include "runtime/globals.h"
 #include "runtime/object.h"
 
-// Linking of classes created from class files lives with class creation;
-// preloaded classes arrive linked.
-extern int QORclassLink(QORExecutionEnv* ee, QORClassBlock* cb, int redefining) __attribute__((weak));
 
 // ---- Common steps ---------------------------------------------------------------------
 
@@ -45,11 +43,7 @@ static Decision decide(QORExecutionEnv* ee, QORClassBlock* cb) {
         return DECIDE_READY;
     }
     if ((cb->stateFlags & QOR_CLASS_STATE_LINKED) == 0) {
-        if (&QORclassLink == nullptr) {
-            internalError(ee, "QORclassLink");
-            return DECIDE_FAILED;
-        }
-        if (!QORclassLink(ee, cb, 0))
+        if (!QORclassLink(ee, cb))
             return DECIDE_FAILED;
     }
     if ((cb->stateFlags & QOR_CLASS_STATE_NEEDS_INIT) == 0) {

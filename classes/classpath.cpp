@@ -3,6 +3,13 @@
 #include "classes/classpath.h"
 
 #include "classes/zip.h"
+#include "classes/create.h"
+
+// Class creation joins the build with the loading path; until then a class
+// file found on the boot class path is refused with a clear error.
+extern QORObjectCell* QORclassCreateFromClassFile(QORExecutionEnv* ee, const uint8_t* bytes, size_t length,
+                                                  QORObjectCell* loader, const char* name, const char* location)
+    __attribute__((weak));
 #include "gc/roots.h"
 #include "jni/jnienv.h"
 #include "porting/io.h"
@@ -11,6 +18,7 @@
 #include "classes/classblock.h"
 #include "runtime/globals.h"
 #include "runtime/object.h"
+#include "runtime/utils.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -570,4 +578,31 @@ void QORclassSetSystemLoader(QORExecutionEnv* ee, jobject loader) {
     if (cell->ref == 0)
         cell->ref = QORjniDeref(loader);
     QORjniLeaveUnsafe(ee, entered);
+}
+
+QORClassBlock* QORclassLoadBootstrapClass(QORExecutionEnv* ee, const char* name) {
+    char* buffer = (char*)malloc(QOR_CLASSPATH_BUFFER_SIZE);
+    if (buffer == nullptr) {
+        QORthrowOutOfMemoryError(ee, nullptr);
+        return nullptr;
+    }
+    QORClassFileSearch result;
+    memset(&result, 0, sizeof result);
+    QORclassPathFindClassFile(ee, name, buffer, QORclassPathGetBoot(), &result);
+    QORClassBlock* cb = nullptr;
+    if (result.found) {
+        QORObjectCell* cell = nullptr;
+        if (&QORclassCreateFromClassFile == nullptr)
+            QORthrowNoClassDefFoundError(ee, "class definition from class files is not available: %s", name);
+        else
+            cell = QORclassCreateFromClassFile(ee, result.bytes, (size_t)result.length, nullptr, name,
+                                               result.location);
+        if (cell != nullptr) {
+            cb = QORclassBlockOfJClass(ee, cell);
+            QORglobalRootFree(ee, cell);
+        }
+    }
+    free(result.bytes);
+    free(buffer);
+    return cb;
 }

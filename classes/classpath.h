@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+struct QORClassBlock;
 struct QORExecutionEnv;
 struct QORObjectCell;
 struct QORZipFile;
@@ -109,6 +110,11 @@ void QORclassPathFindClassFile(QORExecutionEnv* ee, const char* name, char* buff
 // bits: IOException with the path; no memory: OutOfMemoryError. GC-safe.
 void QORclassPathReadClassFile(QORExecutionEnv* ee, const char* filePath, const char* location,
                                QORClassFileSearch* result);
+
+// Loads the class of a '/'-form name from the boot class path for the boot
+// loader: the class block, or NULL when no entry has its class file (no
+// exception) or creating it failed (its error pending). Caller GC-safe.
+QORClassBlock* QORclassLoadBootstrapClass(QORExecutionEnv* ee, const char* name);
 
 // ---- Java objects of the application path ----------------------------------------------
 

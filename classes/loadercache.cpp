@@ -2,6 +2,10 @@
 #include "classes/loadercache.h"
 
 #include "classes/preloader.h"
+#include "gc/roots.h"
+#include "jni/jnienv.h"
+#include "runtime/cstate.h"
+#include "runtime/object.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
@@ -83,6 +87,68 @@ QORClassBlock* QORloaderCacheLookupKey(QORExecutionEnv* ee, uint32_t id, QORObje
     QOR_CHECK_MSG(cacheBuckets != nullptr, "loader cache used before it was created");
     QORLoaderCacheEntry* e = findEntry(id, loader, true);
     return e ? (QORClassBlock*)e->classBlock : nullptr;
+}
+
+// Whether the entry remembers the domain object (GC-unsafe reads).
+static bool domainChecked(QORExecutionEnv* ee, const QORLoaderCacheEntry* e, QORObjectCell* domain) {
+    QORcsBecomeGCUnsafe(ee);
+    bool found = false;
+    for (int32_t i = 0; i < e->domainCount && !found; i++)
+        found = e->domains[i]->ref == domain->ref;
+    QORcsBecomeGCSafe(ee);
+    return found;
+}
+
+// Remembers the domain for the entry: a new weak root and an array one
+// longer. 0 without memory (the old array stays).
+static int addProtectionDomain(QORExecutionEnv* ee, QORLoaderCacheEntry* e, QORObjectCell* domain) {
+    QORObjectCell** grown = (QORObjectCell**)malloc(sizeof(QORObjectCell*) * (size_t)(e->domainCount + 1));
+    if (grown == nullptr)
+        return 0;
+    QORObjectCell* weak = QORweakGlobalRootAlloc(ee);
+    if (weak == nullptr) {
+        free(grown);
+        return 0;
+    }
+    QORcsBecomeGCUnsafe(ee);
+    weak->ref = domain->ref;
+    QORcsBecomeGCSafe(ee);
+    for (int32_t i = 0; i < e->domainCount; i++)
+        grown[i] = e->domains[i];
+    grown[e->domainCount] = weak;
+    free(e->domains);
+    e->domains = grown;
+    e->domainCount++;
+    return 1;
+}
+
+int QORloaderCacheCheckPackageAccess(QORExecutionEnv* ee, QORObjectCell* loader, QORClassBlock* cb,
+                                     QORObjectCell* domain) {
+    if (loader == nullptr || domain == nullptr || domain->ref == 0)
+        return 1;
+    QORsysMutexLock(ee, &QORglobals.loaderCacheLock);
+    QORLoaderCacheEntry* e = findEntry(cb->classTypeID, loader, false);
+    bool known = e != nullptr && domainChecked(ee, e, domain);
+    QORsysMutexUnlock(ee, &QORglobals.loaderCacheLock);
+    if (known)
+        return 1;
+    JNIEnv* env = &ee->jniEnv;
+    if (QORjniPushLocalFrame(env, 4) < 0)
+        return 0;
+    QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_classLoaderCheckPackageAccess);
+    QORjniCallVoidMethod(env, (jobject)loader, (jmethodID)m, (jobject)cb->classObjectCell, (jobject)domain);
+    (void)QORjniPopLocalFrame(env, nullptr);
+    if (QORexceptionIsPending(ee))
+        return 0;
+    QORsysMutexLock(ee, &QORglobals.loaderCacheLock);
+    e = findEntry(cb->classTypeID, loader, false);
+    int ok = 1;
+    if (e != nullptr && !domainChecked(ee, e, domain))
+        ok = addProtectionDomain(ee, e, domain);
+    QORsysMutexUnlock(ee, &QORglobals.loaderCacheLock);
+    if (!ok)
+        QORthrowOutOfMemoryError(ee, nullptr);
+    return ok;
 }
 
 // The first constraint of the id that lists the key, searching each one's
@@ -267,4 +333,125 @@ int QORloaderConstraintAddForSignature(QORExecutionEnv* ee, uint32_t sigID, QORO
             return 0;
     }
     return 1;
+}
+
+// ---- Loader keys and the weak passes ------------------------------------------------
+
+// ClassLoader.loaderGlobalRoot: the word of the loader object that holds its
+// loader root cell.
+static constexpr unsigned LOADER_ROOT_SLOT = 2;
+
+QORObjectCell* QORloaderGetRootCell(QORExecutionEnv* ee, QORObjectCell* loader) {
+    if (loader == nullptr)
+        return nullptr;
+    bool wasSafe = QORcsIsGCSafe(ee);
+    if (wasSafe)
+        QORcsBecomeGCUnsafe(ee);
+    QORWord object = loader->ref;
+    QORObjectCell* key = object != 0 ? (QORObjectCell*)((QORWord*)object)[LOADER_ROOT_SLOT] : nullptr;
+    if (wasSafe)
+        QORcsBecomeGCSafe(ee);
+    return key;
+}
+
+void QORloaderCacheScanWeak(QORExecutionEnv* ee, QORLoaderCacheIsLiveFn isLive, void* liveData) {
+    (void)ee;
+    if (!cacheBuckets)
+        return;
+    for (uint32_t b = 0; b < QOR_LOADER_CACHE_BUCKETS; b++) {
+        for (QORLoaderCacheEntry* e = cacheBuckets[b]; e; e = e->next) {
+            if (e->classBlock & 1)
+                continue;
+            QORClassBlock* cb = (QORClassBlock*)e->classBlock;
+            bool dead = e->loader != nullptr && !isLive(&e->loader->ref, liveData);
+            if (!dead && !QORclassIsPreloaded(cb) && cb->classObjectCell != nullptr &&
+                !isLive(&cb->classObjectCell->ref, liveData))
+                dead = true;
+            if (dead)
+                e->classBlock |= 1;
+        }
+    }
+}
+
+void QORloaderConstraintsScanWeak(QORExecutionEnv* ee, QORLoaderCacheIsLiveFn isLive, void* liveData) {
+    (void)ee;
+    if (!constraintBuckets)
+        return;
+    for (uint32_t b = 0; b < QOR_LOADER_CONSTRAINT_BUCKETS; b++) {
+        for (QORLoaderConstraint* c = constraintBuckets[b]; c; c = c->next) {
+            for (int32_t i = 0; i < c->loaderCount; i++) {
+                QORWord key = c->loaders[i];
+                if (key != 0 && !(key & 1) && !isLive(&((QORObjectCell*)key)->ref, liveData))
+                    c->loaders[i] = key | 1;
+            }
+            QORClassBlock* cb = c->classBlock;
+            if (cb && !QORclassIsPreloaded(cb) && cb->classObjectCell != nullptr &&
+                !isLive(&cb->classObjectCell->ref, liveData))
+                c->classBlock = nullptr;
+        }
+    }
+}
+
+void QORloaderCacheSweep(QORExecutionEnv* ee) {
+    if (!cacheBuckets)
+        return;
+    QORLoaderCacheEntry* dead = nullptr;
+    QORsysMutexLock(ee, &QORglobals.loaderCacheLock);
+    QORcsBecomeGCUnsafe(ee);
+    for (uint32_t b = 0; b < QOR_LOADER_CACHE_BUCKETS; b++) {
+        for (QORLoaderCacheEntry** link = &cacheBuckets[b]; *link;) {
+            QORLoaderCacheEntry* e = *link;
+            if (e->classBlock & 1) {
+                *link = e->next;
+                e->next = dead;
+                dead = e;
+            } else {
+                link = &e->next;
+            }
+        }
+    }
+    QORcsBecomeGCSafe(ee);
+    QORsysMutexUnlock(ee, &QORglobals.loaderCacheLock);
+    while (dead) {
+        QORLoaderCacheEntry* next = dead->next;
+        for (int32_t i = 0; i < dead->domainCount; i++)
+            if (dead->domains[i] != nullptr)
+                QORweakGlobalRootFree(ee, dead->domains[i]);
+        free(dead->domains);
+        free(dead);
+        dead = next;
+    }
+}
+
+void QORloaderConstraintsSweep(QORExecutionEnv* ee) {
+    if (!constraintBuckets)
+        return;
+    QORLoaderConstraint* dead = nullptr;
+    QORsysMutexLock(ee, &QORglobals.loaderCacheLock);
+    QORcsBecomeGCUnsafe(ee);
+    for (uint32_t b = 0; b < QOR_LOADER_CONSTRAINT_BUCKETS; b++) {
+        for (QORLoaderConstraint** link = &constraintBuckets[b]; *link;) {
+            QORLoaderConstraint* c = *link;
+            for (int32_t i = 0; i < c->loaderCount;) {
+                if (c->loaders[i] & 1)
+                    c->loaders[i] = c->loaders[--c->loaderCount];
+                else
+                    i++;
+            }
+            if (c->loaderCount < 2) {
+                *link = c->next;
+                c->next = dead;
+                dead = c;
+            } else {
+                link = &c->next;
+            }
+        }
+    }
+    QORcsBecomeGCSafe(ee);
+    QORsysMutexUnlock(ee, &QORglobals.loaderCacheLock);
+    while (dead) {
+        QORLoaderConstraint* next = dead->next;
+        free(dead);
+        dead = next;
+    }
 }

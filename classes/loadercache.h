@@ -63,6 +63,14 @@ QORClassBlock* QORloaderCacheLookupKey(QORExecutionEnv* ee, uint32_t id, QORObje
 // without memory. Takes the loader cache lock (caller GC-safe).
 [[nodiscard]] int QORloaderCacheAddKey(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* loader);
 
+// Checks, once per (class, domain), that the loader lets the domain's code
+// reach the class's package: loader.checkPackageAccess(class, domain) in a
+// local frame, then the domain is remembered for the class's entry. 1 at
+// once without loader or domain; 0 with the Java side's exception pending or
+// OutOfMemoryError. Takes the loader cache lock itself (caller GC-safe).
+[[nodiscard]] int QORloaderCacheCheckPackageAccess(QORExecutionEnv* ee, QORObjectCell* loader, QORClassBlock* cb,
+                                                   QORObjectCell* domain);
+
 // Records that loaders l1 and l2 must agree on the class of id. 1, or 0
 // with LinkageError "Class %!C violates loader constraints" or
 // OutOfMemoryError. Takes the loader cache lock (caller GC-safe).
@@ -78,3 +86,25 @@ QORClassBlock* QORloaderCacheLookupKey(QORExecutionEnv* ee, uint32_t id, QORObje
 // is a class, stopping at the first failure.
 [[nodiscard]] int QORloaderConstraintAddForSignature(QORExecutionEnv* ee, uint32_t sigID, QORObjectCell* l1,
                                                      QORObjectCell* l2);
+
+// ---- Loader keys and the weak passes ------------------------------------------------
+
+// The liveness test of a collection: non-zero when the object in the cell
+// at slot survives.
+typedef int (*QORLoaderCacheIsLiveFn)(QORWord* slot, void* liveData);
+
+// The loader key of a ClassLoader reference (its loaderGlobalRoot cell,
+// read GC-unsafe), NULL for a NULL reference or a NULL-holding one.
+QORObjectCell* QORloaderGetRootCell(QORExecutionEnv* ee, QORObjectCell* loader);
+
+// Weak passes of a collection that unloads classes (world stopped): an
+// entry whose loader key or (non-preloaded) Class object is dead is marked
+// dead; a constraint's dead loaders are marked and a dead class is dropped.
+void QORloaderCacheScanWeak(QORExecutionEnv* ee, QORLoaderCacheIsLiveFn isLive, void* liveData);
+void QORloaderConstraintsScanWeak(QORExecutionEnv* ee, QORLoaderCacheIsLiveFn isLive, void* liveData);
+
+// After that collection: free the marked cache entries (with their domain
+// cells) and drop the marked loaders from the constraints, freeing those
+// left with fewer than two. Take the loader cache lock; caller GC-safe.
+void QORloaderCacheSweep(QORExecutionEnv* ee);
+void QORloaderConstraintsSweep(QORExecutionEnv* ee);

@@ -84,12 +84,13 @@ static QORObjectHeader* initClassInstance(void* p, uint32_t size, QORClassBlock*
 
 typedef void (*RetryFn)(QORExecutionEnv* ee, void* request);
 
-static QORWord slowPath(QORExecutionEnv* ee, uint32_t numBytes, RetryFn retry, void* request) {
+// stress is QORgcStressDue's answer: 2 makes the collection a full one.
+static QORWord slowPath(QORExecutionEnv* ee, uint32_t numBytes, RetryFn retry, void* request, int stress) {
     QOR_CHECK_MSG(ee != nullptr && ee->allocRetryCell != nullptr, "allocation without a result cell");
     ee->allocRetryCell->ref = 0;
     if (QORgcCollectorEnabled()) {
         QORcsBecomeGCSafe(ee);
-        QORgcRunCollection(ee, numBytes, retry, request);
+        QORgcRunCollection(ee, stress == 2 ? (uint32_t)QOR_GC_NUMBYTES_FULL : numBytes, retry, request);
         QORcsBecomeGCUnsafe(ee);
     } else {
         while (!takeHeapFlag())
@@ -179,14 +180,15 @@ void QORgcRetryNewClassInstance(QORExecutionEnv* ee, void* request) {
 QORObjectHeader* QORgcNewInstance(QORExecutionEnv* ee, QORClassBlock* cb) {
     uint32_t size = cb->instanceSize;
     QORObjectHeader* o = nullptr;
-    if (!QORgcStressDue() && takeHeapFlag()) {
+    int stress = QORgcStressDue();
+    if (!stress && takeHeapFlag()) {
         void* p = QORgcAllocRaw(size);
         if (p)
             o = initObject(p, size, cb);
         releaseHeapFlag();
     }
     if (o == nullptr)
-        o = (QORObjectHeader*)slowPath(ee, size, QORgcRetryNewInstance, cb);
+        o = (QORObjectHeader*)slowPath(ee, size, QORgcRetryNewInstance, cb, stress);
     if (o == nullptr)
         return nullptr;
     if (cb->accessFlags & QOR_CLASS_ACC_FINALIZABLE)
@@ -196,7 +198,8 @@ QORObjectHeader* QORgcNewInstance(QORExecutionEnv* ee, QORClassBlock* cb) {
 
 QORArrayObject* QORgcNewArray(QORExecutionEnv* ee, uint32_t sizeBytes, QORClassBlock* arrayClass, int32_t length) {
     QORArrayObject* a = nullptr;
-    if (!QORgcStressDue() && takeHeapFlag()) {
+    int stress = QORgcStressDue();
+    if (!stress && takeHeapFlag()) {
         if (length >= 0 && length <= QOR_ARRAY_MAX_LENGTH) {
             void* p = QORgcAllocRaw(sizeBytes);
             if (p)
@@ -207,7 +210,11 @@ QORArrayObject* QORgcNewArray(QORExecutionEnv* ee, uint32_t sizeBytes, QORClassB
     if (a != nullptr)
         return a;
     QORGCArrayRequest r = {sizeBytes, arrayClass, (QORWord)(QORSWord)length};
-    return (QORArrayObject*)slowPath(ee, sizeBytes, QORgcRetryNewArray, &r);
+    // A request that can never be met is preceded by a full collection, so
+    // that every soft reference is cleared before the allocation fails.
+    if (length < 0 || length > QOR_ARRAY_MAX_LENGTH)
+        stress = 2;
+    return (QORArrayObject*)slowPath(ee, sizeBytes, QORgcRetryNewArray, &r, stress);
 }
 
 QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORClassBlock* arrayClass,
@@ -216,9 +223,10 @@ QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORC
     uint32_t size = QORgcArraySize(QORbasicTypeSizes[basicType], (uint32_t)length);
     if (length < 0 || length > QOR_ARRAY_MAX_LENGTH || size == 0) {
         // Lengths above the limit fail after the slow path, as the retry
-        // callback refuses them.
+        // callback refuses them; the collection is a full one (soft
+        // references are all cleared before the allocation fails).
         QORGCArrayRequest r = {0, arrayClass, (QORWord)(QORSWord)length};
-        return (QORArrayObject*)slowPath(ee, size, QORgcRetryNewArray, &r);
+        return (QORArrayObject*)slowPath(ee, size, QORgcRetryNewArray, &r, 2);
     }
     return QORgcNewArray(ee, size, arrayClass, length);
 }
@@ -226,7 +234,8 @@ QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORC
 QORObjectHeader* QORgcNewClassInstanceOf(QORExecutionEnv* ee, QORClassBlock* classClass, QORClassBlock* cb) {
     uint32_t size = classClass->instanceSize;
     QORObjectHeader* o = nullptr;
-    if (!QORgcStressDue() && takeHeapFlag()) {
+    int stress = QORgcStressDue();
+    if (!stress && takeHeapFlag()) {
         void* p = QORgcAllocRaw(size);
         if (p)
             o = initClassInstance(p, size, classClass, cb);
@@ -235,7 +244,7 @@ QORObjectHeader* QORgcNewClassInstanceOf(QORExecutionEnv* ee, QORClassBlock* cla
     if (o != nullptr)
         return o;
     ClassInstanceRequest r = {classClass, cb};
-    return (QORObjectHeader*)slowPath(ee, size, retryClassInstanceOf, &r);
+    return (QORObjectHeader*)slowPath(ee, size, retryClassInstanceOf, &r, stress);
 }
 
 QORObjectHeader* QORgcNewClassInstance(QORExecutionEnv* ee, QORClassBlock* cb) {

@@ -1,18 +1,16 @@
 // collect.cpp: the stop-the-world driver, the callbacks around one
 // collection, root scanning through the frame scanners, the weak passes, the
-// JNI frame scanner, the heap verifier and the stress aid.
+// JNI and transition frame scanners, the heap verifier and the stress aid.
 //
-// Root kinds whose modules are not part of this build are left out here, each
-// at its place with a comment: the classes of the class table (their statics
-// and the scanned bits), the objects of inflated monitors and lock records,
-// and class unloading. A collection that would need a missing frame scanner, or an
-// interpreted frame whose GC stack map cannot be computed, is skipped
+// A collection that would need a missing frame scanner, or an interpreted
+// frame whose GC stack map cannot be computed, is skipped
 // (QORgcPrepareStackmaps), never run half-blind.
 #include "gc/collect.h"
 
 #include "classes/classblock.h"
 #include "classes/classtable.h"
 #include "classes/opcodes.h"
+#include "classes/unload.h"
 #include "gc/roots.h"
 #include "gc/stackmaps.h"
 #include "gc/weakrefs.h"
@@ -25,11 +23,13 @@
 #include "runtime/globals.h"
 #include "runtime/intern.h"
 #include "runtime/locks.h"
+#include "runtime/monitor.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,7 +39,8 @@ extern QORWord* const QOR_staticData __attribute__((weak));
 
 // ---- Collector words -------------------------------------------------------------------
 
-static QORGCCollectorWords collectorWords;
+// The collector's flags live in the global state.
+static QORGCCollectorWords& collectorWords = QORglobals.gcWords;
 static int collectorEnabled;
 
 QORGCCollectorWords* QORgcCollectorWords() { return &collectorWords; }
@@ -59,11 +60,18 @@ void QORgcStressSet(uint32_t everyNth, int poison) {
     __atomic_store_n(&stressEvery, everyNth, __ATOMIC_RELAXED);
 }
 
+uint32_t QORgcStressEvery() { return __atomic_load_n(&stressEvery, __ATOMIC_RELAXED); }
+
 int QORgcStressDue() {
     uint32_t every = __atomic_load_n(&stressEvery, __ATOMIC_RELAXED);
     if (every == 0 || !collectorEnabled)
         return 0;
-    return __atomic_add_fetch(&stressCount, 1, __ATOMIC_RELAXED) % every == 0;
+    uint32_t n = __atomic_add_fetch(&stressCount, 1, __ATOMIC_RELAXED);
+    if (n % every != 0)
+        return 0;
+    // Every fourth forced collection collects both generations, so the old
+    // collector is exercised as often as the young one is by the others.
+    return (n / every) % 4 == 0 ? 2 : 1;
 }
 
 // Called by the young collector right after its flip.
@@ -85,19 +93,12 @@ static QORWord referenceLockObject() {
 
 int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retry, void* retryData) {
     QOR_ASSERT_GC_SAFE(ee);
-    if (referenceLockObject() != 0) {
-        // The reference lock's monitor must be held across the collection so
-        // the pending list is not read while it changes. The monitor
-        // operations are not part of this build, so a collection cannot be
-        // made safe once the lock object exists: it is refused.
-        static int told;
-        if (!told) {
-            told = 1;
-            QORconsolePrintf("Java VM: collection refused: the reference lock's monitor cannot be taken "
-                             "(monitors are not available)\n");
-        }
+    // The reference lock's monitor is held across the whole collection, so
+    // that the class library never reads the pending list while it changes.
+    // Its static slot is a GC-visible cell.
+    QORObjectCell* lockCell = referenceLockObject() != 0 ? (QORObjectCell*)QORglobals.referenceLockSlot : nullptr;
+    if (lockCell != nullptr && !QORobjectLock(ee, lockCell))
         return 0;
-    }
     collectorWords.referencesEnqueued = 0;
     QORsysMutexLock(ee, &QORglobals.jitLock);
     QORsysMutexLock(ee, &QORglobals.heapLock);
@@ -106,7 +107,17 @@ int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retr
     QORgcFreeAfterCollect(ee);
     QORsysMutexUnlock(ee, &QORglobals.heapLock);
     QORsysMutexUnlock(ee, &QORglobals.jitLock);
-    // With no lock object there is nobody to notify of enqueued references.
+    if (lockCell != nullptr) {
+        if (collectorWords.referencesEnqueued) {
+            // Wakes the library's reference handler; the monitor is ours,
+            // so this cannot fail.
+            int notified = QORobjectNotifyAll(ee, lockCell);
+            QOR_ASSERT_MSG(notified, "notifyAll on the reference lock failed");
+            (void)notified;
+        }
+        int unlocked = QORobjectUnlock(ee, lockCell);
+        QOR_CHECK_MSG(unlocked, "the collector could not release the reference lock");
+    }
     collectorWords.referencesEnqueued = 0;
     return result;
 }
@@ -162,27 +173,43 @@ int QORgcBeforeCollect(QORExecutionEnv*, uint32_t) {
     return 0;
 }
 
+// Under the stress setting (and in slow-check builds) the heap is verified
+// before and after each collection; a fault stops the VM at once, naming it.
+static void verifyAround(const char* when) {
+    bool wanted = __atomic_load_n(&stressEvery, __ATOMIC_RELAXED) != 0 || QOR_SLOW_CHECKS;
+    if (!wanted)
+        return;
+    const char* problem = nullptr;
+    if (!QORgcVerifyHeapFull(&problem)) {
+        char text[200];
+        snprintf(text, sizeof text, "heap verification failed %s the collection: %s", when,
+                 problem ? problem : "?");
+        QORassertFail(__FILE__, __LINE__, "QORgcVerifyHeapFull", text);
+    }
+}
+
 int QORgcCollectCallback(QORExecutionEnv* ee, uint32_t numBytes) {
-    QOR_SLOW_ASSERT(QORgcVerifyHeapFull(nullptr));
+    verifyAround("before");
     QORgcStatsStart();
     QORgcCollectGenerations(ee, numBytes);
     QORgcStatsEnd();
-    QOR_SLOW_ASSERT(QORgcVerifyHeapFull(nullptr));
+    verifyAround("after");
     return 1;
 }
 
-void QORgcAfterCollect(QORExecutionEnv*, uint32_t, int result, int skipValue) {
-    // Idle monitors are deflated here once the monitor module exists.
+void QORgcAfterCollect(QORExecutionEnv* ee, uint32_t, int result, int skipValue) {
+    QORsyncDeflateIdleMonitorsForGC(ee);
     if (result != 0 && skipValue == 0) {
         collectorWords.internAddedSinceGC = 0;
+        QORinternState()->addedSinceGC = 0;
         collectorWords.classAddedSinceGC = 0;
         collectorWords.loaderAddedSinceGC = 0;
     }
 }
 
 void QORgcFreeAfterCollect(QORExecutionEnv* ee) {
-    // No class is unloaded in this build (class unloading is not part of
-    // it), so there is nothing to free before the code cache is asked.
+    if (collectorWords.classUnloadingPass)
+        QORclassFreeUnloaded(ee);
     QORJITcodeCacheReclaim(ee, 0);
 }
 
@@ -238,6 +265,47 @@ static void clearClassReached(QORExecutionEnv*, QORClassBlock* cb, void*) {
     cb->stateFlags = (uint8_t)(cb->stateFlags & ~QOR_CLASS_STATE_GC_REACHED);
 }
 
+struct ClassRootScan {
+    QORGCSlotCallback cb;
+    void* data;
+    bool bootOnly; // only classes of the boot loader
+};
+
+// Scans the roots of one class of the class table once per collection.
+static void scanClassOnce(QORExecutionEnv* ee, QORClassBlock* cb, void* data) {
+    ClassRootScan* s = (ClassRootScan*)data;
+    if (QORclassIsPreloaded(cb) || (cb->stateFlags & QOR_CLASS_STATE_GC_REACHED))
+        return;
+    if (s->bootOnly && cb->loaderCell != nullptr && cb->loaderCell->ref != 0)
+        return;
+    QORgcScanClassRoots(ee, cb, s->cb, s->data);
+}
+
+void QORgcScanClassRoots(QORExecutionEnv* ee, QORClassBlock* cb, QORGCSlotCallback callback, void* data) {
+    if (cb == nullptr || QORclassIsPreloaded(cb) || (cb->stateFlags & QOR_CLASS_STATE_GC_REACHED))
+        return;
+    cb->stateFlags = (uint8_t)(cb->stateFlags | QOR_CLASS_STATE_GC_REACHED);
+    QORclassScanRoots(ee, cb, callback, data);
+}
+
+// The class held in the first field of a java.lang.Class instance, or null
+// for any other object.
+extern QORClassBlock java_lang_Class_Classblock __attribute__((weak));
+
+QORClassBlock* QORgcClassOfClassInstance(QORObjectHeader* obj) {
+    if (&java_lang_Class_Classblock == nullptr || QORobjectClass(obj) != &java_lang_Class_Classblock)
+        return nullptr;
+    return (QORClassBlock*)((QORWord*)obj)[2];
+}
+
+void QORgcScanObjectClassRoots(QORExecutionEnv* ee, QORObjectHeader* obj, QORGCSlotCallback callback,
+                               void* data) {
+    QORgcScanClassRoots(ee, QORobjectClass(obj), callback, data);
+    QORClassBlock* standsFor = QORgcClassOfClassInstance(obj);
+    if (standsFor != nullptr)
+        QORgcScanClassRoots(ee, standsFor, callback, data);
+}
+
 void QORgcScanRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb, void* data) {
     // 1. The global-root stack.
     QORgcScanStack(ee, ee, &QORglobals.globalRoots, 0, opts, cb, data);
@@ -248,11 +316,9 @@ void QORgcScanRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback c
             if (sd[i] != 0)
                 cb(&sd[i], data);
     }
-    // 3. The dynamically loaded classes of the boot loader come from the
-    // class table, which is not part of this build. Their scanned bits are
-    // cleared here, so the interpreted-frame scanner reports the roots of
-    // each frame's class once in this collection.
-    QORclassIterateDynamicClasses(ee, clearClassReached, nullptr);
+    // 3. The dynamically loaded classes of the boot loader not yet scanned.
+    ClassRootScan boot = {cb, data, true};
+    QORclassIterateDynamicClasses(ee, scanClassOnce, &boot);
     // 4. Every thread's local roots, then its Java stack.
     for (QORExecutionEnv* t = QORglobals.threadList; t != nullptr; t = t->listNext) {
         QORgcScanStack(ee, t, &t->localRootStack, 0, opts, cb, data);
@@ -260,9 +326,8 @@ void QORgcScanRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback c
     }
 }
 
-void QORgcClearClassScannedFlags(QORExecutionEnv*, QORGCOptions*) {
-    // The class table (whose classes carry the scanned bit) is not part of
-    // this build; image classes are never marked scanned.
+void QORgcClearClassScannedFlags(QORExecutionEnv* ee, QORGCOptions*) {
+    QORclassIterateDynamicClasses(ee, clearClassReached, nullptr);
 }
 
 void QORgcScanGenerationRoots(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb,
@@ -272,7 +337,15 @@ void QORgcScanGenerationRoots(QORGeneration* gen, QORExecutionEnv* ee, QORGCOpti
         QORGeneration* old = gen->nextGeneration;
         if (old->scanOlderToYoungerPointers)
             old->scanOlderToYoungerPointers(old, ee, opts, cb, data);
-        // The statics of every loaded class would follow (class table).
+        // The roots of every loaded class: its statics are strong roots of
+        // a young collection.
+        ClassRootScan all = {cb, data, false};
+        QORclassIterateDynamicClasses(ee, scanClassOnce, &all);
+        // The class-loader root cells too: a young collection may run
+        // without the class-unloading pass, and a loader object that moves
+        // must never leave its cell stale. (Loaders therefore die only in
+        // full collections.)
+        QORgcScanStack(ee, ee, &QORglobals.classLoaderGlobalRoots, 0, opts, cb, data);
     }
     QORgcScanRoots(ee, opts, cb, data);
 }
@@ -283,7 +356,7 @@ void QORgcScanWeakGlobalRoots(QORExecutionEnv* ee, QORGCSlotCallback cb, void* d
 
 void QORgcScanSpecialRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb, void* data) {
     QORinternScanRoots(cb, data);
-    // Monitor and lock-record objects come with the monitor module.
+    QORsyncScanMonitorObjects(ee, cb, data);
     QORgcScanWeakGlobalRoots(ee, cb, data, opts);
     QORgcScanStack(ee, ee, &QORglobals.classLoaderGlobalRoots, 0, opts, cb, data);
 }
@@ -312,9 +385,32 @@ void QORgcScanInternTable(QORExecutionEnv*, QORGCOptions*, QORGCIsLiveFn isLive,
     QORinternSweepUnreferenced(internAlive, &d, cb, data);
 }
 
-void QORgcScanWeakRoots(QORExecutionEnv*, QORGCOptions*, QORGCIsLiveFn, void*, QORGCSlotCallback, void*) {
-    // The weak monitor scan and class unloading come with the monitor and
-    // class-unloading modules; neither is part of this build.
+struct MonitorAliveData {
+    QORGCIsLiveFn isLive;
+    void* liveData;
+};
+
+static bool monitorAlive(QORWord* slot, void* data) {
+    MonitorAliveData* d = (MonitorAliveData*)data;
+    return d->isLive(slot, d->liveData) != 0;
+}
+
+void QORgcScanMonitorsWeak(QORExecutionEnv* ee, QORGCIsLiveFn isLive, void* liveData, QORGCSlotCallback cb,
+                           void* data) {
+    MonitorAliveData d = {isLive, liveData};
+    QORsyncScanMonitorsWeak(ee, monitorAlive, &d, cb, data);
+}
+
+void QORgcScanClassesWeak(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,
+                          QORGCSlotCallback cb, void* data) {
+    QORclassScanForUnloading(ee, isLive, liveData, cb, data, opts);
+}
+
+void QORgcScanWeakRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,
+                        QORGCSlotCallback cb, void* data) {
+    QORgcScanMonitorsWeak(ee, isLive, liveData, cb, data);
+    if (collectorWords.classUnloadingPass)
+        QORgcScanClassesWeak(ee, opts, isLive, liveData, cb, data);
 }
 
 void QORgcProcessWeakness(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,

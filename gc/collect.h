@@ -23,19 +23,6 @@ struct QORStack;
 
 // ---- Records -------------------------------------------------------------------
 
-// The collector's words of the global state. Written only inside collections
-// (and by the registrations named for each), read by the policy.
-struct QORGCCollectorWords {
-    int32_t classUnloadingPass; // the class-unloading weak pass runs in this collection
-    int32_t internAddedSinceGC; // intern table: an entry was added since the last collection
-    int32_t classAddedSinceGC;  // class registration: a class entered the class table
-    int32_t loaderAddedSinceGC; // a class loader received its global root
-    int32_t internStillYoung;   // a live interned string was left young by the last young collection
-    int32_t internPass;         // the intern-table weak pass runs in this young collection
-    int32_t classStillYoung;    // class unloading met a live young object
-    int32_t referencesEnqueued; // reference objects went onto the pending list in this collection
-};
-
 // Data handed to the root and weak-pass callbacks of both collectors.
 struct QORGCScanContext {
     QORExecutionEnv* ee;
@@ -65,7 +52,7 @@ enum : uint32_t {
 
 // ---- Collector words ---------------------------------------------------------------
 
-// The collector's words (one record for the process).
+// The collector's flags (the GC words of QORglobals).
 QORGCCollectorWords* QORgcCollectorWords();
 
 // Enables the collection path of the allocators for the bound heap. Heap
@@ -122,7 +109,8 @@ void QORgcTrimStackmaps(QORExecutionEnv* ee);
 // dynamically loaded boot classes, every thread's local roots and Java stack.
 void QORgcScanRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb, void* data);
 // The roots for collecting one generation: for the young one the dirty-card
-// scan of the old generation first, then the strong roots.
+// scan of the old generation, the roots of every loaded class and the
+// class-loader root cells first; then the strong roots.
 void QORgcScanGenerationRoots(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb,
                               void* data);
 // The roots only the pointer update of a full collection visits: dynamic
@@ -130,6 +118,16 @@ void QORgcScanGenerationRoots(QORGeneration* gen, QORExecutionEnv* ee, QORGCOpti
 void QORgcScanSpecialRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb, void* data);
 // Clears the scanned bit (0x80) of every loaded class.
 void QORgcClearClassScannedFlags(QORExecutionEnv* ee, QORGCOptions* opts);
+// The roots of one loaded class (QORclassScanRoots: statics, Class-object
+// and protection-domain cells), once per collection: nothing for classes of
+// the image or classes whose scanned bit is set, which this sets.
+void QORgcScanClassRoots(QORExecutionEnv* ee, QORClassBlock* cb, QORGCSlotCallback callback, void* data);
+// The class block a java.lang.Class instance stands for; null for other objects.
+QORClassBlock* QORgcClassOfClassInstance(QORObjectHeader* obj);
+// QORgcScanClassRoots for the object's class and, for a java.lang.Class
+// instance, for the class it stands for.
+void QORgcScanObjectClassRoots(QORExecutionEnv* ee, QORObjectHeader* obj, QORGCSlotCallback callback,
+                               void* data);
 // Every cell of one root or Java stack, frame by frame through QORframeScanners.
 // javaStack selects the QORStackScanRecord form of scan data.
 void QORgcScanStack(QORExecutionEnv* gcEE, QORExecutionEnv* owner, QORStack* stack, int javaStack,
@@ -146,6 +144,15 @@ void QORgcScanInternTable(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn
                           QORGCSlotCallback cb, void* data);
 void QORgcScanWeakRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,
                         QORGCSlotCallback cb, void* data);
+// The weak monitor pass: monitors and lock records of dead objects are
+// dropped, the others' objects go to cb.
+void QORgcScanMonitorsWeak(QORExecutionEnv* ee, QORGCIsLiveFn isLive, void* liveData, QORGCSlotCallback cb,
+                           void* data);
+// The class-unloading weak pass (run when classUnloadingPass is set): dead
+// classes and loaders are taken out of their tables (QORclassScanForUnloading)
+// and freed after the collection by QORgcFreeAfterCollect.
+void QORgcScanClassesWeak(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,
+                          QORGCSlotCallback cb, void* data);
 // The JNI weak global reference cells (the weak global root stack).
 void QORgcScanWeakGlobalRoots(QORExecutionEnv* ee, QORGCSlotCallback cb, void* data, QORGCOptions* opts);
 
@@ -212,7 +219,12 @@ int QORgcVerifyHeapFull(const char** problem);
 
 // Test aid: every nth allocation (0: never) takes the collecting slow path;
 // with poison set, a young from-space is filled with QOR_GC_POISON_WORD after
-// each flip, so stale pointers into it fail at once.
+// each flip, so stale pointers into it fail at once. While it is on, the
+// heap is verified before and after every collection.
 void QORgcStressSet(uint32_t everyNth, int poison);
-// Called by the allocators' fast path: 1 when this allocation must collect.
+// The n of the stress setting (0: off).
+uint32_t QORgcStressEvery();
+// Called by the allocators' fast path: 0 normally; 1 when this allocation
+// must run a collection first, 2 when that collection must be a full one
+// (every fourth forced collection).
 int QORgcStressDue();

@@ -13,6 +13,7 @@
 #include "runtime/vmcreate.h"
 
 #include <cstdlib>
+#include <cstring>
 
 // Parses one heap size option; -1 when the text is absent, -2 when it is bad.
 static int64_t parseHeapOption(const char* text) {
@@ -48,7 +49,22 @@ int QORgcInit(const QORVMOptions* options) {
     if (QORgcGetAttribute("stat") != nullptr)
         QORgcStatsEnable(1);
     const char* maps = QORgcGetAttribute("maxStackMapsMemorySize");
-    hs->maxStackMapsMemorySize = maps ? QORoptParseSize(maps) : -1;
+    int32_t mapsBound = maps ? QORoptParseSize(maps) : -1;
+    hs->maxStackMapsMemorySize = mapsBound < 0 ? -1 : mapsBound;
+#if QOR_DEBUG
+    // Test aid of debug builds: "stress" or "stress=N" collects at every Nth
+    // allocation (N = 1 without a value), poisons the young from-space after
+    // each copy and verifies the heap around each collection. Product
+    // builds ignore the attribute like any other they do not know.
+    if (const char* stress = QORgcGetAttribute("stress")) {
+        int32_t every = strcmp(stress, "stress") == 0 ? 1 : QORoptParseSize(stress);
+        if (every <= 0) {
+            QORconsolePrintf("Cannot start VM (error parsing GC attributes command-line option)\n");
+            return 0;
+        }
+        QORgcStressSet((uint32_t)every, 1);
+    }
+#endif
     const char* youngText = QORgcGetAttribute("youngGen");
     int64_t youngGen = youngText ? (int64_t)QORoptParseSize(youngText) : -1;
 
@@ -77,6 +93,7 @@ int QORgcDestroyHeap() {
         hs->gcAttributes = nullptr;
     }
     QORgcSetCollectorEnabled(0);
+    QORgcStressSet(0, 0);
     QORgcHeapDestroy(hs);
     return 1;
 }

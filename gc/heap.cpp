@@ -630,8 +630,10 @@ int QORgcCardScanRange(QORExecutionEnv*, QORGCOptions*, QORWord firstObject, uin
         QORObjectHeader* o = (QORObjectHeader*)p;
         uint32_t size = QORgcObjectSize(o);
         QOR_CHECK_MSG(size >= sizeof(QORObjectHeader), "card scan met an object without a size");
+        // Only the slots inside [scanStart, limit) count: a large array is
+        // visited over this card's part alone, not to its end.
         if (p + size > d.scanStart)
-            visitRefSlots(o, d.scanStart, ~(QORWord)0, cardSlotVisitor, &d);
+            visitRefSlots(o, d.scanStart, limit, cardSlotVisitor, &d);
         p += size;
     }
     if (d.found == 0)
@@ -700,26 +702,4 @@ void QORgcCardScanDirty(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* o
         }
         card++;
     }
-}
-
-// ---- Verification --------------------------------------------------------------------------
-
-static int verifyObject(QORObjectHeader* o, QORClassBlock* cb, uint32_t size, void*) {
-    if (cb == nullptr || (o->classWord & QOR_CLASSWORD_MARK) != 0)
-        return 0;
-    if (size < sizeof(QORObjectHeader) || size % sizeof(QORWord) != 0)
-        return 0;
-    return QORsyncState(o->syncWord) != 3;
-}
-
-int QORgcVerifyHeap() {
-    QORGeneration* y = gcHeap->youngGeneration;
-    QORGeneration* o = gcHeap->oldGeneration;
-    if (y->allocTop < y->allocBase || y->allocTop > y->allocLimit)
-        return 0;
-    if (o->allocTop < o->allocBase || o->allocTop > o->allocLimit)
-        return 0;
-    if (!QORgcWalkObjectsInRange(nullptr, y->allocBase, y->allocTop, verifyObject, nullptr))
-        return 0;
-    return QORgcWalkObjectsInRange(nullptr, o->allocBase, o->allocTop, verifyObject, nullptr);
 }

@@ -148,6 +148,42 @@ static_assert(sizeof(QORGenSpace) == 12, "ARM semispace record");
 static_assert(sizeof(QORGCSavedWord) == 8, "ARM saved-word pair");
 #endif
 
+// The collector's flags in the global state. Written only inside
+// collections (and by the registrations named for each), read by the policy.
+struct QORGCCollectorWords {
+    int32_t classUnloadingPass; // the class-unloading weak pass runs in this collection
+    int32_t internAddedSinceGC; // intern table: an entry was added since the last collection
+    int32_t classAddedSinceGC;  // class registration: a class entered the class table
+    int32_t loaderAddedSinceGC; // a class loader received its global root
+    int32_t internStillYoung;   // a live interned string was left young by the last young collection
+    int32_t internPass;         // the intern-table weak pass runs in this young collection
+    int32_t classStillYoung;    // class unloading met a live young object
+    int32_t referencesEnqueued; // reference objects went onto the pending list in this collection
+};
+
+struct QORStackMaps;
+
+// The GC stack-map cache words: most and least recently used records and
+// their total size in bytes.
+struct QORStackMapsCache {
+    QORStackMaps* head;
+    QORStackMaps* tail;
+    QORWord totalSize;
+};
+
+// The seven list heads of reference processing (0 when empty; all empty
+// outside a collection). Lists link through the reference objects' next
+// field; the last element links to itself.
+struct QORGCReferenceLists {
+    QORWord softReferenceList;
+    QORWord weakReferenceList;
+    QORWord finalReferenceList;
+    QORWord phantomReferenceList;
+    QORWord keptReferenceList;
+    QORWord clearedReferenceList;
+    QORWord enqueueReferenceList;
+};
+
 // Sizes chosen by heap sizing from the option values (all bytes).
 struct QORGCHeapSizes {
     uint32_t semispaceSize;  // S
@@ -334,6 +370,3 @@ int QORgcCardScanRange(QORExecutionEnv* ee, QORGCOptions* opts, QORWord firstObj
 void QORgcCardScanDirty(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb,
                         void* data);
 
-// Checks the heap's structure: objects back to back with plausible headers in
-// both generations. Returns 1 when sound. World stopped.
-int QORgcVerifyHeap();

@@ -124,9 +124,11 @@ static void markUnlessReferenceField(QORWord* slot, void* data) {
 }
 
 void QORgcOldMarkObject(QORGCScanContext* context, QORObjectHeader* obj, QORClassBlock*) {
-    // Class roots (statics of loaded classes, the class behind a Class
-    // instance) come with the class table. A registered reference object is
-    // traced without its referent and next fields; it does not move.
+    // The roots of the object's class and, for a Class instance, of the
+    // class it stands for, once per collection.
+    QORgcScanObjectClassRoots(context->ee, obj, QORgcOldMarkWithList, context);
+    // A registered reference object is traced without its referent and next
+    // fields.
     if (QORweakrefsTryDiscover(context->ee, context->gcOptions, obj)) {
         QORWord* w = (QORWord*)obj;
         SkipReferenceFields d = {w + QOR_WEAKREFS_REFERENT_WORD, w + QOR_WEAKREFS_NEXT_WORD, context};
@@ -160,26 +162,48 @@ void QORgcOldUpdateRef(QORWord* slot, void* generation) {
         *slot = ((QORObjectHeader*)r)->syncWord;
 }
 
-void QORgcOldUpdateRefsInRange(QORGeneration* gen, QORExecutionEnv*, QORGCOptions*, QORWord from, QORWord to) {
+void QORgcOldUpdateRefsInRange(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions*, QORWord from, QORWord to) {
     QORWord p = from;
     while (p < to) {
         QORObjectHeader* o = (QORObjectHeader*)p;
         uint32_t size = QORgcObjectSize(o);
-        if (isMarked(o))
+        if (isMarked(o)) {
+            QORgcScanObjectClassRoots(ee, o, QORgcOldUpdateRef, gen);
             QORgcScanObjectSlots(o, QORgcOldUpdateRef, gen);
+        }
         p += size;
     }
 }
 
 // ---- Ranges of promoted objects ------------------------------------------------------------
 
-void QORgcOldScanObjectsInRange(QORExecutionEnv*, QORGCOptions*, QORWord from, QORWord to, QORGCSlotCallback cb,
-                                void* data) {
+struct SkipReferenceFieldsCb {
+    QORWord* referent;
+    QORWord* next;
+    QORGCSlotCallback cb;
+    void* data;
+};
+
+static void callUnlessReferenceField(QORWord* slot, void* data) {
+    SkipReferenceFieldsCb* d = (SkipReferenceFieldsCb*)data;
+    if (slot != d->referent && slot != d->next)
+        d->cb(slot, d->data);
+}
+
+void QORgcOldScanObjectsInRange(QORExecutionEnv* ee, QORGCOptions* opts, QORWord from, QORWord to,
+                                QORGCSlotCallback cb, void* data) {
     QORWord p = from;
     while (p < to) {
         QORObjectHeader* o = (QORObjectHeader*)p;
         uint32_t size = QORgcObjectSize(o);
-        QORgcScanObjectSlots(o, cb, data);
+        QORgcScanObjectClassRoots(ee, o, cb, data);
+        if (QORweakrefsTryDiscover(ee, opts, o)) {
+            QORWord* w = (QORWord*)o;
+            SkipReferenceFieldsCb d = {w + QOR_WEAKREFS_REFERENT_WORD, w + QOR_WEAKREFS_NEXT_WORD, cb, data};
+            QORgcScanObjectSlots(o, callUnlessReferenceField, &d);
+        } else {
+            QORgcScanObjectSlots(o, cb, data);
+        }
         p += size;
     }
 }
@@ -202,7 +226,15 @@ void QORgcOldRecordRange(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* 
     if (from >= to)
         return;
     RecordData d = {gen};
-    QORgcOldScanObjectsInRange(ee, opts, from, to, recordSlot, &d);
+    // Every reference slot counts here, the referent and next fields of
+    // reference objects included: their cards must be dirty when they
+    // point into the young generation. Class roots are not heap slots.
+    for (QORWord p = from; p < to;) {
+        QORObjectHeader* o = (QORObjectHeader*)p;
+        uint32_t size = QORgcObjectSize(o);
+        QORgcScanObjectSlots(o, recordSlot, &d);
+        p += size;
+    }
     QORgcCardUpdateObjectStarts(gen, ee, opts, from, to);
 }
 

@@ -4,6 +4,7 @@
 #include "gc/collect.h"
 
 #include "porting/io.h"
+#include "runtime/intern.h"
 
 void QORgcCollectGenerations(QORExecutionEnv* ee, uint32_t numBytes) {
     QORGCHeapState* hs = QORgcHeapState();
@@ -13,7 +14,8 @@ void QORgcCollectGenerations(QORExecutionEnv* ee, uint32_t numBytes) {
     QORGCOptions opts = {1, 0};
     bool grown = false;
     for (;;) {
-        w->internPass = (w->internStillYoung || w->internAddedSinceGC) ? 1 : 0;
+        // The intern table notes its additions in its own state as well.
+        w->internPass = (w->internStillYoung || w->internAddedSinceGC || QORinternState()->addedSinceGC) ? 1 : 0;
         w->internStillYoung = 0;
         w->classUnloadingPass = (w->classStillYoung || w->classAddedSinceGC || w->loaderAddedSinceGC) ? 1 : 0;
         w->classStillYoung = 0;

@@ -85,6 +85,8 @@ void QORclassGlobalRootFree(QORExecutionEnv* ee, QORObjectCell* cell) {
     QORgcRootStackFree(ee, &QORglobals.classGlobalRoots, &QORglobals.classTableLock, cell);
 }
 QORObjectCell* QORclassLoaderGlobalRootAlloc(QORExecutionEnv* ee) {
+    // A loader receives its root: the next collection runs the class pass.
+    QORglobals.gcWords.loaderAddedSinceGC = 1;
     return QORgcRootStackAlloc(ee, &QORglobals.classLoaderGlobalRoots, &QORglobals.classTableLock);
 }
 void QORclassLoaderGlobalRootFree(QORExecutionEnv* ee, QORObjectCell* cell) {

@@ -24,7 +24,8 @@
 
 // ---- Cache --------------------------------------------------------------------
 
-static QORStackMapsCache cache;
+// The cache words live in the global state.
+static QORStackMapsCache& cache = QORglobals.stackMapsCache;
 
 QORStackMapsCache* QORstackmapsCacheWords(void) { return &cache; }
 

@@ -17,6 +17,7 @@
 
 #include "runtime/base.h"
 #include "runtime/frames.h"
+#include "gc/heap.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;
@@ -46,13 +47,6 @@ struct QORStackMaps {
 struct QORStackMapTable {
     uint32_t count;
     const uint16_t* maps[1]; // count pointers, in increasing pc order
-};
-
-// The cache words: most and least recently used records and their total size.
-struct QORStackMapsCache {
-    QORStackMaps* head;
-    QORStackMaps* tail;
-    QORWord totalSize;
 };
 
 static_assert(sizeof(QORStackMapEntry) == 4, "entries are 32 bits");

@@ -15,6 +15,19 @@ extern QORClassBlock java_lang_ref_PhantomReference_Classblock __attribute__((we
 
 static QORWeakrefsState state;
 
+// The seven list heads live in the global state.
+static QORGCReferenceLists& lists = QORglobals.referenceLists;
+
+// The discovered list of a kind (soft, weak, final, phantom).
+static QORWord* discoveredHead(int kind) {
+    switch (kind) {
+    case QOR_WEAKREFS_SOFT: return &lists.softReferenceList;
+    case QOR_WEAKREFS_WEAK: return &lists.weakReferenceList;
+    case QOR_WEAKREFS_FINAL: return &lists.finalReferenceList;
+    default: return &lists.phantomReferenceList;
+    }
+}
+
 QORWeakrefsState* QORweakrefsState() { return &state; }
 
 void QORweakrefsBindKinds(QORClassBlock* soft, QORClassBlock* weak, QORClassBlock* finalRef,
@@ -53,15 +66,15 @@ static QORWord pop(QORWord* head) {
 }
 
 int QORweakrefsClearSoft(QORObjectHeader* r) {
-    push(&state.clearedReferenceList, (QORWord)r);
+    push(&lists.clearedReferenceList, (QORWord)r);
     return 0;
 }
 int QORweakrefsClearWeak(QORObjectHeader* r) {
-    push(&state.clearedReferenceList, (QORWord)r);
+    push(&lists.clearedReferenceList, (QORWord)r);
     return 0;
 }
 int QORweakrefsKeepForEnqueue(QORObjectHeader* r) {
-    push(&state.enqueueReferenceList, (QORWord)r);
+    push(&lists.enqueueReferenceList, (QORWord)r);
     return 1;
 }
 
@@ -88,7 +101,7 @@ int QORweakrefsDiscover(QORExecutionEnv*, QORObjectHeader* r) {
     int k = kindOf(QORobjectClass(r));
     if (k < 0)
         return 0;
-    push(&state.discovered[k], ref);
+    push(discoveredHead(k), ref);
     return 1;
 }
 
@@ -107,11 +120,11 @@ int QORweakrefsTryDiscover(QORExecutionEnv* ee, QORGCOptions* opts, QORObjectHea
 
 void QORweakrefsProcessDiscovered(QORGCIsLiveFn isLive, void* liveData, QORGCSlotCallback cb, void* data) {
     for (int k = 0; k < (int)QOR_WEAKREFS_KIND_COUNT; k++) {
-        while (state.discovered[k] != 0) {
-            QORWord r = pop(&state.discovered[k]);
+        while (*discoveredHead(k) != 0) {
+            QORWord r = pop(discoveredHead(k));
             QORWord* referent = referentSlot(r);
             if (isLive(referent, liveData)) {
-                push(&state.keptReferenceList, r);
+                push(&lists.keptReferenceList, r);
                 cb(referent, data);
             } else if (k == QOR_WEAKREFS_SOFT) {
                 QORweakrefsClearSoft((QORObjectHeader*)r);
@@ -154,19 +167,22 @@ static void clearDeadWeakGlobal(QORWord* slot, void* data) {
 
 void QORweakrefsFinishProcessing(QORExecutionEnv* ee, QORGCIsLiveFn isLive, void* liveData, QORGCSlotCallback cb,
                                  void* data, QORGCOptions* opts) {
-    while (state.keptReferenceList != 0) {
-        QORWord r = pop(&state.keptReferenceList);
+    while (lists.keptReferenceList != 0) {
+        QORWord r = pop(&lists.keptReferenceList);
         QORgcWriteBarrier(nextSlot(r));
         *nextSlot(r) = 0;
+        // The referent may have been copied into the young generation; its
+        // slot can lie on another card than next's.
+        QORgcWriteBarrier(referentSlot(r));
     }
-    while (state.clearedReferenceList != 0) {
-        QORWord r = pop(&state.clearedReferenceList);
+    while (lists.clearedReferenceList != 0) {
+        QORWord r = pop(&lists.clearedReferenceList);
         QORgcWriteBarrier(referentSlot(r));
         *referentSlot(r) = 0;
         enqueue(r);
     }
-    while (state.enqueueReferenceList != 0)
-        enqueue(pop(&state.enqueueReferenceList));
+    while (lists.enqueueReferenceList != 0)
+        enqueue(pop(&lists.enqueueReferenceList));
 
     WeakClear d = {isLive, liveData};
     QORgcScanWeakGlobalRoots(ee, clearDeadWeakGlobal, &d, opts);
@@ -192,9 +208,10 @@ void QORweakrefsFinishProcessing(QORExecutionEnv* ee, QORGCIsLiveFn isLive, void
 }
 
 void QORweakrefsForgetDiscovered(QORExecutionEnv*) {
-    QORWord* lists[] = {&state.discovered[0], &state.discovered[1], &state.discovered[2], &state.discovered[3],
-                        &state.keptReferenceList, &state.clearedReferenceList, &state.enqueueReferenceList};
-    for (QORWord* head : lists) {
+    QORWord* heads[] = {&lists.softReferenceList,  &lists.weakReferenceList,    &lists.finalReferenceList,
+                        &lists.phantomReferenceList, &lists.keptReferenceList, &lists.clearedReferenceList,
+                        &lists.enqueueReferenceList};
+    for (QORWord* head : heads) {
         while (*head != 0) {
             QORWord r = pop(head);
             QORgcWriteBarrier(nextSlot(r));

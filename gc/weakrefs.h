@@ -29,13 +29,10 @@ enum QORWeakrefsKind : uint32_t {
     QOR_WEAKREFS_KIND_COUNT = 4,
 };
 
-// The seven lists (heads, 0 when empty) and the classes of the four kinds.
+// The classes of the four kinds (the seven list heads are the global
+// state's QORglobals.referenceLists).
 struct QORWeakrefsState {
-    QORWord discovered[QOR_WEAKREFS_KIND_COUNT]; // soft, weak, final, phantom
-    QORWord keptReferenceList;
-    QORWord clearedReferenceList;
-    QORWord enqueueReferenceList;
-    QORClassBlock* kindClasses[QOR_WEAKREFS_KIND_COUNT];
+    QORClassBlock* kindClasses[QOR_WEAKREFS_KIND_COUNT]; // soft, weak, final, phantom
 };
 
 // ---- Constants -------------------------------------------------------------------

@@ -192,8 +192,9 @@ void QORgcYoungCopyField(QORWord* slot, void* generation) { forwardSlot(asYoung(
 
 void QORgcYoungScanObject(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORObjectHeader* obj,
                           QORClassBlock*) {
-    // Class roots (statics of loaded classes, the class behind a Class
-    // instance) come with the class table.
+    // The roots of the object's class and, for a Class instance, of the
+    // class it stands for, once per collection.
+    QORgcScanObjectClassRoots(ee, obj, QORgcYoungCopyField, gen);
     QORWord* words = (QORWord*)obj;
     QORWord* s = QORweakrefsTryDiscover(ee, opts, obj) ? nextRefSlot(obj, words + QOR_WEAKREFS_NEXT_WORD + 1)
                                                        : nextRefSlot(obj, words);
@@ -276,7 +277,9 @@ int QORgcYoungCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes
     QORgcProcessReferences(ee, opts, QORgcYoungRefIsLive, gen, QORgcYoungCopyAndDrain, &ctx);
     if (words->internPass)
         QORgcScanInternTable(ee, opts, QORgcYoungRefIsLive, gen, QORgcYoungCopyWeakRoot, &ctx);
-    // The weak monitor scan and class unloading come with their modules.
+    QORgcScanMonitorsWeak(ee, QORgcYoungRefIsLive, gen, QORgcYoungCopyAndDrain, &ctx);
+    if (words->classUnloadingPass)
+        QORgcScanClassesWeak(ee, opts, QORgcYoungClassRefIsLive, gen, QORgcYoungCopyAndDrain, &ctx);
     // Objects promoted by the weak passes have their cards recorded by the
     // drain (QORgcOldScanPromotedPointers).
 

@@ -19,6 +19,7 @@
 
 struct QORExecutionEnv;
 struct QORMethodBlock;
+struct QORClassBlock;
 struct QORFrame;
 struct QORStackChunk;
 struct QORGCOptions;
@@ -208,6 +209,14 @@ int QORJITsetNeverCompile(QORExecutionEnv* ee, QORMethodBlock* mb);
 // After every collection, with the jit lock and heap lock held: frees code
 // of cold methods when code-cache management asks for it. No result.
 void QORJITcodeCacheReclaim(QORExecutionEnv* ee, int32_t bytesWanted);
+
+// After a class is loaded: binds the compiler's pending intrinsics to the
+// class's methods. Raises nothing.
+void QORJITbindIntrinsicsOfClass(QORExecutionEnv* ee, QORClassBlock* cb);
+
+// Moves the code cache's mark to its first free block, pinning everything
+// compiled so far (ost.misc.QOR.markCodeBuffer). Takes no lock.
+void QORJITcodeCacheMark(void);
 
 // At a rendezvous request: patches the GC check points of compiled code.
 void QORJITinstallGcPatches(QORExecutionEnv* ee);

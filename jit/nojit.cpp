@@ -88,6 +88,16 @@ void QORJITcodeCacheReclaim(QORExecutionEnv* ee, int32_t bytesWanted) {
     (void)bytesWanted;
 }
 
+void QORJITbindIntrinsicsOfClass(QORExecutionEnv* ee, QORClassBlock* cb) {
+    // Without a compiler there are no intrinsics to bind.
+    (void)ee;
+    (void)cb;
+}
+
+void QORJITcodeCacheMark(void) {
+    // There is no code cache to mark.
+}
+
 void QORJITinstallGcPatches(QORExecutionEnv* ee) {
     // No compiled method has GC check points to patch.
     (void)ee;

@@ -208,7 +208,8 @@ jint JNICALL QORjniRegisterNatives(JNIEnv* env, jclass clazz, const JNINativeMet
         return 0;
     for (jint i = 0; i < count; i++) {
         QORMethodBlock* mb = QORclassFindMethodByNameAndSig(ee, cb, methods[i].name, methods[i].signature);
-        if (mb == nullptr || (QORmethodAccess(mb) & QOR_METHOD_ACC_NATIVE) == 0) {
+        // A record without a function would bind the native to address 0.
+        if (mb == nullptr || (QORmethodAccess(mb) & QOR_METHOD_ACC_NATIVE) == 0 || methods[i].fnPtr == nullptr) {
             QORjniRaise(ee, QOR_JNIEXC_NO_SUCH_METHOD, methods[i].name);
             return JNI_EINVAL;
         }

@@ -17,11 +17,29 @@ typedef void (*InterpreterEntry)(QORExecutionEnv* ee, QORMethodBlock* method, in
 
 static inline QORWord refOf(jobject ref) { return ref == nullptr ? 0 : ((QORObjectCell*)ref)->ref; }
 
-QORWord* QORjniPushJValues(QORExecutionEnv*, QORMethodBlock* method, QORWord* top, const void* arguments) {
+// Parameters pushed between two polls for a rendezvous.
+enum : int32_t { POLL_INTERVAL = 32 };
+
+// Every POLL_INTERVAL parameters, a requested rendezvous is let in: the
+// words pushed so far are published as the transition frame's top (the rest
+// of its argument area is zero, so the frame scanner finds nothing there).
+static inline void pollWhilePushing(QORExecutionEnv* ee, int32_t* countdown, QORWord* top) {
+    if (*countdown <= 0 && __atomic_load_n(&QORglobals.gcSafeState.requested, __ATOMIC_SEQ_CST)) {
+        ee->javaStack.currentFrame->topOfStack = top;
+        QORcsSafePoint(ee);
+        *countdown = POLL_INTERVAL;
+    } else {
+        --*countdown;
+    }
+}
+
+QORWord* QORjniPushJValues(QORExecutionEnv* ee, QORMethodBlock* method, QORWord* top, const void* arguments) {
     const jvalue* v = (const jvalue*)arguments;
     QORSigIterator it;
     QORtypeidFormIterInit(QORmethodSigID(method), &it);
+    int32_t countdown = POLL_INTERVAL;
     for (uint32_t code; (code = QORsigIterNextCode(&it)) != QOR_TERSE_END; v++) {
+        pollWhilePushing(ee, &countdown, top);
         switch (code) {
         case QOR_TERSE_J: QORslotSetLong(top, v->j); top += 2; break;
         case QOR_TERSE_D: QORslotSetDouble(top, v->d); top += 2; break;
@@ -37,11 +55,13 @@ QORWord* QORjniPushJValues(QORExecutionEnv*, QORMethodBlock* method, QORWord* to
     return top;
 }
 
-QORWord* QORjniPushVaList(QORExecutionEnv*, QORMethodBlock* method, QORWord* top, const void* arguments) {
+QORWord* QORjniPushVaList(QORExecutionEnv* ee, QORMethodBlock* method, QORWord* top, const void* arguments) {
     QORJNIVaList* holder = (QORJNIVaList*)arguments;
     QORSigIterator it;
     QORtypeidFormIterInit(QORmethodSigID(method), &it);
+    int32_t countdown = POLL_INTERVAL;
     for (uint32_t code; (code = QORsigIterNextCode(&it)) != QOR_TERSE_END;) {
+        pollWhilePushing(ee, &countdown, top);
         switch (code) {
         case QOR_TERSE_J: QORslotSetLong(top, va_arg(holder->args, jlong)); top += 2; break;
         case QOR_TERSE_D: QORslotSetDouble(top, va_arg(holder->args, double)); top += 2; break;
@@ -97,6 +117,9 @@ int QORjniCallJavaMethod(JNIEnv* env, jobject receiverOrClass, QORMethodBlock* m
     QORTransitionFrame* tf = QORpushTransitionFrame(ee, method);
     if (tf != nullptr) {
         QORWord* top = QORtransitionFrameArgs(tf);
+        // The pushers may let a collection in before the last word is pushed.
+        memset(top, 0, (size_t)method->argsSize * sizeof(QORWord));
+        tf->header.topOfStack = top;
         bool isStatic = callKind == QOR_JNI_CALL_STATIC;
         if (!isStatic)
             *top++ = refOf(receiverOrClass);

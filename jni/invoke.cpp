@@ -254,15 +254,16 @@ int QORjniInvokeNativeMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
     QORWord* args = slot0;
 
     // The JNI frame: at the caller's top when 22 words remain beyond it, else
-    // in a new chunk behind a copy of the arguments.
+    // argument-words words into a new chunk. The arguments stay where they
+    // are, in the caller's frame, whose scanner keeps them up to date while
+    // the native runs: their slots are the native's references to them.
     QORWord* at = callerTop;
     QORWord tag = QOR_FRAME_TAG_SAME_CHUNK;
     if (!chunkHoldsTop(stack, callerTop) || (size_t)(stack->chunkEnd - callerTop) < QOR_JNI_CALL_ROOM) {
         QORWord* data = QORstackExpand(ee, stack, argWords + QOR_JNI_CALL_ROOM, 1, 0);
         if (data == nullptr)
             return 0;
-        memcpy(data, slot0, (size_t)argWords * sizeof(QORWord));
-        args = data;
+        memset(data, 0, (size_t)argWords * sizeof(QORWord));
         at = data + argWords;
         tag = QOR_FRAME_TAG_NEW_CHUNK;
     }

@@ -11,6 +11,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 #include "runtime/globals.h"
+#include "runtime/javastart.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
 #include "runtime/typeid.h"
@@ -164,8 +165,10 @@ void JNICALL QORjniDeleteLocalRef(JNIEnv* env, jobject ref) {
         }
         if ((f->type == QOR_FRAME_JAVA || f->type == QOR_FRAME_TRANSITION) && lastJNI != nullptr &&
             lastJNI->header.method != nullptr) {
-            const QORWord* args = (const QORWord*)lastJNI - lastJNI->header.method->argsSize;
-            if (slot >= args && slot < (const QORWord*)lastJNI) {
+            // The native's arguments are the top words of its caller's frame.
+            const QORWord* end = f->topOfStack;
+            const QORWord* args = end - lastJNI->header.method->argsSize;
+            if (slot >= args && slot < end) {
                 int entered = QORjniEnterUnsafe(ee);
                 *slot = 0;
                 QORjniLeaveUnsafe(ee, entered);
@@ -472,31 +475,16 @@ jint JNICALL QORjniThrowNew(JNIEnv* env, jclass clazz, const char* msg) {
 }
 
 // ---- Invocation interface -----------------------------------------------------------------------------
-// The thread operations of the invocation interface belong to VM creation
-// and thread attach; until they are built they answer JNI_ERR with a message.
-
-static jint JNICALL missingDestroyJavaVM(JavaVM*) {
-    QORconsolePrintf("DestroyJavaVM is not available in this build\n");
-    return JNI_ERR;
-}
-static jint JNICALL missingAttachCurrentThread(JavaVM*, void** penv, void*) {
-    if (penv != nullptr)
-        *penv = nullptr;
-    QORconsolePrintf("AttachCurrentThread is not available in this build\n");
-    return JNI_ERR;
-}
-static jint JNICALL missingDetachCurrentThread(JavaVM*) {
-    QORconsolePrintf("DetachCurrentThread is not available in this build\n");
-    return JNI_ERR;
-}
+// The thread operations belong to VM creation and thread attach
+// (runtime/javastart.h); GetEnv to the execution environments (runtime/ee.h).
 
 const struct JNIInvokeInterface_ QORjniInvokeInterface = {
     nullptr, nullptr, nullptr,
-    missingDestroyJavaVM,
-    missingAttachCurrentThread,
-    missingDetachCurrentThread,
+    QORjniDestroyJavaVM,
+    QORjniAttachCurrentThread,
+    QORjniDetachCurrentThread,
     QORjniGetEnv,
-    missingAttachCurrentThread,
+    QORjniAttachCurrentThreadAsDaemon,
 };
 
 // ---- The function table ----------------------------------------------------------------------------------

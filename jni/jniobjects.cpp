@@ -8,6 +8,8 @@
 #include "interpreter/frameiter.h"
 #include "classes/classpath.h"
 #include "jni/callcore.h"
+#include "native/vm.h"
+#include "reflect/reflect.h"
 #include "runtime/exceptions.h"
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
@@ -35,11 +37,24 @@
 // ---- Classes ---------------------------------------------------------------------------
 
 jclass JNICALL QORjniDefineClass(JNIEnv* env, const char* name, jobject loader, const jbyte* buf, jsize len) {
-    (void)name;
-    (void)loader;
-    (void)buf;
-    (void)len;
-    missingService(QORjniEE(env), "DefineClass", "class definition through JNI");
+    QORExecutionEnv* ee = QORjniEE(env);
+    jclass cls = QORvmDefineClass(env, name, loader, buf, len, nullptr);
+    if (cls == nullptr)
+        return nullptr;
+    // The superclasses of the new class are loaded (and checked) by its
+    // loadSuperClasses(), a well-known method of the global state.
+    QORMethodBlock* loadSupers = *QORglobalsWellKnownSlot(QOR_WK_classLoadSuperClasses);
+    if (loadSupers == nullptr) {
+        QORjniDeleteLocalRef(env, cls);
+        QORthrowInternalError(ee, "DefineClass: java.lang.Class.loadSuperClasses is not available");
+        return nullptr;
+    }
+    QORjniCallVoidMethod(env, cls, (jmethodID)loadSupers);
+    if (ee->exceptionPending) {
+        QORjniDeleteLocalRef(env, cls);
+        return nullptr;
+    }
+    return cls;
 }
 
 // Class lookup by name comes with the class-loading module; referenced weakly
@@ -136,7 +151,7 @@ jint JNICALL QORjniMonitorEnter(JNIEnv* env, jobject obj) {
     if (!QORobjectLock(ee, (QORObjectCell*)obj)) {
         // The pending error is this function's own, with its message.
         QORjniExceptionClear(env);
-        QORjniRaise(ee, QOR_JNIEXC_OUT_OF_MEMORY, nullptr);
+        QORthrowOutOfMemoryError(ee, "Couldn't allocate memory for monitor");
         return -1;
     }
     return 0;
@@ -154,27 +169,32 @@ jint JNICALL QORjniMonitorExit(JNIEnv* env, jobject obj) {
 // ---- Reflection conversions ------------------------------------------------------------------
 
 jmethodID JNICALL QORjniFromReflectedMethod(JNIEnv* env, jobject method) {
-    (void)method;
-    missingService(QORjniEE(env), "FromReflectedMethod", "reflection");
+    return (jmethodID)QORreflectMethodToMethodBlock(QORjniEE(env), (QORObjectCell*)method, nullptr);
 }
 
 jfieldID JNICALL QORjniFromReflectedField(JNIEnv* env, jobject field) {
-    (void)field;
-    missingService(QORjniEE(env), "FromReflectedField", "reflection");
+    return (jfieldID)QORreflectFieldToFieldBlock(QORjniEE(env), (QORObjectCell*)field);
 }
 
+// The class and is-static arguments are not needed: the block names both.
+// The reference is returned even when the object could not be made (it then
+// holds null and the exception is pending).
 jobject JNICALL QORjniToReflectedMethod(JNIEnv* env, jclass cls, jmethodID method, jboolean isStatic) {
     (void)cls;
-    (void)method;
     (void)isStatic;
-    missingService(QORjniEE(env), "ToReflectedMethod", "reflection");
+    QORExecutionEnv* ee = QORjniEE(env);
+    QORObjectCell* ref = QORjniCreateLocalRef(ee);
+    QORreflectNewMethodOrConstructor(ee, (QORMethodBlock*)method, ref);
+    return (jobject)ref;
 }
 
 jobject JNICALL QORjniToReflectedField(JNIEnv* env, jclass cls, jfieldID field, jboolean isStatic) {
     (void)cls;
-    (void)field;
     (void)isStatic;
-    missingService(QORjniEE(env), "ToReflectedField", "reflection");
+    QORExecutionEnv* ee = QORjniEE(env);
+    QORObjectCell* ref = QORjniCreateLocalRef(ee);
+    QORreflectNewJavaLangReflectField(ee, (QORFieldBlock*)field, ref);
+    return (jobject)ref;
 }
 
 // ---- Direct buffers ------------------------------------------------------------------------------

@@ -44,6 +44,10 @@ static jstring finishNewString(QORExecutionEnv* ee, QORObjectCell* cell) {
 
 jstring JNICALL QORjniNewString(JNIEnv* env, const jchar* chars, jsize count) {
     QORExecutionEnv* ee = QORjniEE(env);
+    // An empty string may come without characters.
+    static const jchar none = 0;
+    if (chars == nullptr && count == 0)
+        chars = &none;
     QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
     QORnewStringUnicode(ee, cell, chars, count);
     return finishNewString(ee, cell);

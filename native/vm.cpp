@@ -4,6 +4,9 @@
 #include "classes/access.h"
 #include "classes/classblock.h"
 #include "classes/classtable.h"
+#include "classes/create.h"
+#include "classes/link.h"
+#include "classes/loadercache.h"
 #include "classes/lookup.h"
 #include "classes/preloader.h"
 #include "gc/alloc.h"
@@ -19,6 +22,8 @@
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/javastart.h"
+#include "runtime/locks.h"
+#include "runtime/monitor.h"
 #include "runtime/object.h"
 #include "runtime/stacktrace.h"
 #include "runtime/typeid.h"
@@ -151,12 +156,6 @@ jclass QORvmFindLoadedClass(JNIEnv* env, jobject loader, jstring name) {
     QORExecutionEnv* ee = QORjniEE(env);
     if (name == nullptr || QORjniDeref(name) == 0)
         return nullptr;
-    // The loader cache is keyed by a loader's root cell, which a ClassLoader
-    // object does not lead to in this build.
-    if (loader != nullptr && QORjniDeref(loader) != 0) {
-        QORthrowInternalError(ee, "loaded-class lookup is not available for class loaders");
-        return nullptr;
-    }
     jsize chars = QORjniGetStringLength(env, name);
     jsize utfLength = QORjniGetStringUTFLength(env, name);
     char local[256];
@@ -178,7 +177,7 @@ jclass QORvmFindLoadedClass(JNIEnv* env, jobject loader, jstring name) {
         }
         int32_t id = QORtypeidNewClassID(ee, buf, (size_t)utfLength);
         if (id >= 0) {
-            result = classRef(ee, QORclassLookupLoaded(ee, (uint32_t)id, nullptr));
+            result = classRef(ee, QORclassLookupLoaded(ee, (uint32_t)id, QORloaderGetRootCell(ee, (QORObjectCell*)loader)));
             QORtypeidDisposeClassID(ee, (QORClassTypeID)id);
         }
     }
@@ -189,27 +188,24 @@ jclass QORvmFindLoadedClass(JNIEnv* env, jobject loader, jstring name) {
 
 jclass QORvmDefineClass(JNIEnv* env, const char* name, jobject loader, const jbyte* bytes, jsize length,
                         jobject protectionDomain) {
-    (void)loader;
-    (void)bytes;
-    (void)length;
-    (void)protectionDomain;
-    QORthrowInternalError(QORjniEE(env), "class definition is not available: %s", name != nullptr ? name : "");
-    return nullptr;
+    QORExecutionEnv* ee = QORjniEE(env);
+    if (bytes == nullptr || length < 0) {
+        QORthrowClassFormatError(ee, "Truncated class file");
+        return nullptr;
+    }
+    if (loader != nullptr && QORjniDeref(loader) == 0)
+        loader = nullptr;
+    if (protectionDomain != nullptr && QORjniDeref(protectionDomain) == 0)
+        protectionDomain = nullptr;
+    return (jclass)QORclassDefineClass(ee, name, (QORObjectCell*)loader, (const uint8_t*)bytes, (size_t)length,
+                                       (QORObjectCell*)protectionDomain);
 }
 
 jclass QORvmFindClassFromLoader(JNIEnv* env, const char* name, jboolean initialise, jobject loader,
                                 jboolean throwError) {
     QORExecutionEnv* ee = QORjniEE(env);
-    (void)throwError; // the boot loader's lookup raises its own error
-    if (loader != nullptr && QORjniDeref(loader) != 0) {
-        QORthrowInternalError(ee, "class loading is not available: %s", name);
-        return nullptr;
-    }
-    int32_t id = QORtypeidNewClassID(ee, name, strlen(name));
-    if (id < 0)
-        return nullptr;
-    QORClassBlock* cb = QORclassLookupByTypeFromClass(ee, (uint32_t)id, initialise ? 1 : 0, nullptr);
-    QORtypeidDisposeClassID(ee, (QORClassTypeID)id);
+    QORObjectCell* key = QORloaderGetRootCell(ee, (QORObjectCell*)loader);
+    QORClassBlock* cb = QORclassLookupByName(ee, name, initialise ? 1 : 0, key, nullptr, throwError ? 1 : 0);
     return cb != nullptr ? classRef(ee, cb) : nullptr;
 }
 
@@ -221,7 +217,7 @@ void QORvmResolveClass(JNIEnv* env, jclass cls) {
         return;
     }
     if (!(cb->stateFlags & QOR_CLASS_STATE_LINKED))
-        QORthrowInternalError(ee, "class linking is not available: %C", cb);
+        (void)QORclassLink(ee, cb);
 }
 
 // The Java names of the primitive types and their type codes. The type ids

@@ -82,13 +82,15 @@ jobject QORvmLatestUserDefinedLoader(JNIEnv* env);
 
 // ---- Classes -----------------------------------------------------------------------
 
-// The class of the (dotted) name already recorded for the boot loader (the
-// image, then the loader cache), or NULL; never loads. Other loaders fail
-// with InternalError (their cache key is not reachable in this build).
+// The class of the (dotted) name already recorded for the loader (NULL: the
+// boot loader) in the image or the loader cache, or NULL; never loads. Takes
+// the loader's monitor, then the loader cache lock.
 jclass QORvmFindLoadedClass(JNIEnv* env, jobject loader, jstring name);
 
-// Defining a class from bytes is not available in this build: NULL with
-// InternalError "class definition is not available: <name>" pending.
+// Defines a class from class-file bytes for the loader (NULL: the boot
+// loader) with the protection domain (or NULL): a local reference to the
+// new Class, or NULL with the creation's error pending. The caller enters
+// the class in the loader cache.
 jclass QORvmDefineClass(JNIEnv* env, const char* name, jobject loader, const jbyte* bytes, jsize length,
                         jobject protectionDomain);
 
@@ -99,9 +101,8 @@ jclass QORvmDefineClass(JNIEnv* env, const char* name, jobject loader, const jby
 jclass QORvmFindClassFromLoader(JNIEnv* env, const char* name, jboolean initialise, jobject loader,
                                 jboolean throwError);
 
-// Links the class. Classes of the built-in image are linked already; linking
-// any other class is not available in this build (InternalError "class
-// linking is not available: %C").
+// Links the class (classes of the built-in image are linked already); a
+// failure stays pending.
 void QORvmResolveClass(JNIEnv* env, jclass cls);
 
 // The primitive Class named "int", "void" ..., or NULL (nothing pending).

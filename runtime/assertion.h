@@ -9,7 +9,10 @@
 // and read-only afterwards; none of these functions takes a lock.
 #pragma once
 
+#include "include/jni.h"
 #include "runtime/base.h"
+
+struct QORExecutionEnv;
 
 // ---- Records ------------------------------------------------------------------
 
@@ -51,3 +54,9 @@ int QORassertionCount(const QORAssertionDirective* list);
 
 // Frees every node of *list and sets it to NULL.
 void QORassertionFreeList(QORAssertionDirective** list);
+
+// A new local reference to a java.lang.AssertionStatusDirectives object
+// holding the command line's directives (names in "/" form, in the order
+// given) and the user default; NULL with OutOfMemoryError (or the JNI
+// function's error) pending. Caller GC-safe, in a JNI frame.
+jobject QORassertionNewStatusDirectives(QORExecutionEnv* ee);

@@ -2,6 +2,7 @@
 // interrupt masking.
 #include "runtime/ee.h"
 
+#include "jni/jnienv.h"
 #include "runtime/globals.h"
 #include "runtime/object.h"
 
@@ -49,9 +50,8 @@ int QORthreadInitEE(QORExecutionEnv* caller, QORExecutionEnv* newEE, const QORTh
     if (!QORsyncInitThreadRecords(newEE))
         goto fail;
 
-    // The JNI function table is installed by the JNI module when it is built;
-    // until then the environment's JNIEnv has no functions.
-    newEE->jniEnv = nullptr;
+    // Every environment's JNIEnv points at the JNI function table.
+    QORjniInitEnv(&newEE->jniEnv);
 
     newEE->threadCell = newBaseFrameCell(newEE);
     for (unsigned i = 0; i < QOR_ARRAY_LENGTH(newEE->scratchCells); i++)

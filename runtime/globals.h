@@ -144,7 +144,11 @@ struct QORVMGlobals {
     // porting layer: QORtargetGlobals points here once the VM is created
     QORTargetGlobals targetGlobals;
 
-    // GC words and heap state: the collector's options, statistics and generations
+    // GC words: the collector's flags and the GC stack-map cache
+    QORGCCollectorWords gcWords;
+    QORStackMapsCache stackMapsCache;
+
+    // heap state: the collector's options, statistics and generations
     QORGCHeapState heapState;
 
     // JIT state
@@ -243,7 +247,8 @@ struct QORVMGlobals {
     int32_t unlimitedGCRoots;
     QORWord exitProcedures;             // head of the exit-procedure list
 
-    // references and GC statistics: with the collector's reference processing
+    // references and GC statistics (the statistics words are kept in the heap state)
+    QORGCReferenceLists referenceLists;
 
     // assertions
     int32_t assertionsEnabled;

@@ -9,6 +9,7 @@
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "runtime/ee.h"
+#include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/object.h"
 
@@ -33,12 +34,18 @@ enum UtilRaise { RAISE_OUT_OF_MEMORY, RAISE_NULL_POINTER, RAISE_ILLEGAL_ARGUMENT
 
 static void raiseException(QORExecutionEnv* ee, UtilRaise kind, QORClassBlock* given, const char* msg) {
     // OutOfMemoryError is the preallocated one, unless something is already
-    // pending. The other classes need the exception throwers: without them
-    // the caller's null cell or 0 result is the only report.
-    if (kind == RAISE_OUT_OF_MEMORY && ee && !ee->exceptionPending)
-        (void)QORthreadRaisePreallocated(ee, QORglobals.outOfMemoryErrorCell);
-    (void)given;
-    (void)msg;
+    // pending; the other classes go through the exception throwers.
+    if (ee == nullptr)
+        return;
+    switch (kind) {
+    case RAISE_OUT_OF_MEMORY:
+        if (!ee->exceptionPending)
+            (void)QORthreadRaisePreallocated(ee, QORglobals.outOfMemoryErrorCell);
+        break;
+    case RAISE_NULL_POINTER: QORthrowNullPointerException(ee, "%s", msg); break;
+    case RAISE_ILLEGAL_ARGUMENT: QORthrowIllegalArgumentException(ee, "%s", msg); break;
+    case RAISE_GIVEN_CLASS: QORsignalError(ee, given, "%s", msg); break;
+    }
 }
 
 // ---- Strings ----------------------------------------------------------------------------

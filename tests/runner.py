@@ -26,7 +26,10 @@ A Java test starts with directive comments:
     //: variants default       variants it runs in (default: every variant of the tree)
     //: own                    the .expected file is qor's own output, not OpenJDK's
     //: stderr                 compare standard error too (default: stdout and status)
-Its .expected file has the .cli layout below without "args:".
+    //: env NAME=value ...     environment variables set for the qor run (and OpenJDK's)
+    //: deleted a b            files of the run's directory that must be gone after it
+Its .expected file has the .cli layout below without "args:"; @JAVA_HOME@ in it
+stands for the directory above the bin directory of the qor being run.
 
 A .cli file:
     # comment lines
@@ -111,6 +114,8 @@ def parse_cli(path):
                 spec["args"] = shlex.split(value)
             elif key == "exit":
                 spec["exit"] = int(value)
+            elif key == "deleted":
+                d["deleted"] += shlex.split(value)
             elif key == "env":
                 k, _, v = value.partition("=")
                 spec["env"][k] = v
@@ -138,16 +143,21 @@ VARIANTS = {
     "default": [],
     "smallheap": ["-Xms1m", "-Xmn256k", "-Xmx3m"],
     "verifyall": ["-Xverify:all"],
+    "gcstress": ["-Xgc:stress=100"],
 }
 
 
 def parse_java(path):
-    d = {"source": "1.4", "args": [], "options": [], "variants": None, "own": False, "stderr": False}
+    d = {"source": "1.4", "args": [], "options": [], "variants": None, "own": False, "stderr": False,
+         "env": {}, "helper": False, "deleted": []}
     with open(path, encoding="utf-8") as f:
         for line in f:
             m = re.match(r"\s*//:\s*(\w+)\s*(.*)$", line)
             if not m:
                 if line.strip() and not line.strip().startswith("//"):
+                    # A file of a named package holds classes that tests
+                    # beside it use; it is not a test itself.
+                    d["helper"] = line.strip().startswith("package ")
                     break
                 continue
             key, value = m.group(1), m.group(2).strip()
@@ -161,9 +171,18 @@ def parse_java(path):
                 d["variants"] = value.split()
             elif key in ("own", "stderr"):
                 d[key] = True
+            elif key == "deleted":
+                d["deleted"] += shlex.split(value)
+            elif key == "env":
+                for word in shlex.split(value):
+                    k, _, v = word.partition("=")
+                    d["env"][k] = v
             else:
                 raise SystemExit("%s: unknown directive %r" % (path, key))
     return d
+
+
+JAVA_TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "java")
 
 
 def ecj(src, source, outdir, bootclasspath=None):
@@ -172,7 +191,9 @@ def ecj(src, source, outdir, bootclasspath=None):
         level.append("-inlineJSR")
     if source == "1.6":
         level.append("-proc:none")
-    cmd = ["ecj", "-nowarn", "-encoding", "UTF-8", "-d", outdir] + level
+    # Classes of named packages that a test uses live in the package's
+    # folder under tests/java.
+    cmd = ["ecj", "-nowarn", "-encoding", "UTF-8", "-d", outdir, "-sourcepath", JAVA_TESTS] + level
     if bootclasspath:
         cmd += ["-bootclasspath", bootclasspath]
     r = subprocess.run(cmd + [src], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -237,6 +258,9 @@ def cmd_java(a):
 
 def run_java(a):
     d = parse_java(a.file)
+    if d["helper"]:
+        print("SKIP %s: a class of a package that tests use" % a.file)
+        return SKIP
     if d["variants"] is not None and a.variant not in d["variants"]:
         print("SKIP %s: not run in variant %s" % (a.file, a.variant))
         return SKIP
@@ -245,6 +269,10 @@ def run_java(a):
         print("FAIL %s: no expected file %s" % (a.file, exp))
         return 1
     spec = parse_cli(exp)
+    spec["stdout"] = substitute(spec["stdout"], a.qor)
+    spec["stderr"] = substitute(spec["stderr"], a.qor)
+    env = dict(os.environ)
+    env.update(d["env"])
     cls = os.path.splitext(os.path.basename(a.file))[0]
     with tempfile.TemporaryDirectory() as tmp:
         if a.image:
@@ -256,13 +284,19 @@ def run_java(a):
             cp = ["-cp", tmp]
         cmd = shlex.split(a.emulator) + [a.qor] + VARIANTS[a.variant] + d["options"] + \
             cp + [cls] + d["args"]
-        status, out, err, problem = run_qor(cmd, a.timeout, cwd=tmp)
+        status, out, err, problem = run_qor(cmd, a.timeout, cwd=tmp, env=env)
+        left = [n for n in d["deleted"] if os.path.lexists(os.path.join(tmp, n))]
+        if left and not problem:
+            problem = "still there after the run: " + " ".join(left)
     return compare("%s [%s]" % (a.file, a.variant), spec, status, out, err, problem,
                    d["stderr"])
 
 
 def cmd_expect(a):
     d = parse_java(a.file)
+    if d["helper"]:
+        print("SKIP %s: a class of a package that tests use" % a.file)
+        return 0
     if d["own"]:
         print("SKIP %s: its expected output is qor's own" % a.file)
         return 0
@@ -270,8 +304,10 @@ def cmd_expect(a):
         ecj(a.file, d["source"], tmp)
         cls = os.path.splitext(os.path.basename(a.file))[0]
         opts = [o for o in d["options"] if o.startswith("-D")]
+        env = dict(os.environ)
+        env.update(d["env"])
         status, out, err, problem = run_qor(["java", "-Xint"] + opts + ["-cp", tmp, cls] + d["args"],
-                                            a.timeout, cwd=tmp)
+                                            a.timeout, cwd=tmp, env=env)
     if problem:
         print("FAIL %s on OpenJDK: %s" % (a.file, problem))
         return 1

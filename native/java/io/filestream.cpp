@@ -334,6 +334,12 @@ JNIEXPORT jlong JNICALL Java_java_io_FileInputStream_skip(JNIEnv* env, jobject s
         QORioThrowIOExceptionWithLastOSError(env, "Seek error");
         return 0;
     }
+    // Positions past the 2 GiB limit are refused here, not by the system, so
+    // there is no system error text to report.
+    if (n > 0 && n > QOR_IO_MAX_POSITION - cur) {
+        QORioThrowByName(env, "java/io/IOException", "Seek error");
+        return 0;
+    }
     const int64_t next = QORioSeek(fd, n, SEEK_CUR);
     if (next == -1) {
         QORioThrowIOExceptionWithLastOSError(env, "Seek error");
@@ -438,6 +444,11 @@ JNIEXPORT void JNICALL Java_java_io_RandomAccessFile_seek(JNIEnv* env, jobject s
         QORioThrowByName(env, "java/io/IOException", "Negative seek offset");
         return;
     }
+    // Past the 2 GiB limit: refused without a system error, the position kept.
+    if (pos > QOR_IO_MAX_POSITION) {
+        QORioThrowByName(env, "java/io/IOException", "Seek failed");
+        return;
+    }
     const jint fd = QORioStreamFd(env, self, randomFd);
     if ((*env)->ExceptionCheck(env)) return;
     if (QORioSeek(fd, pos, SEEK_SET) == -1) QORioThrowIOExceptionWithLastOSError(env, "Seek failed");
@@ -456,6 +467,11 @@ JNIEXPORT jlong JNICALL Java_java_io_RandomAccessFile_length(JNIEnv* env, jobjec
 }
 
 JNIEXPORT void JNICALL Java_java_io_RandomAccessFile_setLength(JNIEnv* env, jobject self, jlong newLength) {
+    // Past the 2 GiB limit: refused without a system error, the file unchanged.
+    if (newLength > QOR_IO_MAX_POSITION) {
+        QORioThrowByName(env, "java/io/IOException", "setLength failed");
+        return;
+    }
     const jint fd = QORioStreamFd(env, self, randomFd);
     if ((*env)->ExceptionCheck(env)) return;
     const int64_t cur = QORioSeek(fd, 0, SEEK_CUR);

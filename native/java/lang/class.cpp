@@ -5,9 +5,15 @@
 #include "native/natives.h"
 
 #include "classes/classblock.h"
+#include "classes/loadercache.h"
+#include "classes/lookup.h"
 #include "classes/resolve.h"
 #include "jni/jnienv.h"
+#include "jit/jit.h"
+#include "native/vm.h"
+#include "reflect/reflect.h"
 #include "runtime/assertion.h"
+#include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
@@ -187,6 +193,82 @@ extern "C" void JNICALL Java_java_lang_Class_clearSuperClassesLoadedFlag(JNIEnv*
     int entered = QORjniEnterUnsafe(ee);
     cb->stateFlags = (uint8_t)(cb->stateFlags & ~QOR_CLASS_STATE_SUPERS_LINKED);
     QORjniLeaveUnsafe(ee, entered);
+}
+
+static QORObjectCell* loaderKeyOf(QORExecutionEnv* ee, jobject loader) {
+    return QORloaderGetRootCell(ee, (QORObjectCell*)loader);
+}
+
+// The '.'-separated name of a class type id as a new String, or NULL when
+// the loader already knows a class of that id.
+static jstring nameUnlessLoaded(JNIEnv* env, uint32_t id, jobject loader) {
+    QORExecutionEnv* ee = eeOf(env);
+    if (QORclassLookupLoaded(ee, id, loaderKeyOf(ee, loader)) != nullptr)
+        return nullptr;
+    char* name = QORtypeidClassNameToAllocCString((QORClassTypeID)id);
+    if (name == nullptr) {
+        raiseOutOfMemory(ee);
+        return nullptr;
+    }
+    for (char* p = name; *p != '\0'; p++)
+        if (*p == '/')
+            *p = '.';
+    jstring result = (*env)->NewStringUTF(env, name);
+    free(name);
+    return result;
+}
+
+extern "C" jstring JNICALL Java_java_lang_Class_getSuperClassName(JNIEnv* env, jobject self, jobject loader) {
+    return nameUnlessLoaded(env, (uint32_t)blockOf(env, self)->superClass, loader);
+}
+
+extern "C" jstring JNICALL Java_java_lang_Class_getInterfaceName(JNIEnv* env, jobject self, jint i, jobject loader) {
+    QORInterfaceTable* t = blockOf(env, self)->interfaceTable;
+    return nameUnlessLoaded(env, (uint32_t)t->entries[i].interfaceClass, loader);
+}
+
+extern "C" void JNICALL Java_java_lang_Class_linkSuperClasses(JNIEnv* env, jobject self) {
+    (void)QORclassLinkSuperClassesCheck(eeOf(env), blockOf(env, self));
+}
+
+extern "C" void JNICALL Java_java_lang_Class_addToLoaderCache(JNIEnv* env, jobject self, jobject loader) {
+    QORExecutionEnv* ee = eeOf(env);
+    (void)QORloaderCacheAddKey(ee, blockOf(env, self), loaderKeyOf(ee, loader));
+}
+
+extern "C" void JNICALL Java_java_lang_Class_notifyClassLoaded(JNIEnv* env, jobject self) {
+    QORJITbindIntrinsicsOfClass(eeOf(env), blockOf(env, self));
+}
+
+// ---- Lookups --------------------------------------------------------------------------
+
+extern "C" jclass JNICALL Java_java_lang_Class_getPrimitiveClass(JNIEnv* env, jclass, jstring name) {
+    if (name == nullptr) {
+        raiseNullPointerEmpty(eeOf(env));
+        return nullptr;
+    }
+    const char* chars = (*env)->GetStringUTFChars(env, name, nullptr);
+    if (chars == nullptr)
+        return nullptr;
+    jclass result = QORvmGetPrimitiveClass(env, chars);
+    (*env)->ReleaseStringUTFChars(env, name, chars);
+    return result;
+}
+
+extern "C" jobjectArray JNICALL Java_java_lang_Class_getInterfaces(JNIEnv* env, jobject self) {
+    QORExecutionEnv* ee = eeOf(env);
+    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
+    if (cell == nullptr)
+        return nullptr;
+    QORreflectGetInterfaces(ee, blockOf(env, self), cell);
+    int entered = QORjniEnterUnsafe(ee);
+    const bool empty = cell->ref == 0;
+    QORjniLeaveUnsafe(ee, entered);
+    if (empty) {
+        QORjniDeleteLocalRef(env, (jobject)cell);
+        return nullptr;
+    }
+    return (jobjectArray)cell;
 }
 
 // ---- Initialisation flags ------------------------------------------------------------

@@ -7,6 +7,12 @@
 #include "include/jni.h"
 #include "gc/heap.h"
 #include "gc/roots.h"
+#include "classes/classpath.h"
+#include "classes/lookup.h"
+#include "classes/packages.h"
+#include "runtime/assertion.h"
+#include "runtime/typeid.h"
+#include "runtime/utils.h"
 #include "jni/jnienv.h"
 #include "native/vm.h"
 #include "native/java/io/io.h"
@@ -140,6 +146,146 @@ JNIEXPORT void JNICALL Java_java_lang_ClassLoader_InitializeLoaderGlobalRoot(JNI
     QORWord* field = (QORWord*)loader + QOR_LOADER_GLOBAL_ROOT_SLOT;
     *field = (QORWord)cell;
     QORcsBecomeGCSafe(ee);
+}
+
+// A String's modified UTF-8 with '.' turned into '/', in local (of
+// QOR_LANG2_NAME_BUFFER bytes) or a malloc'd buffer; NULL with
+// OutOfMemoryError (an empty message) pending. Free with releaseSlashName.
+static char* slashNameOf(JNIEnv* env, jstring name, char* local) {
+    const jsize utfLength = (*env)->GetStringUTFLength(env, name);
+    const jsize length = (*env)->GetStringLength(env, name);
+    char* buffer = local;
+    if (utfLength >= QOR_LANG2_NAME_BUFFER) {
+        buffer = (char*)malloc((size_t)utfLength + 1);
+        if (buffer == nullptr) {
+            throwByName(env, "java/lang/OutOfMemoryError", "");
+            return nullptr;
+        }
+    }
+    (*env)->GetStringUTFRegion(env, name, 0, length, buffer);
+    buffer[utfLength] = '\0';
+    for (char* p = buffer; *p != '\0'; p++)
+        if (*p == '.') *p = '/';
+    return buffer;
+}
+
+static void releaseSlashName(char* buffer, char* local) {
+    if (buffer != local) free(buffer);
+}
+
+// The shared body of the two defineClass0 natives: the bytes copied out of
+// the array, the name in slash form, then the definer.
+static jclass defineFromArray(JNIEnv* env, jobject loader, jstring name, jbyteArray bytes, jint offset, jint length,
+                              jobject domain, bool throughJNI) {
+    if (bytes == nullptr) {
+        throwByName(env, "java/lang/NullPointerException", "");
+        return nullptr;
+    }
+    if (length < 0) {
+        throwByName(env, "java/lang/ArrayIndexOutOfBoundsException", "");
+        return nullptr;
+    }
+    jbyte* copy = (jbyte*)malloc(length > 0 ? (size_t)length : 1);
+    if (copy == nullptr) {
+        throwByName(env, "java/lang/OutOfMemoryError", "");
+        return nullptr;
+    }
+    (*env)->GetByteArrayRegion(env, bytes, offset, length, copy);
+    if ((*env)->ExceptionCheck(env)) {
+        free(copy);
+        return nullptr;
+    }
+    char local[QOR_LANG2_NAME_BUFFER];
+    char* slashName = nullptr;
+    if (name != nullptr) {
+        slashName = slashNameOf(env, name, local);
+        if (slashName == nullptr) {
+            free(copy);
+            return nullptr;
+        }
+    }
+    jclass result = throughJNI ? (*env)->DefineClass(env, slashName, loader, copy, length)
+                               : QORvmDefineClass(env, slashName, loader, copy, length, domain);
+    if (slashName != nullptr) releaseSlashName(slashName, local);
+    free(copy);
+    return result;
+}
+
+JNIEXPORT jclass JNICALL Java_java_lang_ClassLoader_defineClass0(JNIEnv* env, jobject self, jstring name,
+                                                                 jbyteArray bytes, jint offset, jint length,
+                                                                 jobject domain) {
+    return defineFromArray(env, self, name, bytes, offset, length, domain, false);
+}
+
+JNIEXPORT jclass JNICALL Java_java_lang_reflect_Proxy_defineClass0(JNIEnv* env, jclass, jobject loader, jstring name,
+                                                                   jbyteArray bytes, jint offset, jint length) {
+    return defineFromArray(env, loader, name, bytes, offset, length, nullptr, true);
+}
+
+JNIEXPORT jclass JNICALL Java_java_lang_ClassLoader_findLoadedClass0(JNIEnv* env, jobject self, jstring name) {
+    if (name == nullptr) return nullptr;
+    return QORvmFindLoadedClass(env, self, name);
+}
+
+JNIEXPORT jclass JNICALL Java_java_lang_ClassLoader_loadBootstrapClass0(JNIEnv* env, jclass, jstring name) {
+    if (name == nullptr) {
+        throwByName(env, "java/lang/ClassNotFoundException", "");
+        return nullptr;
+    }
+    char local[QOR_LANG2_NAME_BUFFER];
+    char* buffer = slashNameOf(env, name, local);
+    if (buffer == nullptr) return nullptr;
+    QORExecutionEnv* ee = QORjniEE(env);
+    jclass result = nullptr;
+    if (!legalClassName(buffer)) {
+        QORthrowClassNotFoundException(ee, "%s", buffer);
+    } else {
+        const int32_t id = QORtypeidNewClassID(ee, buffer, strlen(buffer));
+        if (id >= 0) {
+            QORClassBlock* cb = QORclassLookupLoaded(ee, (uint32_t)id, nullptr);
+            if (cb == nullptr)
+                cb = QORclassLoadBootstrapClass(ee, buffer);
+            // The Class object's permanent cell serves as the reference.
+            if (cb != nullptr) result = (jclass)cb->classObjectCell;
+            QORtypeidDisposeClassID(ee, (QORClassTypeID)id);
+        }
+    }
+    releaseSlashName(buffer, local);
+    return result;
+}
+
+JNIEXPORT void JNICALL Java_java_lang_ClassLoader_resolveClass0(JNIEnv* env, jobject, jclass cls) {
+    if (cls == nullptr) {
+        throwByName(env, "java/lang/NullPointerException", "");
+        return;
+    }
+    QORvmResolveClass(env, cls);
+}
+
+JNIEXPORT jobject JNICALL Java_java_lang_ClassLoader_getCallerClassLoader(JNIEnv* env, jclass) {
+    jclass caller = QORvmGetCallerClass(env, 2);
+    if (caller == nullptr) return nullptr;
+    QORClassBlock* cb = QORclassBlockOfJClass(QORjniEE(env), (QORObjectCell*)caller);
+    (*env)->DeleteLocalRef(env, caller);
+    if (cb == nullptr || cb->loaderCell == nullptr) return nullptr;
+    return (*env)->NewLocalRef(env, (jobject)cb->loaderCell);
+}
+
+JNIEXPORT jobject JNICALL Java_java_lang_ClassLoader_retrieveDirectives(JNIEnv* env, jclass) {
+    return QORassertionNewStatusDirectives(QORjniEE(env));
+}
+
+JNIEXPORT jobject JNICALL Java_ost_misc_Launcher_00024AppClassLoader_findContainer(JNIEnv* env, jobject self,
+                                                                                  jstring name) {
+    return QORclassPathFindContainer(env, self, name);
+}
+
+JNIEXPORT jobjectArray JNICALL Java_java_lang_Package_getSystemPackages0(JNIEnv* env, jclass) {
+    return QORpackagesGetNames(env);
+}
+
+JNIEXPORT jstring JNICALL Java_java_lang_Package_getSystemPackage0(JNIEnv* env, jclass cls, jstring name) {
+    return QORpackagesGetLocation(env, cls, name);
 }
 
 // ---- ClassLoader$NativeLibrary ------------------------------------------------------

@@ -7,10 +7,12 @@
 #include "gc/collect.h"
 #include "gc/heap.h"
 #include "jni/jnienv.h"
+#include "native/vm.h"
 #include "porting/io.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/javastart.h"
 #include "runtime/object.h"
 #include "runtime/stacktrace.h"
 
@@ -132,6 +134,46 @@ extern "C" jint JNICALL Java_java_lang_System_identityHashCode(JNIEnv* env, jcla
     if (obj == nullptr || QORjniDeref(obj) == 0)
         return 0;
     return QORobjectGetHashSafe(eeOf(env), (QORObjectCell*)obj);
+}
+
+extern "C" jclass JNICALL Java_java_lang_System_getCallerClass(JNIEnv* env, jclass) {
+    return QORvmGetCallerClass(env, 2);
+}
+
+// ---- Exit paths ----------------------------------------------------------------------
+
+// The only way into the safe exit: true when the status went to the
+// launcher's hook (main thread, VM created with it).
+extern "C" jboolean JNICALL Java_java_lang_Runtime_safeExit(JNIEnv* env, jobject, jint status) {
+    return (jboolean)(QORthreadSafeExit(eeOf(env), (int)status) & 0xFF);
+}
+
+extern "C" void JNICALL Java_java_lang_Shutdown_halt(JNIEnv*, jclass, jint status) { QORvmHalt(status); }
+
+// ---- SecurityManager -------------------------------------------------------------------
+
+static jfieldID securityManagerInitialized;
+
+extern "C" jobjectArray JNICALL Java_java_lang_SecurityManager_getClassContext(JNIEnv* env, jobject self) {
+    if (securityManagerInitialized == nullptr) {
+        jclass cls = (*env)->FindClass(env, "java/lang/SecurityManager");
+        jfieldID f = cls != nullptr ? (*env)->GetFieldID(env, cls, "initialized", "Z") : nullptr;
+        if (cls != nullptr)
+            (*env)->DeleteLocalRef(env, cls);
+        if (f == nullptr) {
+            (*env)->ExceptionClear(env);
+            return nullptr;
+        }
+        securityManagerInitialized = f;
+    }
+    if ((*env)->GetBooleanField(env, self, securityManagerInitialized))
+        return QORvmGetClassContext(env);
+    jclass se = (*env)->FindClass(env, "java/lang/SecurityException");
+    if (se != nullptr) {
+        (*env)->ThrowNew(env, se, "security manager not initialized.");
+        (*env)->DeleteLocalRef(env, se);
+    }
+    return nullptr;
 }
 
 // ---- Float and Double -----------------------------------------------------------------

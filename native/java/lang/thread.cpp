@@ -74,18 +74,6 @@ static void raiseSyncError(QORExecutionEnv* ee) {
 
 // The int field priority or the boolean field daemon of a Thread object,
 // looked up on the object's own class (which inherits them).
-static jint threadIntField(JNIEnv* env, jobject thread, const char* name, const char* sig) {
-    jclass c = (*env)->GetObjectClass(env, thread);
-    if (c == nullptr)
-        return 0;
-    jfieldID f = (*env)->GetFieldID(env, c, name, sig);
-    jint value = 0;
-    if (f != nullptr)
-        value = sig[0] == 'Z' ? (jint)(*env)->GetBooleanField(env, thread, f) : (*env)->GetIntField(env, thread, f);
-    (*env)->DeleteLocalRef(env, c);
-    return value;
-}
-
 // java.lang.Thread of the built-in image as a reference (its Class cell), or
 // NULL with InternalError pending when the image lacks it.
 static jclass imageThreadClass(QORExecutionEnv* ee) {
@@ -98,6 +86,19 @@ static jclass imageThreadClass(QORExecutionEnv* ee) {
         return nullptr;
     }
     return (jclass)cb->classObjectCell;
+}
+
+// A field of java.lang.Thread itself: a subclass's class would not find the
+// private fields of Thread.
+static jint threadIntField(JNIEnv* env, jobject thread, const char* name, const char* sig) {
+    jclass c = imageThreadClass(QORjniEE(env));
+    if (c == nullptr)
+        return 0;
+    jfieldID f = (*env)->GetFieldID(env, c, name, sig);
+    jint value = 0;
+    if (f != nullptr)
+        value = sig[0] == 'Z' ? (jint)(*env)->GetBooleanField(env, thread, f) : (*env)->GetIntField(env, thread, f);
+    return value;
 }
 
 // ---- Starting threads ---------------------------------------------------------------------

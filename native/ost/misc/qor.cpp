@@ -13,6 +13,7 @@
 #include "gc/heap.h"
 #include "gc/stackmaps.h"
 #include "interpreter/frameiter.h"
+#include "jit/jit.h"
 #include "jni/jnienv.h"
 #include "native/java/lang/thread.h"
 #include "porting/io.h"
@@ -209,6 +210,20 @@ extern "C" int32_t QNIost_misc_QOR_dumpCompilerProfileData(QNI_PARAMS) {
 extern "C" int32_t QNIost_misc_QOR_dumpStats(QNI_PARAMS) { return 0; }
 extern "C" int32_t QNIost_misc_QOR_initializeJITPolicy(QNI_PARAMS) { return 0; }
 extern "C" int32_t QNIost_misc_QOR_simpleLockRelease(QNI_PARAMS) { return 0; }
+
+// Stores the loader into entry args[0] of the image's loader table; the Java
+// caller passes indexes of the loader-names list.
+extern "C" int32_t QNIost_misc_QOR_00024Preloader_registerClassLoader0(QNI_PARAMS) {
+    QORObjectCell cell;
+    cell.ref = args[1];
+    QORpreloaderRegisterClassLoader(nullptr, QORslotGetInt(&args[0]), &cell);
+    return 0;
+}
+
+extern "C" int32_t QNIost_misc_QOR_markCodeBuffer(QNI_PARAMS) {
+    QORJITcodeCacheMark();
+    return 0;
+}
 
 // ---- Threads, exceptions and time ------------------------------------------------------------
 

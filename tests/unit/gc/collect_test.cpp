@@ -7,6 +7,7 @@
 #include "gc_fixture.h"
 
 #include "classes/opcodes.h"
+#include "runtime/monitor.h"
 #include "runtime/stacks.h"
 #include "runtime/typeid.h"
 
@@ -499,24 +500,36 @@ TEST_F(TransitionTest, ReturnedFrameReportsOnlyAReferenceResult) {
     }
 }
 
-TEST_F(GCTest, CollectionIsRefusedWhileTheReferenceLockCannotBeTaken) {
+TEST_F(GCTest, CollectionHoldsTheReferenceLockAndReleasesIt) {
     ASSERT_TRUE(createHeap());
     QORObjectCell* c = globalCell();
+    QORObjectCell* lock = globalCell();
     unsafe();
     newNode(c, 4);
+    newNode(lock, 9);
     QORWord before = c->ref;
     safe();
-    // Once java.lang.ref.Reference's lock object exists, its monitor must be
-    // held across a collection; without monitors the collection is refused.
-    alignas(8) static QORWord lockObject[2] = {0, QOR_SYNC_UNLOCKED};
-    QORWord lockSlot = (QORWord)lockObject;
-    QORglobals.referenceLockSlot = &lockSlot;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(youngGC(), 0);
-    ::testing::internal::GetCapturedStderr();
-    QORglobals.referenceLockSlot = nullptr;
+    // Reference.lock's static slot: the collector takes the object's monitor
+    // around the collection and gives it back afterwards.
+    QORglobals.referenceLockSlot = &lock->ref;
+    EXPECT_EQ(youngGC(), 1);
     unsafe();
-    EXPECT_EQ(c->ref, before) << "nothing was collected";
+    EXPECT_NE(c->ref, before) << "the collection ran and moved the object";
+    EXPECT_EQ(slotOf(c->ref, NODE_VALUE), 4u);
+    EXPECT_EQ(QORsyncState(((QORObjectHeader*)lock->ref)->syncWord), (QORWord)QOR_SYNC_UNLOCKED)
+        << "the reference lock is released after the collection";
     safe();
-    EXPECT_EQ(youngGC(), 1) << "before the lock object exists, no monitor is needed";
+    // A thread that already holds the lock (the monitor is reentrant) still
+    // collects, and keeps holding it afterwards.
+    ASSERT_EQ(QORobjectLock(ee, lock), 1);
+    EXPECT_EQ(fullGC(), 1);
+    EXPECT_EQ(QORobjectHoldsLock(ee, lock), 1);
+    ASSERT_EQ(QORobjectUnlock(ee, lock), 1);
+    EXPECT_EQ(QORobjectHoldsLock(ee, lock), 0);
+    unsafe();
+    EXPECT_EQ(slotOf(c->ref, NODE_VALUE), 4u);
+    EXPECT_EQ(slotOf(lock->ref, NODE_VALUE), 9u);
+    safe();
+    QORglobals.referenceLockSlot = nullptr;
+    expectHeapSound();
 }

@@ -257,9 +257,9 @@ TEST_F(WeakrefsTest, AbandonedFullCollectionLeavesNoReferenceLinked) {
         EXPECT_EQ(slotOf(r, QOR_WEAKREFS_REFERENT_WORD), t->ref) << i;
     }
     safe();
-    QORWeakrefsState* s = QORweakrefsState();
-    for (QORWord head : {s->discovered[0], s->discovered[1], s->discovered[2], s->discovered[3],
-                         s->keptReferenceList, s->clearedReferenceList, s->enqueueReferenceList})
+    const QORGCReferenceLists& s = QORglobals.referenceLists;
+    for (QORWord head : {s.softReferenceList, s.weakReferenceList, s.finalReferenceList, s.phantomReferenceList,
+                         s.keptReferenceList, s.clearedReferenceList, s.enqueueReferenceList})
         EXPECT_EQ(head, 0u);
     expectHeapSound();
 }

@@ -4,6 +4,8 @@
 // instances, and the heap flag.
 #include "fixture.h"
 
+#include "gc/collect.h"
+
 #include <atomic>
 #include <thread>
 
@@ -152,7 +154,7 @@ TEST_F(HeapTest, FullGenerationsReturnNullWithNothingPending) {
     EXPECT_EQ(words.heapFlag, 0u) << "the heap flag is free after every allocation";
     EXPECT_EQ(QORgcFreeMemory(ee), (int64_t)(young()->allocLimit - young()->allocTop) +
                                        (int64_t)(old()->allocLimit - old()->allocTop));
-    EXPECT_EQ(QORgcVerifyHeap(), 1);
+    EXPECT_EQ(QORgcVerifyHeapFull(nullptr), 1);
 }
 
 TEST_F(HeapTest, ClassInstanceHoldsItsClassBlock) {

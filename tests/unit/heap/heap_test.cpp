@@ -3,6 +3,8 @@
 // barrier, object-start and summary tables, dirty-card scans and heap walks.
 #include "fixture.h"
 
+#include "gc/collect.h"
+
 #include "porting/sysstate.h"
 
 #include <vector>
@@ -489,7 +491,7 @@ TEST_F(HeapTest, HeapWalkSkipsFullyAgedUnlockedObjects) {
     EXPECT_EQ(QORgcWalkHeap(ee, logObject, &w2), 0);
     EXPECT_EQ(w2.objs.size(), 1u);
     e->syncWord = QOR_SYNC_NEW;
-    EXPECT_EQ(QORgcVerifyHeap(), 1);
+    EXPECT_EQ(QORgcVerifyHeapFull(nullptr), 1);
 }
 
 namespace {

@@ -144,6 +144,11 @@ TEST_F(BindTest, RegisterAndUnregisterNatives) {
     EXPECT_EQ((*env)->RegisterNatives(env, clazz, missing, 1), JNI_EINVAL);
     EXPECT_EQ(takePending(), "java/lang/NoSuchMethodError");
     EXPECT_EQ((*env)->RegisterNatives(env, clazz, missing, 0), 0);
+    // A record without a function is refused like a missing method.
+    JNINativeMethod noFunction[] = {{(char*)"two", (char*)"(I)V", nullptr}};
+    EXPECT_EQ((*env)->RegisterNatives(env, clazz, noFunction, 1), JNI_EINVAL);
+    EXPECT_EQ(takePending(), "java/lang/NoSuchMethodError");
+    EXPECT_EQ(two->codeOrNative, (QORWord)nativeTwo);
 
     EXPECT_EQ((*env)->UnregisterNatives(env, clazz), 0);
     EXPECT_EQ(QORmethodInvoker(one), (unsigned)QOR_INVOKER_NATIVE_UNBOUND);

@@ -383,4 +383,30 @@ TEST_F(InvokeTest, FrameInANewChunkNearTheChunkEnd) {
     EXPECT_EQ(QORstackVerify(stack), 1);
 }
 
+// In a new chunk too, the native's argument references are the slots of its
+// caller's frame (which the collector scans and updates), and deleting one
+// clears that very slot.
+TEST_F(InvokeTest, ArgumentsStayInTheCallersFrameWhenTheFrameTakesANewChunk) {
+    jobject obj = newInstance(&objectClass);
+    QORMethodBlock* mb = makeNative("()V", 1, (void*)dropReceiver);
+    QORStack* stack = &ee->javaStack;
+    QORStackChunk* chunk = stack->currentChunk;
+    QORcsBecomeGCUnsafe(ee);
+    QORTransitionFrame* caller = QORpushTransitionFrame(ee, mb);
+    ASSERT_NE(caller, nullptr);
+    ASSERT_EQ(stack->currentChunk, chunk);
+    caller->header.topOfStack = stack->chunkEnd - 5;
+    QORWord* slot0 = caller->header.topOfStack;
+    *caller->header.topOfStack++ = deref(obj);
+    seenArgSlot = nullptr;
+    ASSERT_EQ(QORjniInvokeNativeMethod(ee, mb), 1);
+    EXPECT_EQ(seenArgSlot, slot0);
+    EXPECT_EQ(*slot0, 0u);
+    EXPECT_EQ(stack->currentChunk, chunk);
+    EXPECT_EQ(caller->header.topOfStack, slot0);
+    QORframePop(stack);
+    QORcsBecomeGCSafe(ee);
+    EXPECT_EQ(QORstackVerify(stack), 1);
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 // references, and the exception functions.
 #include "jnifixture.h"
 
+#include "runtime/javastart.h"
+
 namespace {
 
 using Slot = void*;
@@ -16,6 +18,27 @@ TEST_F(JNITest, TableHasEverySlotFromFourOn) {
     }
     EXPECT_EQ(*env, &QORjniFunctionTable);
     EXPECT_EQ(QORglobals.javaVM, &QORjniInvokeInterface);
+}
+
+// The invocation table holds the thread operations of VM creation and attach.
+TEST_F(JNITest, InvocationTableSlots) {
+    const Slot* slots = (const Slot*)&QORjniInvokeInterface;
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(slots[i], nullptr) << "slot " << i;
+    EXPECT_EQ((Slot)QORjniInvokeInterface.DestroyJavaVM, (Slot)QORjniDestroyJavaVM);
+    EXPECT_EQ((Slot)QORjniInvokeInterface.AttachCurrentThread, (Slot)QORjniAttachCurrentThread);
+    EXPECT_EQ((Slot)QORjniInvokeInterface.DetachCurrentThread, (Slot)QORjniDetachCurrentThread);
+    EXPECT_EQ((Slot)QORjniInvokeInterface.GetEnv, (Slot)QORjniGetEnv);
+    EXPECT_EQ((Slot)QORjniInvokeInterface.AttachCurrentThreadAsDaemon, (Slot)QORjniAttachCurrentThreadAsDaemon);
+}
+
+// Every execution environment set up gets the function table in its JNIEnv.
+TEST_F(JNITest, NewExecutionEnvironmentsHaveTheTable) {
+    QORExecutionEnv* other = (QORExecutionEnv*)calloc(1, sizeof(QORExecutionEnv));
+    ASSERT_EQ(QORthreadInitEE(ee, other, nullptr), 1);
+    EXPECT_EQ(other->jniEnv, &QORjniFunctionTable);
+    QORthreadDestroyEE(other);
+    free(other);
 }
 
 // Named slots against the member offsets of the table record.

@@ -42,6 +42,10 @@ TEST_F(JNITest, EmptyStringCopies) {
     const char* utf = (*env)->GetStringUTFChars(env, s, nullptr);
     EXPECT_STREQ(utf, "");
     (*env)->ReleaseStringUTFChars(env, s, utf);
+    // An empty string may be made without a character buffer.
+    jstring none = (*env)->NewString(env, nullptr, 0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ((*env)->GetStringLength(env, none), 0);
 }
 
 TEST_F(JNITest, RegionsHonourTheStringOffset) {

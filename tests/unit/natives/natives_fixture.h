@@ -121,6 +121,9 @@ protected:
             prim[t].cb.accessFlags = QOR_CLASS_ACC_PRIMITIVE | QOR_CLASS_ACC_PUBLIC | QOR_CLASS_ACC_FINAL;
             prim[t].cb.methodTableCount = (uint16_t)t;
             prim[t].classObject[QOR_CLASS_OBJECT_BLOCK_SLOT] = (QORWord)&prim[t].cb;
+            // Stands for an image Class object (outside the heap, never traced).
+            prim[t].classObject[0] = (QORWord)&prim[t].cb | QOR_CLASSWORD_IMAGE;
+            prim[t].classObject[1] = QOR_SYNC_UNLOCKED;
             prim[t].classCell.ref = (QORWord)prim[t].classObject;
             prim[t].cb.classObjectCell = &prim[t].classCell;
             makeArray(&primArray[t], natTerseOf(t), t, &prim[t]);
@@ -190,6 +193,9 @@ protected:
         c->cb.initWord = QOR_INIT_INITIALIZED;
         c->cb.statics = c->statics;
         c->classObject[QOR_CLASS_OBJECT_BLOCK_SLOT] = (QORWord)&c->cb;
+        // Stands for an image Class object (outside the heap, never traced).
+        c->classObject[0] = (QORWord)&c->cb | QOR_CLASSWORD_IMAGE;
+        c->classObject[1] = QOR_SYNC_UNLOCKED;
         c->classCell.ref = (QORWord)c->classObject;
         c->cb.classObjectCell = &c->classCell;
     }
@@ -248,6 +254,9 @@ protected:
         c->arrayInfo.elementClass = &element->cb;
         c->cb.constantPool = (QORConstantPool*)&c->arrayInfo;
         c->classObject[QOR_CLASS_OBJECT_BLOCK_SLOT] = (QORWord)&c->cb;
+        // Stands for an image Class object (outside the heap, never traced).
+        c->classObject[0] = (QORWord)&c->cb | QOR_CLASSWORD_IMAGE;
+        c->classObject[1] = QOR_SYNC_UNLOCKED;
         c->classCell.ref = (QORWord)c->classObject;
         c->cb.classObjectCell = &c->classCell;
     }

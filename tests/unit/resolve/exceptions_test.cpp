@@ -117,7 +117,7 @@ TEST_F(ExceptionsTest, UnresolvableCatchClassEndsTheSearchWithItsError) {
     QORMethodBlock* mb = methodWithTable(m, {{0, 10, 100, (uint16_t)kMissing}, {0, 10, 200, (uint16_t)kThrowable}});
     EXPECT_EQ(QORexceptionFindHandlerInMethod(ee(), mb, 3, ioe), QOR_EXCEPTION_NO_HANDLER);
     EXPECT_TRUE(QORexceptionIsPending(ee()));
-    EXPECT_EQ(raised.message, "class loading is not available: p.MissingException");
+    EXPECT_EQ(raised.message, "p.MissingException");
     clearPending();
 }
 

@@ -176,7 +176,7 @@ TEST_F(CpResolveTest, UnloadableClassFailsClearlyAndIfLoadedSwallowsIt) {
     QORConstantPool* cp = finish();
     EXPECT_EQ(QORcpResolveEntry(ee(), user, cp, k), 0);
     EXPECT_TRUE(QORexceptionIsPending(ee()));
-    EXPECT_EQ(raised.message, "class loading is not available: p.NeverLoaded");
+    EXPECT_EQ(raised.message, "p.NeverLoaded");
     clearPending();
     int32_t out = 0;
     EXPECT_EQ(QORcpResolveEntryIfClassLoaded(ee(), user, cp, f, &out), 0);

@@ -93,7 +93,7 @@ TEST_F(UnwindTest, UnresolvableCatchClassReplacesTheException) {
     EXPECT_EQ(call(mb, &r), 0);
     // The later finally entry is not tried: the resolution error leaves the frame.
     EXPECT_TRUE(pendingIs(QOR_EXC_InternalError));
-    EXPECT_EQ(raised.message, "class loading is not available: u.Missing");
+    EXPECT_EQ(raised.message, "u.Missing");
     clearPending();
 }
 

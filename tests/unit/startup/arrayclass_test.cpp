@@ -240,52 +240,32 @@ TEST_F(ArrayClass, InstancesAreAllocatedAndAssignableToObjectArrays) {
     }
 }
 
-TEST_F(ArrayClass, AnArrayOfAClassThatCannotBeHadFailsClearly) {
-    static const struct {
-        const char* name;
-        const char* message;
-    } cases[] = {
-        {"[Lp/NeverLoaded;", "class loading is not available: p.NeverLoaded"},
-        {"[[[Lq/Gone;", "class loading is not available: q.Gone"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+TEST_F(ArrayClass, AnArrayOfAClassThatCannotBeHadFailsWithoutACreatedClass) {
+    // Without the Java side started the boot loader's up-call cannot run;
+    // the lookup fails with its error pending and creates no array level.
+    for (const char* name : {"[Lp/NeverLoaded;", "[[[Lq/Gone;"}) {
+        SCOPED_TRACE(name);
         uint32_t before = QORclassTableLiveCount();
-        raised = Raised();
-        EXPECT_EQ(QORclassLookupByTypeFromClass(ee, id(c.name), 0, nullptr), nullptr);
+        EXPECT_EQ(QORclassLookupByTypeFromClass(ee, id(name), 0, nullptr), nullptr);
         EXPECT_TRUE(QORexceptionIsPending(ee));
-        EXPECT_EQ(raised.className, "java/lang/InternalError");
-        EXPECT_EQ(raised.message, c.message);
         QORexceptionClear(ee);
         EXPECT_EQ(QORclassTableLiveCount(), before);
     }
 }
 
-TEST_F(ArrayClass, AnotherLoadersPrimitiveArrayIsTheBootLoadersClass) {
-    // A class of some other loader asks: arrays of primitives belong to the
-    // boot loader, and the asking loader records the class as well.
-    QORObjectCell otherLoader = {0};
-    QORClassBlock context = *wk(QOR_WKC_OBJECT);
-    context.loaderCell = &otherLoader;
+TEST_F(ArrayClass, APrimitiveArrayCreatedOnceIsFoundByEveryLookup) {
+    // Arrays of primitives belong to the boot loader; a created level is the
+    // one every later lookup returns. (Lookups for a Java class loader need
+    // a loader object and are exercised by the Java tests.)
     uint32_t i = id("[[[[[J");
     ASSERT_EQ(QORpreloaderLookupClass(ee, i, nullptr), nullptr);
-    QORClassBlock* cb = QORclassLookupByTypeFromClass(ee, i, 0, &context);
+    QORClassBlock* cb = QORclassLookupByTypeFromClass(ee, i, 0, nullptr);
     ASSERT_NE(cb, nullptr) << raised.message;
     EXPECT_EQ(cb->loaderCell, nullptr);
     EXPECT_EQ(QORclassArrayInfo(cb)->depth, 5);
     EXPECT_EQ(QORclassArrayInfo(cb)->innermostBasicType, (uint32_t)QOR_BASIC_LONG);
-    EXPECT_EQ(QORclassLookupLoaded(ee, i, &otherLoader), cb);
     EXPECT_EQ(QORclassLookupLoaded(ee, i, nullptr), cb);
     EXPECT_EQ(QORclassLookupByTypeFromClass(ee, i, 0, nullptr), cb);
-    EXPECT_EQ(QORclassLookupByTypeFromClass(ee, i, 0, &context), cb);
-
-    // Classes of that loader would come from the Java loader, which this
-    // build cannot ask yet: the array fails with the element's name.
-    raised = Raised();
-    EXPECT_EQ(QORclassLookupByTypeFromClass(ee, id("[Ljava/lang/Runnable;"), 0, &context), nullptr);
-    EXPECT_EQ(raised.className, "java/lang/InternalError");
-    EXPECT_EQ(raised.message, "class loading is not available: java.lang.Runnable");
-    QORexceptionClear(ee);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "classes/preloader.h"
 #include "gc/heap.h"
 #include "porting/sysstate.h"
+#include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/timestamps.h"
@@ -45,9 +46,26 @@ struct Options {
     Options() { QORvmOptionsInit(&o); }
 };
 
+// A creation that failed in the Java-level start-up keeps the system
+// threads it started; they are ended before the state is torn down, as a
+// full shutdown would.
+static void endJavaThreads() {
+    QORExecutionEnv* ee = &QORglobals.mainEE;
+    if (QORglobals.initProgress != QOR_INIT_COMPLETE || ee->threadCell == nullptr)
+        return;
+    QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_threadRegistryWaitAllSystemThreads);
+    if (m == nullptr || ee->jniEnv == nullptr)
+        return;
+    JNIEnv* env = &ee->jniEnv;
+    (*env)->CallStaticVoidMethod(env, (jclass)QORmethodGetClassBlock(m)->classObjectCell, (jmethodID)m);
+    (*env)->ExceptionClear(env);
+    QORthreadWaitForAllThreads(ee);
+}
+
 class Startup : public testing::Test {
   protected:
     void TearDown() override {
+        endJavaThreads();
         QORglobalsInjectFailureAt = QOR_INIT_NONE;
         // A creation that failed after the global state keeps its time-stamp
         // list and path values (the process would end); they go here.

@@ -1,0 +1,3 @@
+public class Callee {
+    public static String present() { return "present"; }
+}

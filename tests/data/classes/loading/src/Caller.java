@@ -1,0 +1,3 @@
+public class Caller {
+    public String toString() { return Callee.present() + " " + Callee.missing(); }
+}

@@ -1,0 +1,4 @@
+public interface Shape {
+    int area();
+    String name();
+}

@@ -1,0 +1,36 @@
+//: own
+//: options -Xmx2m
+// Filling the heap: OutOfMemoryError is raised (with the array class as its
+// message) when no room is left, is caught, and once the memory is dropped
+// the program allocates normally again; this repeats.
+public class OutOfMemory {
+    public static void main(String[] args) {
+        for (int round = 0; round < 3; round++) {
+            Object[] chain = null;
+            int blocks = 0;
+            try {
+                while (true) {
+                    Object[] next = new Object[64];
+                    next[0] = chain;
+                    next[1] = new long[1000];
+                    chain = next;
+                    blocks++;
+                }
+            } catch (OutOfMemoryError e) {
+                chain = null;
+                System.out.println("round " + round + ": " + e.getClass().getName() + " after many blocks "
+                    + (blocks > 50) + ", message " + e.getMessage());
+            }
+            int[][] again = new int[100][100];
+            again[99][99] = round;
+            System.out.println("round " + round + " allocates again " + again[99][99]);
+        }
+        try {
+            Object[][] grid = new Object[100000][100];
+            System.out.println("grid allocated " + grid.length);
+        } catch (OutOfMemoryError e) {
+            System.out.println("grid: " + e.getClass().getName() + ", message " + e.getMessage());
+        }
+        System.out.println("end " + new long[100].length);
+    }
+}

@@ -1,0 +1,23 @@
+//: options -Xverify:none
+// Classes whose linking fails, each with the standard error: a superclass
+// that is final, missing, an interface or a subclass of the class itself.
+import loading.fixtures.FixtureLoader;
+
+public class LinkFailures {
+    static void load(String name) {
+        FixtureLoader l = new FixtureLoader(name);
+        try {
+            Class c = l.loadClass(name);
+            System.out.println(name + ": " + c.newInstance());
+        } catch (Throwable t) {
+            System.out.println(name + ": " + t.getClass().getName());
+        }
+    }
+
+    public static void main(String[] args) {
+        load("SubOfFinal");
+        load("MissingSuper");
+        load("IfaceSuper");
+        load("CircA");
+    }
+}
