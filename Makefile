@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 QEMU := qemu-arm -L /usr/arm-linux-gnueabi
 
-.PHONY: all deps host host-asan arm build demo test test-host test-host-asan test-arm clean
+.PHONY: all deps host host-asan arm build demo test test-host test-host-asan test-arm fuzz-smoke clean
 
 all: build
 
@@ -41,8 +41,12 @@ test-host-asan: host-asan
 test-arm: arm
 	cd build/arm && ctest --output-on-failure -j $(JOBS)
 
+fuzz-smoke: deps
+	@scripts/fuzz-smoke 60
+
 test: build
 	@scripts/test-all
+	@scripts/fuzz-smoke 60
 
 clean:
 	rm -rf build/host build/host-asan build/arm

@@ -464,6 +464,7 @@ jobject QORclassPathFindContainer(JNIEnv* env, jobject loader, jstring name) {
     memset(&result, 0, sizeof result);
     jstring entryName = nullptr, classNameString = nullptr;
     jclass containerClass = nullptr, loaderClass = nullptr;
+    jobject definedClass = nullptr;
     if (buffer == nullptr || slashName == nullptr) {
         QORthrowOutOfMemoryError(ee, nullptr);
         goto out;
@@ -515,14 +516,21 @@ jobject QORclassPathFindContainer(JNIEnv* env, jobject loader, jstring name) {
                                       (jobject)result.entry->codeSourceCell);
         if (exceptionPending(ee))
             goto out;
-        // Defining the class here needs class creation from class-file
-        // bytes, which this VM does not have yet: fail the load clearly.
-        (void)loader;
-        QORthrowInternalError(ee, "cannot define %s: class creation from class files is not available",
-                              slashName);
+        QORObjectCell* defined = QORclassDefineClass(ee, slashName, (QORObjectCell*)loader, result.bytes,
+                                                     (size_t)result.length, result.entry->protectionDomainCell);
+        if (defined == nullptr)
+            goto out;
+        definedClass = (jobject)defined;
+        jmethodID ctor = jni->GetMethodID(env, containerClass, "<init>",
+                                          "(Ljava/net/URL;Ljava/lang/Class;Ljava/lang/String;Ljava/util/jar/JarFile;)V");
+        if (ctor != nullptr)
+            container = jni->NewObject(env, containerClass, ctor, (jobject)result.entry->urlCell, definedClass,
+                                       entryName,
+                                       cellIsEmpty(ee, result.entry->jarFileCell) ? nullptr
+                                                                                  : (jobject)result.entry->jarFileCell);
     }
 out:
-    jobject locals[] = {entryName, classNameString, containerClass, loaderClass};
+    jobject locals[] = {entryName, classNameString, containerClass, loaderClass, definedClass};
     for (jobject ref : locals)
         if (ref != nullptr)
             jni->DeleteLocalRef(env, ref);

@@ -11,6 +11,8 @@ public class HugeArrays {
         for (int k = 0; k < kinds.length; k++) {
             for (int i = 0; i < lengths.length; i++) {
                 int n = lengths[i];
+                if (k >= 2 && i == 0)
+                    continue;   // a reference array of this length may fit in a large heap
                 try {
                     switch (k) {
                     case 0: keep = new long[n]; ((long[]) keep)[n - 1] = 1; break;

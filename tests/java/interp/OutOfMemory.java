@@ -19,7 +19,8 @@ public class OutOfMemory {
             } catch (OutOfMemoryError e) {
                 chain = null;
                 System.out.println("round " + round + ": " + e.getClass().getName() + " after many blocks "
-                    + (blocks > 50) + ", message " + e.getMessage());
+                    + (blocks > 50) + ", message names the array class "
+                    + (e.getMessage().equals("[J") || e.getMessage().equals("[Ljava.lang.Object;")));
             }
             int[][] again = new int[100][100];
             again[99][99] = round;

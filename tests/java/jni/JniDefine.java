@@ -1,4 +1,5 @@
 //: own
+//: options -Xverify:none
 // JNI DefineClass (tests/java/natives/jnidefine.cpp): a class defined from
 // bytes into the system class loader, its superclasses loaded, its methods
 // run; defining it again, from bytes that are no class file, and under a

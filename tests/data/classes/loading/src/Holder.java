@@ -1,0 +1,3 @@
+public class Holder {
+    public Item make() { return new Item(); }
+}

@@ -1,0 +1,3 @@
+public class Item {
+    public String toString() { return "item"; }
+}
