@@ -363,6 +363,9 @@ public final class Class implements Serializable {
             return;
         }
         ClassLoader l = loader;
+        // The defining loader knows the class from now on: a second
+        // definition of the name by it fails with LinkageError.
+        addToLoaderCache(l);
         String superName = getSuperClassName(l);
         if (superName != null) {
             loadSuperClass(l, superName);
