@@ -2,6 +2,8 @@
 // the direct-buffer functions of the JNI function table.
 #include "jni/jnienv.h"
 
+#include "classes/loadercache.h"
+
 #include "classes/classblock.h"
 #include "classes/access.h"
 #include "classes/classtable.h"
@@ -76,9 +78,11 @@ jclass JNICALL QORjniFindClass(JNIEnv* env, const char* name) {
     QORObjectCell* domain = nullptr;
     if (caller == nullptr) {
         // No Java caller: code of an attached thread or of start-up.
-        loader = QORclassGetSystemLoader(ee);
-        if (loader == nullptr)
+        QORObjectCell* system = QORclassGetSystemLoader(ee);
+        if (system == nullptr)
             return nullptr;
+        // The loader cache knows a loader by its own root cell.
+        loader = QORloaderGetRootCell(ee, system);
     } else {
         char buf[64];
         if (QORtypeidClassNameToCString((QORClassTypeID)caller->classTypeID, buf, sizeof buf) &&
