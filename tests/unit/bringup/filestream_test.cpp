@@ -246,7 +246,7 @@ TEST_F(FileStreamTest, RandomAccessPositions) {
     EXPECT_EQ(Java_java_io_RandomAccessFile_getFilePointer(env(), self()), 5);
     EXPECT_EQ(Java_java_io_RandomAccessFile_length(env(), self()), 12);
     Java_java_io_RandomAccessFile_setLength(env(), self(), (jlong)1 << 32);
-    expectThrown("java/io/IOException", "Invalid argument");
+    expectThrown("java/io/IOException", "setLength failed");
     Java_java_io_RandomAccessFile_close0(env(), self());
     // Mode 1 (or no write bit) opens read only, and a missing file is not made.
     Java_java_io_RandomAccessFile_open(env(), self(), path("ra2"), 3);

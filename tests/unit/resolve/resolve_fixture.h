@@ -71,6 +71,8 @@ public:
         QORglobals.initMemberID = methodID("<init>", "()V");
         QORglobals.clinitMemberID = methodID("<clinit>", "()V");
         QORglobals.cloneMemberID = methodID("clone", "()Ljava/lang/Object;");
+        // Loader objects are locked while a lookup runs: unlocked sync words.
+        fakeLoaderObjects[0][1] = fakeLoaderObjects[1][1] = QOR_SYNC_UNLOCKED;
         userLoader1.ref = (QORWord)fakeLoaderObjects[0];
         userLoader2.ref = (QORWord)fakeLoaderObjects[1];
 

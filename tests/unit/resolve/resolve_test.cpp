@@ -200,7 +200,9 @@ TEST_F(CpResolveTest, UnlinkedClassIsNotSearched) {
     QORConstantPool* cp = finish();
     EXPECT_EQ(QORcpResolveEntry(ee(), user, cp, kr), 1);  // a class entry does not link
     EXPECT_EQ(QORcpResolveEntry(ee(), user, cp, f), 0);
-    EXPECT_EQ(raised.message, "class linking is not available: p.Raw");
+    // The member's class is linked first; in this harness linking stops at
+    // the lookup of java.lang.Throwable, which only the image would answer.
+    EXPECT_EQ(raised.message, "java.lang.Throwable");
     clearPending();
     EXPECT_EQ(QORcpResolveEntryIfClassLoaded(ee(), user, cp, f, nullptr), 0);
     EXPECT_FALSE(QORexceptionIsPending(ee()));

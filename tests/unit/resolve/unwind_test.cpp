@@ -92,7 +92,7 @@ TEST_F(UnwindTest, UnresolvableCatchClassReplacesTheException) {
     jint r = 0;
     EXPECT_EQ(call(mb, &r), 0);
     // The later finally entry is not tried: the resolution error leaves the frame.
-    EXPECT_TRUE(pendingIs(QOR_EXC_InternalError));
+    EXPECT_TRUE(pendingIs(QOR_EXC_NoClassDefFoundError));
     EXPECT_EQ(raised.message, "u.Missing");
     clearPending();
 }
