@@ -41,11 +41,6 @@ static_assert(STRING_OFFSET_SLOT == QOR_STRING_OFFSET_SLOT, "String.offset slot"
 static_assert(STRING_COUNT_SLOT == QOR_STRING_COUNT_SLOT, "String.count slot");
 #endif
 
-static int loadedSinceUnloading;
-
-int QORclassLoadedSinceUnloading(void) { return __atomic_load_n(&loadedSinceUnloading, __ATOMIC_RELAXED); }
-void QORclassClearLoadedSinceUnloading(void) { __atomic_store_n(&loadedSinceUnloading, 0, __ATOMIC_RELAXED); }
-
 namespace {
 
 // One creation, on the creating thread's native stack.
@@ -798,7 +793,7 @@ int QORclassRegisterNew(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* c
     *slot = (QORWord)cb;
     cb->classObjectCell = root;
     root->ref = classCell->ref;
-    __atomic_store_n(&loadedSinceUnloading, 1, __ATOMIC_RELAXED);
+    QORglobals.gcWords.classAddedSinceGC = 1; // a collection may find classes to unload
     cb->loaderCell = key;
     QORcsBecomeGCSafe(ee);
     return QORexceptionIsPending(ee) ? 0 : 1;

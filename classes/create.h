@@ -48,11 +48,7 @@ struct QORObjectCell;
 [[nodiscard]] QORObjectCell* QORclassCreateClassObject(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* loader);
 
 // Enters cb in the class table with a class root holding the Class of
-// classCell, and turns loaderCell from the loader reference into the
-// loader's root cell. 1, or 0 with OutOfMemoryError pending. Caller GC-safe.
+// classCell, turns loaderCell from the loader reference into the loader's
+// root cell and tells the collector a class was added. 1, or 0 with
+// OutOfMemoryError pending. Caller GC-safe.
 [[nodiscard]] int QORclassRegisterNew(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* classCell);
-
-// Whether a class was registered since the flag was last cleared (the
-// collector's hint that unloading may find something).
-int QORclassLoadedSinceUnloading(void);
-void QORclassClearLoadedSinceUnloading(void);

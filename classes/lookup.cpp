@@ -243,6 +243,41 @@ static QORClassBlock* loadedSuper(QORExecutionEnv* ee, uint32_t id, QORObjectCel
     return cb;
 }
 
+// Whether super (or an interface) of cb leads back to cb: through linked
+// superclasses, or a class whose superclass is still named by cb's id.
+static bool closesCycle(const QORClassBlock* cb, const QORClassBlock* super) {
+    for (const QORClassBlock* s = super; s != nullptr;) {
+        if (s == cb)
+            return true;
+        if (QORclassIsPreloaded(s))
+            return false;
+        if (!(s->stateFlags & QOR_CLASS_STATE_SUPERS_LINKED))
+            return (s->superClass & 0xFFFF) == (cb->classTypeID & 0xFFFF) && s->loaderCell == cb->loaderCell;
+        s = QORclassSuper(s);
+    }
+    return false;
+}
+
+// Whether the interface iface extends cb, directly or through its own
+// superinterfaces (linked ones, or ones still named by id).
+static bool interfaceReaches(const QORClassBlock* iface, const QORClassBlock* cb, unsigned depth) {
+    if (iface == cb)
+        return true;
+    const QORInterfaceTable* t = iface->interfaceTable;
+    if (t == nullptr || depth > 64 || QORclassIsPreloaded(iface))
+        return false;
+    for (unsigned i = 0; i < t->directCount; i++) {
+        QORWord e = t->entries[i].interfaceClass;
+        if (e <= 0xFFFF) {
+            if ((e & 0xFFFF) == (cb->classTypeID & 0xFFFF) && iface->loaderCell == cb->loaderCell)
+                return true;
+        } else if (interfaceReaches((const QORClassBlock*)e, cb, depth + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int QORclassLinkSuperClassesCheck(QORExecutionEnv* ee, QORClassBlock* cb) {
     const uint32_t superID = (uint32_t)cb->superClass;
     QORClassBlock* super = nullptr;
@@ -250,6 +285,10 @@ int QORclassLinkSuperClassesCheck(QORExecutionEnv* ee, QORClassBlock* cb) {
         super = loadedSuper(ee, superID, cb->loaderCell);
         if (super == nullptr) {
             QORthrowNoClassDefFoundError(ee, "%!C", (int)superID);
+            return linkFailed(ee, cb, superID);
+        }
+        if (closesCycle(cb, super)) {
+            QORthrowClassCircularityError(ee, "%C", cb);
             return linkFailed(ee, cb, superID);
         }
         if (!QORclassIsClassAccessible(ee, cb, super, 0)) {
@@ -267,6 +306,8 @@ int QORclassLinkSuperClassesCheck(QORExecutionEnv* ee, QORClassBlock* cb) {
             QORthrowNoClassDefFoundError(ee, "%!C", (int)entry);
         else if (!QORclassIsInterface(iface))
             QORthrowIncompatibleClassChangeError(ee, "class %C is not an interface", iface);
+        else if (interfaceReaches(iface, cb, 0))
+            QORthrowClassCircularityError(ee, "%C", cb);
         else if (!QORclassIsClassAccessible(ee, cb, iface, 0))
             QORthrowIllegalAccessError(ee, "cannot access interface %C from class %C", iface, cb);
         if (QORexceptionIsPending(ee)) {

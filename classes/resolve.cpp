@@ -1,6 +1,8 @@
 // resolve.cpp: constant-pool resolution.
 #include "classes/resolve.h"
 
+#include "classes/link.h"
+
 #include "classes/access.h"
 #include "classes/classtable.h"
 #include "classes/loadercache.h"
@@ -36,10 +38,7 @@ static QORClassBlock* loadAndCheckClass(QORExecutionEnv* ee, QORClassBlock* curr
 static bool ensureLinked(QORExecutionEnv* ee, QORClassBlock* cb) {
     if (cb->stateFlags & QOR_CLASS_STATE_LINKED)
         return true;
-    // Linking comes with its own module; until then an unlinked class
-    // cannot have its members searched.
-    QORthrowInternalError(ee, "class linking is not available: %C", cb);
-    return false;
+    return QORclassLink(ee, cb) != 0;
 }
 
 QORFieldBlock* QORcpFindFieldInSuperInterfaces(QORExecutionEnv* ee, QORClassBlock* cb, uint32_t memberID) {

@@ -74,14 +74,14 @@ int QORgcStressDue() {
     return (n / every) % 4 == 0 ? 2 : 1;
 }
 
-// Called by the young collector right after its flip.
-void QORgcStressPoisonReserve(QORGenSpace* space);
-void QORgcStressPoisonReserve(QORGenSpace* space) {
+void QORgcStressPoisonRange(QORWord from, QORWord to) {
     if (!stressPoison)
         return;
-    for (QORWord* p = (QORWord*)space->base; p < (QORWord*)space->end; p++)
+    for (QORWord* p = (QORWord*)from; p < (QORWord*)to; p++)
         *p = (QORWord)QOR_GC_POISON_WORD;
 }
+
+void QORgcStressPoisonReserve(QORGenSpace* space) { QORgcStressPoisonRange(space->base, space->end); }
 
 // ---- Entry points ------------------------------------------------------------------------
 
@@ -175,12 +175,12 @@ int QORgcBeforeCollect(QORExecutionEnv*, uint32_t) {
 
 // Under the stress setting (and in slow-check builds) the heap is verified
 // before and after each collection; a fault stops the VM at once, naming it.
-static void verifyAround(const char* when) {
+static void verifyAround(QORExecutionEnv* ee, const char* when) {
     bool wanted = __atomic_load_n(&stressEvery, __ATOMIC_RELAXED) != 0 || QOR_SLOW_CHECKS;
     if (!wanted)
         return;
     const char* problem = nullptr;
-    if (!QORgcVerifyHeapFull(&problem)) {
+    if (!QORgcVerifyHeapAndRoots(ee, &problem)) {
         char text[200];
         snprintf(text, sizeof text, "heap verification failed %s the collection: %s", when,
                  problem ? problem : "?");
@@ -189,11 +189,11 @@ static void verifyAround(const char* when) {
 }
 
 int QORgcCollectCallback(QORExecutionEnv* ee, uint32_t numBytes) {
-    verifyAround("before");
+    verifyAround(ee, "before");
     QORgcStatsStart();
     QORgcCollectGenerations(ee, numBytes);
     QORgcStatsEnd();
-    verifyAround("after");
+    verifyAround(ee, "after");
     return 1;
 }
 
@@ -563,6 +563,19 @@ static void verifySlot(QORWord* slot, void* data) {
             if (card == nullptr || *card == QOR_GC_CARD_CLEAN) {
                 v->problem = "old-to-young reference on a clean card";
                 c->ok = false;
+            } else if (*card == QOR_GC_CARD_SUMMARIZED) {
+                // A summarized card is replayed from its recorded slots
+                // alone: this slot must be one of them.
+                const uint8_t* summary =
+                    v->hs->summaryTable + (size_t)(card - v->hs->cardTable) * QOR_GC_SUMMARY_SLOTS;
+                QORWord offset = ((QORWord)slot - QORgcCardStart(card)) / sizeof(QORWord);
+                bool listed = false;
+                for (unsigned i = 0; i < QOR_GC_SUMMARY_SLOTS && summary[i] != QOR_GC_SUMMARY_END; i++)
+                    listed = listed || summary[i] == offset;
+                if (!listed) {
+                    v->problem = "old-to-young reference on a summarized card that does not list it";
+                    c->ok = false;
+                }
             }
         }
         return;
@@ -585,7 +598,28 @@ static bool verifySlots(VerifyState* v, QORWord from, QORWord to, bool inOld) {
     return c.ok;
 }
 
-int QORgcVerifyHeapFull(const char** problem) {
+// Every root the collectors visit: each must be null, an object start of a
+// live range or an object of the image.
+static bool verifyRoots(VerifyState* v, QORExecutionEnv* ee) {
+    v->inOld = false;
+    SlotCheck c = {v, true};
+    QORGCOptions opts = {0, 0};
+    QORgcClearClassScannedFlags(ee, &opts);
+    ClassRootScan all = {verifySlot, &c, false};
+    QORclassIterateDynamicClasses(ee, scanClassOnce, &all);
+    QORgcScanStack(ee, ee, &QORglobals.classLoaderGlobalRoots, 0, &opts, verifySlot, &c);
+    QORgcScanRoots(ee, &opts, verifySlot, &c);
+    QORgcScanSpecialRoots(ee, &opts, verifySlot, &c);
+    QORgcClearClassScannedFlags(ee, &opts);
+    if (!c.ok && v->problem != nullptr) {
+        static char text[160];
+        snprintf(text, sizeof text, "root: %s", v->problem);
+        v->problem = text;
+    }
+    return c.ok;
+}
+
+static int verifyAll(const char** problem, QORExecutionEnv* rootsEE) {
     VerifyState v;
     memset(&v, 0, sizeof v);
     v.hs = QORgcHeapState();
@@ -621,8 +655,13 @@ int QORgcVerifyHeapFull(const char** problem) {
         return 0;
     }
     bool ok = verifyHeaders(&v, y->allocBase, y->allocTop) && verifyHeaders(&v, o->allocBase, o->allocTop) &&
-              verifySlots(&v, y->allocBase, y->allocTop, false) && verifySlots(&v, o->allocBase, o->allocTop, true);
+              verifySlots(&v, y->allocBase, y->allocTop, false) && verifySlots(&v, o->allocBase, o->allocTop, true) &&
+              (rootsEE == nullptr || verifyRoots(&v, rootsEE));
     free(v.starts);
     *problem = v.problem;
     return ok ? 1 : 0;
 }
+
+int QORgcVerifyHeapFull(const char** problem) { return verifyAll(problem, nullptr); }
+
+int QORgcVerifyHeapAndRoots(QORExecutionEnv* ee, const char** problem) { return verifyAll(problem, ee); }

@@ -172,7 +172,8 @@ void QORgcYoungCopyWeakRoot(QORWord* slot, void* context);
 // The Cheney scan step: forwards every reference slot of one copied object.
 void QORgcYoungScanObject(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORObjectHeader* obj,
                           QORClassBlock* cb);
-// Liveness in a young collection (while the from-space is still current).
+// Liveness in a young collection (while the from-space is still current);
+// a freed cell (bit 0 set) is dead.
 int QORgcYoungRefIsLive(QORWord* slot, void* generation);
 int QORgcYoungClassRefIsLive(QORWord* slot, void* generation);
 
@@ -186,7 +187,10 @@ int QORgcOldCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes, 
 // last scan with cb, then records their cards and object starts.
 void QORgcOldScanPromotedPointers(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts,
                                   QORGCSlotCallback cb, void* data);
-// Calls cb on every non-null reference slot of the objects in [from, to).
+// Calls cb on every non-null reference slot of the objects in [from, to),
+// after the roots of each object's class (and of the class a Class instance
+// stands for), skipping the referent and next of reference objects that the
+// discovery rule registers.
 void QORgcOldScanObjectsInRange(QORExecutionEnv* ee, QORGCOptions* opts, QORWord from, QORWord to,
                                 QORGCSlotCallback cb, void* data);
 // Dirties the card of every slot in [from, to) whose referent lies outside the
@@ -197,7 +201,10 @@ void QORgcOldMarkRoot(QORWord* slot, void* context);
 void QORgcOldMarkWithList(QORWord* slot, void* context);
 void QORgcOldUpdateRef(QORWord* slot, void* generation);
 void QORgcOldMarkObject(QORGCScanContext* context, QORObjectHeader* obj, QORClassBlock* cb);
+// Liveness in a full collection: 1 for an empty slot or an image object, 0
+// for a freed cell (bit 0 set), else the mark bit.
 int QORgcOldRefIsLive(QORWord* slot, void* generation);
+// The pointer update of the marked objects in [from, to), their class roots included.
 void QORgcOldUpdateRefsInRange(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORWord from,
                                QORWord to);
 
@@ -217,11 +224,22 @@ void QORgcCollectGenerations(QORExecutionEnv* ee, uint32_t numBytes);
 // stopped or single-threaded.
 int QORgcVerifyHeapFull(const char** problem);
 
+// QORgcVerifyHeapFull, then every root the collectors visit (class roots,
+// class-loader cells, the strong roots with every thread's frames, the
+// special roots). World stopped with every interpreted frame's stack map
+// prepared, as inside a collection.
+int QORgcVerifyHeapAndRoots(QORExecutionEnv* ee, const char** problem);
+
 // Test aid: every nth allocation (0: never) takes the collecting slow path;
 // with poison set, a young from-space is filled with QOR_GC_POISON_WORD after
 // each flip, so stale pointers into it fail at once. While it is on, the
 // heap is verified before and after every collection.
 void QORgcStressSet(uint32_t everyNth, int poison);
+// With the stress setting's poisoning on, fills [from, to) (free space a
+// collection just left behind: a young from-space after the flip, the old
+// generation above its compacted top) with QOR_GC_POISON_WORD.
+void QORgcStressPoisonRange(QORWord from, QORWord to);
+void QORgcStressPoisonReserve(QORGenSpace* space);
 // The n of the stress setting (0: off).
 uint32_t QORgcStressEvery();
 // Called by the allocators' fast path: 0 normally; 1 when this allocation

@@ -149,6 +149,13 @@ void QORgcOldMarkRoot(QORWord* slot, void* context) {
 }
 
 int QORgcOldRefIsLive(QORWord* slot, void*) {
+    // An empty cell (a class whose Class object is not made yet) has
+    // nothing that could die; a freed cell (bit 0 set: a free-list link)
+    // holds no object any more.
+    if (*slot == 0)
+        return 1;
+    if (*slot & 1)
+        return 0;
     const QORObjectHeader* o = (const QORObjectHeader*)*slot;
     return (o->classWord & QOR_CLASSWORD_FLAGS) != 0;
 }
@@ -413,7 +420,9 @@ int QORgcOldCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes, 
     old->savedCount = 0;
     old->savedWords = nullptr; // borrowed space: never freed with the generation
 
+    QORWord formerTop = gen->allocTop;
     gen->allocTop = gen->scanMark = n;
+    QORgcStressPoisonRange(n, formerTop);
     QORgcClearCardAndObjectStartTables();
     QORgcOldRecordRange(gen, ee, opts, gen->allocBase, gen->allocTop);
     // Young objects that reference young objects need no card; the old ones

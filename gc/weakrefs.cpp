@@ -123,9 +123,13 @@ void QORweakrefsProcessDiscovered(QORGCIsLiveFn isLive, void* liveData, QORGCSlo
         while (*discoveredHead(k) != 0) {
             QORWord r = pop(discoveredHead(k));
             QORWord* referent = referentSlot(r);
+            // After cb the referent may lie in the young generation while the
+            // reference object is old: its card is marked (it can be another
+            // card than next's).
             if (isLive(referent, liveData)) {
                 push(&lists.keptReferenceList, r);
                 cb(referent, data);
+                QORgcWriteBarrier(referent);
             } else if (k == QOR_WEAKREFS_SOFT) {
                 QORweakrefsClearSoft((QORObjectHeader*)r);
             } else if (k == QOR_WEAKREFS_WEAK) {
@@ -133,6 +137,7 @@ void QORweakrefsProcessDiscovered(QORGCIsLiveFn isLive, void* liveData, QORGCSlo
             } else {
                 QORweakrefsKeepForEnqueue((QORObjectHeader*)r);
                 cb(referent, data);
+                QORgcWriteBarrier(referent);
             }
         }
     }
@@ -171,9 +176,6 @@ void QORweakrefsFinishProcessing(QORExecutionEnv* ee, QORGCIsLiveFn isLive, void
         QORWord r = pop(&lists.keptReferenceList);
         QORgcWriteBarrier(nextSlot(r));
         *nextSlot(r) = 0;
-        // The referent may have been copied into the young generation; its
-        // slot can lie on another card than next's.
-        QORgcWriteBarrier(referentSlot(r));
     }
     while (lists.clearedReferenceList != 0) {
         QORWord r = pop(&lists.clearedReferenceList);

@@ -11,8 +11,6 @@
 
 #include <cstring>
 
-void QORgcStressPoisonReserve(QORGenSpace* space);
-
 // ---- Forwarding ----------------------------------------------------------------------
 
 enum Forwarded { NOT_FROM_SPACE, ALREADY_FORWARDED, COPIED_NOW };
@@ -242,6 +240,8 @@ void QORgcYoungCopyWeakRoot(QORWord* slot, void* context) {
 int QORgcYoungRefIsLive(QORWord* slot, void* generation) {
     QORYoungGeneration* y = asYoung((QORGeneration*)generation);
     QORWord r = *slot;
+    if (r & 1)
+        return 0; // a freed cell (free-list link): no object any more
     if (!inFromSpace(y, r))
         return 1;
     return (((QORObjectHeader*)r)->classWord & QOR_CLASSWORD_MARK) != 0;
@@ -250,6 +250,8 @@ int QORgcYoungRefIsLive(QORWord* slot, void* generation) {
 int QORgcYoungClassRefIsLive(QORWord* slot, void* generation) {
     QORYoungGeneration* y = asYoung((QORGeneration*)generation);
     QORWord r = *slot;
+    if (r & 1)
+        return 0; // a freed cell (free-list link): no object any more
     if (inFromSpace(y, r) && (((QORObjectHeader*)r)->classWord & QOR_CLASSWORD_MARK) == 0)
         return 0;
     if (r < y->gen.heapStart || r >= y->gen.heapEnd)

@@ -39,17 +39,12 @@ void QORjniRaise(QORExecutionEnv* ee, QORJNIExceptionKind kind, const char* msg)
 
 // ---- Fatal errors ------------------------------------------------------------------------
 
-// Leaves the process with status 1: the exit hook, then the process exit.
-[[noreturn]] static void fatalExit(void) {
-    if (QORglobals.exitHook != nullptr)
-        QORglobals.exitHook(1);
-    exit(1);
-}
-
+// Leaves the process with status 1 through the VM exit path: the exit
+// procedures, the exit hook, then the process exit.
 void JNICALL QORjniFatalError(JNIEnv* env, const char* msg) {
     (void)env;
     QORconsolePrintf("JNI FATAL ERROR: %s\n", msg != nullptr ? msg : "");
-    fatalExit();
+    QORvmExit(1);
 }
 
 // ---- Environment --------------------------------------------------------------------------

@@ -130,9 +130,10 @@ jclass JNICALL QORjniGetObjectClass(JNIEnv* env, jobject obj) {
     QORExecutionEnv* ee = QORjniEE(env);
     int entered = QORjniEnterUnsafe(ee);
     QORObjectHeader* o = (QORObjectHeader*)QORjniDeref(obj);
-    QOR_CHECK_MSG(o != nullptr, "GetObjectClass of a null object");
-    QORClassBlock* cb = QORobjectClass(o);
+    QORClassBlock* cb = o != nullptr ? QORobjectClass(o) : nullptr;
     QORjniLeaveUnsafe(ee, entered);
+    if (cb == nullptr)
+        QORjniFatalError(env, "GetObjectClass of a null object");
     return (jclass)QORjniNewLocalRef(env, (jobject)cb->classObjectCell);
 }
 

@@ -197,8 +197,18 @@ jclass QORvmDefineClass(JNIEnv* env, const char* name, jobject loader, const jby
         loader = nullptr;
     if (protectionDomain != nullptr && QORjniDeref(protectionDomain) == 0)
         protectionDomain = nullptr;
-    return (jclass)QORclassDefineClass(ee, name, (QORObjectCell*)loader, (const uint8_t*)bytes, (size_t)length,
-                                       (QORObjectCell*)protectionDomain);
+    QORObjectCell* local = QORclassDefineClass(ee, name, (QORObjectCell*)loader, (const uint8_t*)bytes,
+                                               (size_t)length, (QORObjectCell*)protectionDomain);
+    if (local == nullptr)
+        return nullptr;
+    // The defining loader knows its class from now on: a second definition
+    // of the name in it, or one that breaks a loader constraint, fails here.
+    QORClassBlock* cb = QORclassBlockOfJClass(ee, local);
+    if (!QORloaderCacheAddKey(ee, cb, cb->loaderCell)) {
+        QORjniDeleteLocalRef(env, (jobject)local);
+        return nullptr;
+    }
+    return (jclass)local;
 }
 
 jclass QORvmFindClassFromLoader(JNIEnv* env, const char* name, jboolean initialise, jobject loader,

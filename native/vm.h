@@ -88,9 +88,10 @@ jobject QORvmLatestUserDefinedLoader(JNIEnv* env);
 jclass QORvmFindLoadedClass(JNIEnv* env, jobject loader, jstring name);
 
 // Defines a class from class-file bytes for the loader (NULL: the boot
-// loader) with the protection domain (or NULL): a local reference to the
-// new Class, or NULL with the creation's error pending. The caller enters
-// the class in the loader cache.
+// loader) with the protection domain (or NULL) and enters it in the defining
+// loader's cache: a local reference to the new Class, or NULL with the
+// creation's error pending (LinkageError for a second class of the name in
+// that loader or one that breaks a loader constraint).
 jclass QORvmDefineClass(JNIEnv* env, const char* name, jobject loader, const jbyte* bytes, jsize length,
                         jobject protectionDomain);
 

@@ -12,6 +12,8 @@
 #include "gc/roots.h"
 #include "jit/jit.h"
 #include "jni/jnienv.h"
+#include "native/java/lang/thread.h"
+#include "porting/io.h"
 #include "porting/sysstate.h"
 #include "porting/threads.h"
 #include "runtime/console.h"
@@ -209,11 +211,24 @@ const char* QORinitJavaSystem(char* message, JavaVMInitArgs* args, jint nLeft) {
 
 // ---- Attach and detach ----------------------------------------------------------------------
 
-// Undoes an attach: unbinds and frees the environment and lowers the counts.
+// Undoes an attach: the Thread object's eetop goes back to 0 under the
+// thread-list lock (other threads read it under that lock before they touch
+// the environment), the environment is unbound and destroyed, and only then
+// are the counts lowered, since a thread waiting for the count may go on to
+// tear the VM down.
 static void undoAttach(QORExecutionEnv* ee) {
-    QORthreadCountDecrement(ee, ee->nonDaemon);
+    QORsysMutexLock(ee, &QORglobals.threadListLock);
+    if (ee->threadCell != nullptr) {
+        QORcsBecomeGCUnsafe(ee);
+        if (ee->threadCell->ref != 0)
+            QORthreadNativeSetEETop((QORObjectHeader*)ee->threadCell->ref, nullptr);
+        QORcsBecomeGCSafe(ee);
+    }
+    QORsysMutexUnlock(ee, &QORglobals.threadListLock);
+    int nonDaemon = ee->nonDaemon;
     QORthreadDetachEE(ee);
     QORthreadDestroyEE(ee);
+    QORthreadCountDecrement(ee, nonDaemon);
     if (ee != &QORglobals.mainEE)
         free(ee);
 }
@@ -343,7 +358,30 @@ static void clearStaticField(JNIEnv* env, const char* className, const char* fie
     (*env)->ExceptionClear(env);
 }
 
-void QORshutdownFull(QORExecutionEnv* ee) {
+// Waits until the caller is the only live thread, at most
+// QOR_JAVASTART_THREAD_END_WAIT_MS. 1 when it is; 0 while other threads
+// (daemon threads of the program, attached native threads) still run: their
+// memory cannot be torn down under them. An interrupt does not end the wait
+// and stays pending afterwards.
+static int waitForOtherThreadsToEnd(QORExecutionEnv* ee) {
+    int64_t deadline = QORtimeMillis() + QOR_JAVASTART_THREAD_END_WAIT_MS;
+    int interrupted = 0;
+    QORsysMutexLock(ee, &QORglobals.threadListLock);
+    while (QORglobals.liveThreadCount > 1) {
+        int64_t left = deadline - QORtimeMillis();
+        if (left <= 0)
+            break;
+        if (!QORsysMutexWait(ee, &QORglobals.threadListLock, &QORglobals.threadCountCond, left))
+            interrupted = 1;
+    }
+    int alone = QORglobals.liveThreadCount <= 1;
+    QORsysMutexUnlock(ee, &QORglobals.threadListLock);
+    if (interrupted)
+        QORthreadInterrupt(&ee->threadRecord);
+    return alone;
+}
+
+int QORshutdownFull(QORExecutionEnv* ee) {
     JNIEnv* env = &ee->jniEnv;
     if (QORglobals.systemClassLoaderCell != nullptr) {
         QORglobalRootFree(ee, QORglobals.systemClassLoaderCell);
@@ -389,7 +427,7 @@ void QORshutdownFull(QORExecutionEnv* ee) {
             (*env)->CallStaticVoidMethod(env, cls, m);
         (*env)->ExceptionClear(env);
     }
-    QORthreadWaitForAllThreads(ee);
+    return waitForOtherThreadsToEnd(ee);
 }
 
 jint JNICALL QORjniDestroyJavaVM(JavaVM* vm) {
@@ -408,20 +446,28 @@ jint JNICALL QORjniDestroyJavaVM(JavaVM* vm) {
         ee->pinMonitors = 1;
         callStaticReporting(env, QOR_WK_threadRegistryWaitAllSystemThreads,
                             "Exception occurred during ThreadRegistry.waitAllSystemThreadsExit()\n");
-        QORthreadWaitForAllThreads(ee);
-        clearStaticField(env, "java/lang/ClassLoader", "systemNativeLibraries", "Ljava/util/Vector;");
-        clearStaticField(env, "java/lang/ClassLoader", "xrunNativeLibraries", "Ljava/util/Vector;");
+        // Threads that never end (a daemon's endless loop) would make the
+        // wait endless; with such threads nothing is torn down, as without
+        // -XfullShutdown, and the process ends.
+        if (waitForOtherThreadsToEnd(ee)) {
+            clearStaticField(env, "java/lang/ClassLoader", "systemNativeLibraries", "Ljava/util/Vector;");
+            clearStaticField(env, "java/lang/ClassLoader", "xrunNativeLibraries", "Ljava/util/Vector;");
+        } else {
+            full = 0;
+        }
     }
     if (!QORtimeStampFinishup(ee))
         QORconsolePrintf("QORtimeStampFinishup failed\n");
-    if (full) {
-        QORshutdownFull(ee);
+    if (full && QORshutdownFull(ee)) {
         QORclassPathFreeBoot(env);
         QORclassPathFreeApp(env);
         // The global-state teardown destroys the packages table too.
         QORdestroyVMGlobalState(ee, &QORglobals);
         if (ee != &QORglobals.mainEE) {
+            // The thread list and its lock are gone: only the OS thread's
+            // binding to this environment is left to undo.
             QORthreadDestroyEE(ee);
+            QORthreadDetach(&ee->threadRecord);
             free(ee);
         }
         if (QORcreatedVMCount == 1)
@@ -438,24 +484,32 @@ int QORregisterExitProcedure(QORExitProcedureFn procedure) {
     if (node == nullptr)
         return 1;
     node->procedure = procedure;
-    node->next = (QORExitProcedure*)QORglobals.exitProcedures;
-    QORglobals.exitProcedures = (QORWord)node;
+    // Pushed with a compare-and-swap, so that two threads registering or
+    // exiting at once neither lose a node nor run one twice.
+    QORWord head = __atomic_load_n(&QORglobals.exitProcedures, __ATOMIC_ACQUIRE);
+    do {
+        node->next = (QORExitProcedure*)head;
+    } while (!__atomic_compare_exchange_n(&QORglobals.exitProcedures, &head, (QORWord)node, true, __ATOMIC_ACQ_REL,
+                                          __ATOMIC_ACQUIRE));
     return 0;
+}
+
+// Takes the whole list, leaving it empty, in one exchange.
+static QORExitProcedure* takeExitProcedures(void) {
+    return (QORExitProcedure*)__atomic_exchange_n(&QORglobals.exitProcedures, (QORWord)0, __ATOMIC_ACQ_REL);
 }
 
 void QORrunExitProcedures(void) {
     // The list is taken whole first, so a procedure registered while it runs
     // starts a new list; that one is dropped afterwards without running.
-    QORExitProcedure* node = (QORExitProcedure*)QORglobals.exitProcedures;
-    QORglobals.exitProcedures = 0;
+    QORExitProcedure* node = takeExitProcedures();
     while (node != nullptr) {
         QORExitProcedure* next = node->next;
         node->procedure();
         free(node);
         node = next;
     }
-    QORExitProcedure* late = (QORExitProcedure*)QORglobals.exitProcedures;
-    QORglobals.exitProcedures = 0;
+    QORExitProcedure* late = takeExitProcedures();
     while (late != nullptr) {
         QORExitProcedure* next = late->next;
         free(late);

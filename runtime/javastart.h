@@ -25,6 +25,7 @@ struct QORExitProcedure {
 
 enum : unsigned {
     QOR_JAVASTART_MESSAGE_BYTES = 256,   // the message buffer of QORinitJavaSystem
+    QOR_JAVASTART_THREAD_END_WAIT_MS = 2000,  // full shutdown's wait for other threads to end
 };
 
 // Results of ost.misc.QOR.parseCommandLineOptions.
@@ -74,17 +75,20 @@ jint JNICALL QORjniDetachCurrentThread(JavaVM* vm);
 
 // The -XfullShutdown part of DestroyJavaVM: clears the loader and launcher
 // statics and every thread's context loader, collects, drains the reference
-// queues and finalizers and waits for every thread. Called GC-safe.
-void QORshutdownFull(QORExecutionEnv* ee);
+// queues and finalizers and waits for every other thread to end. Returns 1,
+// or 0 when threads still run after QOR_JAVASTART_THREAD_END_WAIT_MS (the
+// VM must then not be torn down). Called GC-safe.
+int QORshutdownFull(QORExecutionEnv* ee);
 
 // ---- Exit -----------------------------------------------------------------------
 
 // Registers procedure to run at shutdown or exit, newest first. Returns 0, or
-// 1 without memory. No lock: callers run Java code single-file at this point.
+// 1 without memory. Lock-free (a compare-and-swap push); any thread.
 int QORregisterExitProcedure(QORExitProcedureFn procedure);
 
 // Runs every registered procedure once, newest first, and empties the list
-// (one registered meanwhile is dropped).
+// (one registered meanwhile is dropped). The list is taken in one atomic
+// exchange, so two threads exiting at once never run a node twice.
 void QORrunExitProcedures(void);
 
 // Process exit through the VM: posts the thread's exit, runs the exit

@@ -37,6 +37,8 @@ A .cli file:
     exit: 1
     --- stdout                 (exact expected text, to the next section)
     --- stderr
+In args and the expected texts @JAVA_HOME@ stands for the directory above
+qor's bin directory and @DATA@ for tests/data.
 
 Every run has a time-out. A qor that stops itself (the VM suspends the process
 with SIGSTOP after a fatal signal) is killed and fails its test, so a hung or
@@ -126,9 +128,13 @@ def parse_cli(path):
     return spec
 
 
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+
+
 def substitute(text, qor):
+    """@JAVA_HOME@: the directory above qor's bin; @DATA@: tests/data."""
     java_home = os.path.dirname(os.path.dirname(os.path.abspath(qor)))
-    return text.replace("@JAVA_HOME@", java_home)
+    return text.replace("@JAVA_HOME@", java_home).replace("@DATA@", DATA)
 
 
 def diff(label, want, got):

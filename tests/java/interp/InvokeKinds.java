@@ -55,6 +55,17 @@ public class InvokeKinds {
         public String name() { return "More.name>" + super.name(); }
     }
 
+    // The interface method is implemented by a superclass that does not
+    // itself implement the interface.
+    static class Provider {
+        public int second() { return 77; }
+        public int first() { return 78; }
+    }
+
+    static class Adopter extends Provider implements Third, Second {
+        public int third() { return 79; }
+    }
+
     private int secret = 5;
 
     private int hidden(int x) {
@@ -112,6 +123,16 @@ public class InvokeKinds {
             }
             System.out.println(line);
         }
+        Object[] thirds = { new OneTwoThree(), new ThreeTwo(), new ThreeTwoMore(), new Adopter() };
+        for (int i = 0; i < thirds.length; i++) {
+            Third t = (Third) thirds[i];
+            // first() is declared in the superinterface, reached through Third.
+            System.out.println("through Third " + i + ": " + t.first() + " " + t.third() + " "
+                + ((Second) thirds[i]).second());
+        }
+        // label() of an abstract class that inherits it from an interface.
+        Partial part = new Full();
+        System.out.println("abstract class call: " + part.label(9) + " " + ((Named) part).label(8));
         Second sec = new OnlySecond();
         System.out.println("Object methods through an interface: " + sec.toString() + " " + sec.equals(sec) + " "
             + sec.equals(mixed[0]) + " " + (sec.hashCode() == sec.hashCode()));

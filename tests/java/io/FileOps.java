@@ -46,6 +46,7 @@ public class FileOps {
         describe("missing");
         describe(".");
         describe("/");
+        describe("/dev/null");
 
         File dir = new File("d1");
         System.out.println("mkdir: " + dir.mkdir() + ", again " + dir.mkdir());

@@ -35,6 +35,22 @@ public class FileStreams {
         out.close();
         out.close();
         System.out.println("length: " + new File("data.bin").length());
+        FileOutputStream synced = new FileOutputStream("synced.bin");
+        synced.write(1);
+        java.io.FileDescriptor fd = synced.getFD();
+        fd.sync();
+        System.out.println("descriptor valid while open: " + fd.valid());
+        synced.close();
+        System.out.println("descriptor valid after close: " + fd.valid());
+        try {
+            fd.sync();
+            System.out.println("sync after close succeeded");
+        } catch (java.io.SyncFailedException e) {
+            System.out.println("sync after close: SyncFailedException " + e.getMessage());
+        }
+        System.out.println("standard descriptors valid: " + java.io.FileDescriptor.in.valid() + " "
+                           + java.io.FileDescriptor.out.valid() + " "
+                           + java.io.FileDescriptor.err.valid());
 
         FileInputStream in = new FileInputStream(new File("data.bin"));
         System.out.println("available: " + in.available());
@@ -120,6 +136,25 @@ public class FileStreams {
             same = back[i] == large[i];
         }
         System.out.println("large transfer: " + got + " bytes, same: " + same);
+
+        for (int size = 8191; size <= 8193; size++) {
+            byte[] exact = new byte[size];
+            exact[0] = 1;
+            exact[size - 1] = 2;
+            out = new FileOutputStream("edge.bin");
+            out.write(exact);
+            out.close();
+            in = new FileInputStream("edge.bin");
+            byte[] into = new byte[size + 10];
+            n = in.read(into, 5, size);
+            System.out.println("transfer of " + size + " bytes: " + new File("edge.bin").length()
+                               + " written, " + n + " read, ends " + into[5] + " " + into[4 + size]
+                               + ", then " + in.read());
+            in.close();
+        }
+        in = new FileInputStream("edge.bin");
+        in.close();
+        System.out.println("read of no bytes after close: " + in.read(new byte[2], 0, 0));
 
         new File("adir").mkdir();
         open("missing file", "missing.txt", false);

@@ -1,10 +1,10 @@
 //: own
 // Native code calling Java (tests/java/natives/jnicalls.cpp): the Call
 // functions of every return type in their variadic, va_list and jvalue-array
-// forms, virtual against nonvirtual calls, static calls, NewObject and
-// AllocObject, exceptions thrown by native code (Throw, ThrowNew) and by Java
-// code that native code called, calls made with an exception pending,
-// FindClass errors and MonitorEnter/MonitorExit.
+// forms (virtual, nonvirtual and static), virtual against nonvirtual
+// dispatch, NewObject and AllocObject, exceptions thrown by native code
+// (Throw, ThrowNew) and by Java code that native code called, calls made
+// with an exception pending, FindClass errors and MonitorEnter/MonitorExit.
 public class JniCalls {
     String name;
     int last;
@@ -26,6 +26,18 @@ public class JniCalls {
     void mV(int k) { last = k; }
     String who() { return "base " + name; }
 
+    static int slast;
+    static boolean tZ(boolean k) { return !k; }
+    static byte tB(byte k) { return k; }
+    static char tC(char k) { return k; }
+    static short tS(short k) { return (short) (k * 2); }
+    static int tI(int k) { return k * 2; }
+    static long tJ(long k) { return k << 32; }
+    static float tF(float k) { return k / 2; }
+    static double tD(double k) { return k * 3; }
+    static Object tL(Object k) { return k; }
+    static void tV(int k) { slast = k; }
+
     static String sL(int a, long b, double c, float d, Object e) {
         return "static " + a + " " + b + " " + c + " " + d + " " + e;
     }
@@ -43,6 +55,8 @@ public class JniCalls {
     }
 
     static native String callAll(JniCalls o);
+    static native String callAllNonvirtual(JniCalls o);
+    static native String callAllStatic(Object o);
     static native String callStatics();
     static native String nonvirtual(JniCalls o);
     static native String newObjects(String a, String b, String c);
@@ -57,6 +71,8 @@ public class JniCalls {
 
     public static void main(String[] args) {
         System.out.println(callAll(new JniCalls("o")));
+        System.out.println(callAllNonvirtual(new Sub("n")));
+        System.out.println(callAllStatic("arg"));
         System.out.println(callStatics());
         System.out.println("sideEffect " + sideEffect);
         System.out.println(nonvirtual(new Sub("s")));

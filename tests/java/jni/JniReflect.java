@@ -2,8 +2,8 @@
 // JNI's reflection conversions and class queries
 // (tests/java/natives/jnireflect.cpp): ToReflectedMethod of methods, static
 // methods and constructors, FromReflectedMethod and FromReflectedField back
-// to the ids, ToReflectedField, GetSuperclass, IsAssignableFrom and
-// IsInstanceOf.
+// to the ids, ToReflectedField, GetSuperclass, IsAssignableFrom,
+// IsInstanceOf, and the direct-buffer functions without java.nio.
 import java.lang.reflect.Constructor;
 import java.lang.reflect.Field;
 import java.lang.reflect.Method;
@@ -34,6 +34,7 @@ public class JniReflect {
     static native Object toField(String name, String sig, boolean isStatic);
     static native boolean fromField(Field f, String name, String sig, boolean isStatic);
     static native String classes();
+    static native String directBuffers();
 
     public static void main(String[] args) throws Exception {
         Method m = (Method) toMethod("plus", "(I)I", false);
@@ -58,5 +59,6 @@ public class JniReflect {
         System.out.println("from Field " + fromField(JniReflect.class.getField("value"), "value", "I", false) + " "
                            + fromField(JniReflect.class.getField("sname"), "sname", "Ljava/lang/String;", true));
         System.out.println(classes());
+        System.out.println(directBuffers());
     }
 }

@@ -1,6 +1,7 @@
 //: options -Xverify:none
 // Classes whose linking fails, each with the standard error: a superclass
-// that is final, missing, an interface or a subclass of the class itself.
+// that is missing, an interface or a subclass of the class itself, and an
+// interface that extends itself through another.
 import loading.fixtures.FixtureLoader;
 
 public class LinkFailures {
@@ -15,9 +16,9 @@ public class LinkFailures {
     }
 
     public static void main(String[] args) {
-        load("SubOfFinal");
         load("MissingSuper");
         load("IfaceSuper");
         load("CircA");
+        load("CycI1");
     }
 }

@@ -115,6 +115,12 @@ void callStaticVoidV(JNIEnv* env, jclass c, jmethodID m, ...) {
     (*env)->CallStaticVoidMethodV(env, c, m, args);
     va_end(args);
 }
+void callNonvirtualVoidV(JNIEnv* env, jobject o, jclass c, jmethodID m, ...) {
+    va_list args;
+    va_start(args, m);
+    (*env)->CallNonvirtualVoidMethodV(env, o, c, m, args);
+    va_end(args);
+}
 jobject newObjectV(JNIEnv* env, jclass c, jmethodID m, ...) {
     va_list args;
     va_start(args, m);
@@ -196,6 +202,140 @@ JNIEXPORT jstring JNICALL Java_JniCalls_callAll(JNIEnv* env, jclass cls, jobject
     a[0].i = 13;
     (*env)->CallVoidMethodA(env, o, m, a);
     jint v3 = (*env)->GetIntField(env, o, last);
+    r.line("V %d %d %d", v1, v2, v3);
+    r.line("exception %s", takeException(env).c_str());
+    return r.make(env);
+}
+
+JNIEXPORT jstring JNICALL Java_JniCalls_callAllNonvirtual(JNIEnv* env, jclass cls, jobject o) {
+    Report r;
+    jmethodID m;
+    jvalue a[1];
+
+    m = (*env)->GetMethodID(env, cls, "mZ", "(Z)Z");
+    a[0] = jv(0x7F00);  // boolean false in the low byte
+    r.line("Z %d %d %d", (*env)->CallNonvirtualBooleanMethod(env, o, cls, m, JNI_FALSE), callNonvirtualBooleanV(env, o, cls, m, JNI_TRUE),
+           (*env)->CallNonvirtualBooleanMethodA(env, o, cls, m, a));
+
+    m = (*env)->GetMethodID(env, cls, "mB", "(B)B");
+    a[0] = jv(0x12FF);  // byte -1 in the low byte
+    r.line("B %d %d %d", (*env)->CallNonvirtualByteMethod(env, o, cls, m, (jbyte)-1), callNonvirtualByteV(env, o, cls, m, (jbyte)-128),
+           (*env)->CallNonvirtualByteMethodA(env, o, cls, m, a));
+
+    m = (*env)->GetMethodID(env, cls, "mC", "(C)C");
+    a[0] = jv(0x7FFF0041);  // only the low 16 bits are the char
+    r.line("C %d %d %d", (*env)->CallNonvirtualCharMethod(env, o, cls, m, (jchar)'A'), callNonvirtualCharV(env, o, cls, m, (jchar)0xFFFF),
+           (*env)->CallNonvirtualCharMethodA(env, o, cls, m, a));
+
+    m = (*env)->GetMethodID(env, cls, "mS", "(S)S");
+    a[0] = jv(0x1FFFE);  // short -2
+    r.line("S %d %d %d", (*env)->CallNonvirtualShortMethod(env, o, cls, m, (jshort)-2), callNonvirtualShortV(env, o, cls, m, (jshort)20000),
+           (*env)->CallNonvirtualShortMethodA(env, o, cls, m, a));
+
+    m = (*env)->GetMethodID(env, cls, "mI", "(I)I");
+    a[0].i = -21;
+    r.line("I %d %d %d", (*env)->CallNonvirtualIntMethod(env, o, cls, m, 21), callNonvirtualIntV(env, o, cls, m, 0x40000000),
+           (*env)->CallNonvirtualIntMethodA(env, o, cls, m, a));
+
+    m = (*env)->GetMethodID(env, cls, "mJ", "(J)J");
+    a[0].j = -1;
+    r.line("J %lld %lld %lld", (long long)(*env)->CallNonvirtualLongMethod(env, o, cls, m, (jlong)5),
+           (long long)callNonvirtualLongV(env, o, cls, m, (jlong)0x7FFFFFFF), (long long)(*env)->CallNonvirtualLongMethodA(env, o, cls, m, a));
+
+    m = (*env)->GetMethodID(env, cls, "mF", "(F)F");
+    a[0].f = -1.0f;
+    r.line("F %g %g %g", (double)(*env)->CallNonvirtualFloatMethod(env, o, cls, m, 3.0f), (double)callNonvirtualFloatV(env, o, cls, m, 0.5f),
+           (double)(*env)->CallNonvirtualFloatMethodA(env, o, cls, m, a));
+
+    m = (*env)->GetMethodID(env, cls, "mD", "(D)D");
+    a[0].d = -2.0;
+    r.line("D %g %g %g", (*env)->CallNonvirtualDoubleMethod(env, o, cls, m, 0.5), callNonvirtualDoubleV(env, o, cls, m, 1e100),
+           (*env)->CallNonvirtualDoubleMethodA(env, o, cls, m, a));
+
+    m = (*env)->GetMethodID(env, cls, "mL", "(Ljava/lang/Object;)Ljava/lang/Object;");
+    a[0].l = o;
+    jobject l1 = (*env)->CallNonvirtualObjectMethod(env, o, cls, m, o);
+    jobject l2 = callNonvirtualObjectV(env, o, cls, m, nullptr);
+    jobject l3 = (*env)->CallNonvirtualObjectMethodA(env, o, cls, m, a);
+    r.line("L %d %s %d", (*env)->IsSameObject(env, l1, o), l2 == nullptr ? "NULL" : "not NULL",
+           (*env)->IsSameObject(env, l3, o));
+
+    m = (*env)->GetMethodID(env, cls, "mV", "(I)V");
+    jfieldID last = (*env)->GetFieldID(env, cls, "last", "I");
+    (*env)->CallNonvirtualVoidMethod(env, o, cls, m, 11);
+    jint v1 = (*env)->GetIntField(env, o, last);
+    callNonvirtualVoidV(env, o, cls, m, 12);
+    jint v2 = (*env)->GetIntField(env, o, last);
+    a[0].i = 13;
+    (*env)->CallNonvirtualVoidMethodA(env, o, cls, m, a);
+    jint v3 = (*env)->GetIntField(env, o, last);
+    r.line("V %d %d %d", v1, v2, v3);
+    r.line("exception %s", takeException(env).c_str());
+    return r.make(env);
+}
+
+JNIEXPORT jstring JNICALL Java_JniCalls_callAllStatic(JNIEnv* env, jclass cls, jobject o) {
+    Report r;
+    jmethodID m;
+    jvalue a[1];
+
+    m = (*env)->GetStaticMethodID(env, cls, "tZ", "(Z)Z");
+    a[0] = jv(0x7F00);  // boolean false in the low byte
+    r.line("Z %d %d %d", (*env)->CallStaticBooleanMethod(env, cls, m, JNI_FALSE), callStaticBooleanV(env, cls, m, JNI_TRUE),
+           (*env)->CallStaticBooleanMethodA(env, cls, m, a));
+
+    m = (*env)->GetStaticMethodID(env, cls, "tB", "(B)B");
+    a[0] = jv(0x12FF);  // byte -1 in the low byte
+    r.line("B %d %d %d", (*env)->CallStaticByteMethod(env, cls, m, (jbyte)-1), callStaticByteV(env, cls, m, (jbyte)-128),
+           (*env)->CallStaticByteMethodA(env, cls, m, a));
+
+    m = (*env)->GetStaticMethodID(env, cls, "tC", "(C)C");
+    a[0] = jv(0x7FFF0041);  // only the low 16 bits are the char
+    r.line("C %d %d %d", (*env)->CallStaticCharMethod(env, cls, m, (jchar)'A'), callStaticCharV(env, cls, m, (jchar)0xFFFF),
+           (*env)->CallStaticCharMethodA(env, cls, m, a));
+
+    m = (*env)->GetStaticMethodID(env, cls, "tS", "(S)S");
+    a[0] = jv(0x1FFFE);  // short -2
+    r.line("S %d %d %d", (*env)->CallStaticShortMethod(env, cls, m, (jshort)-2), callStaticShortV(env, cls, m, (jshort)20000),
+           (*env)->CallStaticShortMethodA(env, cls, m, a));
+
+    m = (*env)->GetStaticMethodID(env, cls, "tI", "(I)I");
+    a[0].i = -21;
+    r.line("I %d %d %d", (*env)->CallStaticIntMethod(env, cls, m, 21), callStaticIntV(env, cls, m, 0x40000000),
+           (*env)->CallStaticIntMethodA(env, cls, m, a));
+
+    m = (*env)->GetStaticMethodID(env, cls, "tJ", "(J)J");
+    a[0].j = -1;
+    r.line("J %lld %lld %lld", (long long)(*env)->CallStaticLongMethod(env, cls, m, (jlong)5),
+           (long long)callStaticLongV(env, cls, m, (jlong)0x7FFFFFFF), (long long)(*env)->CallStaticLongMethodA(env, cls, m, a));
+
+    m = (*env)->GetStaticMethodID(env, cls, "tF", "(F)F");
+    a[0].f = -1.0f;
+    r.line("F %g %g %g", (double)(*env)->CallStaticFloatMethod(env, cls, m, 3.0f), (double)callStaticFloatV(env, cls, m, 0.5f),
+           (double)(*env)->CallStaticFloatMethodA(env, cls, m, a));
+
+    m = (*env)->GetStaticMethodID(env, cls, "tD", "(D)D");
+    a[0].d = -2.0;
+    r.line("D %g %g %g", (*env)->CallStaticDoubleMethod(env, cls, m, 0.5), callStaticDoubleV(env, cls, m, 1e100),
+           (*env)->CallStaticDoubleMethodA(env, cls, m, a));
+
+    m = (*env)->GetStaticMethodID(env, cls, "tL", "(Ljava/lang/Object;)Ljava/lang/Object;");
+    a[0].l = o;
+    jobject l1 = (*env)->CallStaticObjectMethod(env, cls, m, o);
+    jobject l2 = callStaticObjectV(env, cls, m, nullptr);
+    jobject l3 = (*env)->CallStaticObjectMethodA(env, cls, m, a);
+    r.line("L %d %s %d", (*env)->IsSameObject(env, l1, o), l2 == nullptr ? "NULL" : "not NULL",
+           (*env)->IsSameObject(env, l3, o));
+
+    m = (*env)->GetStaticMethodID(env, cls, "tV", "(I)V");
+    jfieldID last = (*env)->GetStaticFieldID(env, cls, "slast", "I");
+    (*env)->CallStaticVoidMethod(env, cls, m, 11);
+    jint v1 = (*env)->GetStaticIntField(env, cls, last);
+    callStaticVoidV(env, cls, m, 12);
+    jint v2 = (*env)->GetStaticIntField(env, cls, last);
+    a[0].i = 13;
+    (*env)->CallStaticVoidMethodA(env, cls, m, a);
+    jint v3 = (*env)->GetStaticIntField(env, cls, last);
     r.line("V %d %d %d", v1, v2, v3);
     r.line("exception %s", takeException(env).c_str());
     return r.make(env);

@@ -93,4 +93,22 @@ JNIEXPORT jstring JNICALL Java_JniReflect_classes(JNIEnv* env, jclass) {
     r += std::string(", GetObjectClass is String ") + yes((*env)->IsSameObject(env, textClass, string));
     return (*env)->NewStringUTF(env, r.c_str());
 }
+
+// Without java.nio classes the direct-buffer functions answer as for a
+// system without direct buffers, every time.
+JNIEXPORT jstring JNICALL Java_JniReflect_directBuffers(JNIEnv* env, jclass) {
+    static char memory[16];
+    std::string r;
+    for (int round = 0; round < 2; round++) {
+        jobject b = (*env)->NewDirectByteBuffer(env, memory, sizeof memory);
+        void* address = (*env)->GetDirectBufferAddress(env, b);
+        jlong capacity = (*env)->GetDirectBufferCapacity(env, b);
+        jlong nullCapacity = (*env)->GetDirectBufferCapacity(env, nullptr);
+        r += std::string(round == 0 ? "" : "; ") + "buffer " + (b == nullptr ? "NULL" : "object") + ", address " +
+             (address == nullptr ? "NULL" : "set") + ", capacity " + std::to_string((long long)capacity) +
+             ", of NULL " + std::to_string((long long)nullCapacity) + ", pending " +
+             ((*env)->ExceptionCheck(env) ? "yes" : "no");
+    }
+    return (*env)->NewStringUTF(env, r.c_str());
+}
 }

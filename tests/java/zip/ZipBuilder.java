@@ -74,12 +74,19 @@ public class ZipBuilder {
         u16(o, v >>> 16);
     }
 
+    /* The bytes of s in UTF-8 (characters up to U+07FF). */
     public static byte[] ascii(String s) {
-        byte[] b = new byte[s.length()];
-        for (int i = 0; i < b.length; i++) {
-            b[i] = (byte) s.charAt(i);
+        ByteArrayOutputStream o = new ByteArrayOutputStream();
+        for (int i = 0; i < s.length(); i++) {
+            char c = s.charAt(i);
+            if (c < 0x80) {
+                o.write(c);
+            } else {
+                o.write(0xc0 | (c >> 6));
+                o.write(0x80 | (c & 0x3f));
+            }
         }
-        return b;
+        return o.toByteArray();
     }
 
     public byte[] toBytes() {

@@ -172,7 +172,13 @@ TEST_F(ClassRootsTest, ClassLoaderCellsFollowTheirLoaders) {
     loaded.loaderCell = nullptr;
 }
 
-using MonitorRootsTest = GCTest;
+class MonitorRootsTest : public GCTest {
+protected:
+    void TearDown() override {
+        QORsyncDestroyGlobal(nullptr, &QORglobals); // the monitors deflation returned to the free list
+        GCTest::TearDown();
+    }
+};
 
 // An inflated monitor in use keeps pointing at its object through young and
 // full collections, and the lock stays held with the object's hash.

@@ -159,6 +159,19 @@ TEST_F(GCTest, VerifierCatchesPlantedFaults) {
     *card = QOR_GC_CARD_DIRTY; // the barrier's effect
     EXPECT_EQ(QORgcVerifyHeapFull(&why), 1) << (why ? why : "");
 
+    // 1b. A summarized card whose summary misses the slot: a young
+    // collection would replay the other slots only.
+    uint8_t* summary = hs()->summaryTable + (size_t)(card - hs()->cardTable) * QOR_GC_SUMMARY_SLOTS;
+    QORWord offset = ((QORWord)&slotOf(oldNode->ref, NODE_NEXT) - QORgcCardStart(card)) / W;
+    *card = QOR_GC_CARD_SUMMARIZED;
+    memset(summary, QOR_GC_SUMMARY_END, QOR_GC_SUMMARY_SLOTS);
+    summary[0] = (uint8_t)((offset + 1) % QOR_GC_CARD_WORDS);
+    EXPECT_EQ(QORgcVerifyHeapFull(&why), 0);
+    EXPECT_STREQ(why, "old-to-young reference on a summarized card that does not list it");
+    summary[1] = (uint8_t)offset;
+    EXPECT_EQ(QORgcVerifyHeapFull(&why), 1) << (why ? why : "");
+    *card = QOR_GC_CARD_DIRTY;
+
     // 2. A reference into the middle of an object.
     unsafe();
     QORWord saved = slotOf(youngNode->ref, NODE_OTHER);
@@ -187,6 +200,17 @@ TEST_F(GCTest, VerifierCatchesPlantedFaults) {
     slotOf(youngNode->ref, NODE_OTHER) = 0;
     safe();
     EXPECT_EQ(QORgcVerifyHeapFull(&why), 1) << (why ? why : "");
+
+    // 5. A root left pointing into the reserve semispace: the heap itself is
+    // sound, the roots are not.
+    QORObjectCell* root = globalCell();
+    EXPECT_EQ(QORgcVerifyHeapAndRoots(ee, &why), 1) << (why ? why : "");
+    root->ref = stale;
+    EXPECT_EQ(QORgcVerifyHeapFull(&why), 1) << (why ? why : "");
+    EXPECT_EQ(QORgcVerifyHeapAndRoots(ee, &why), 0);
+    EXPECT_STREQ(why, "root: reference into the young reserve semispace (a stale from-space pointer)");
+    root->ref = 0;
+    EXPECT_EQ(QORgcVerifyHeapAndRoots(ee, &why), 1) << (why ? why : "");
 }
 
 TEST_F(GCTest, AllocationThatCannotSucceedReturnsNullAfterCollection) {

@@ -263,3 +263,42 @@ TEST_F(WeakrefsTest, AbandonedFullCollectionLeavesNoReferenceLinked) {
         EXPECT_EQ(head, 0u);
     expectHeapSound();
 }
+
+// An allocation that can never succeed (a length above the limit, its size
+// beyond 32 bits) runs a full collection before it fails, so a soft reference to an old object that
+// nothing else reaches is cleared by then; an ordinary failing request of
+// a plausible size clears it as well.
+TEST_F(WeakrefsTest, SoftReferencesAreClearedBeforeAnAllocationFails) {
+    ASSERT_TRUE(createHeap());
+    for (int lengthTooLarge = 1; lengthTooLarge >= 0; lengthTooLarge--) {
+        pend() = 0;
+        QORObjectCell* r = globalCell();
+        QORObjectCell* t = globalCell();
+        unsafe();
+        newNode(t, 7);
+        newRef(r, &soft, t);
+        safe();
+        // Age both into the old generation, then drop the strong path.
+        ASSERT_EQ(youngGC(), 1);
+        ASSERT_EQ(youngGC(), 1);
+        unsafe();
+        ASSERT_TRUE(inOld(t->ref) && inOld(r->ref));
+        t->ref = 0;
+        // A young collection alone keeps an old referent.
+        safe();
+        ASSERT_EQ(youngGC(), 1);
+        unsafe();
+        ASSERT_NE(referent(r), 0u) << "precondition: young collections leave old referents alone";
+        QORArrayObject* a = lengthTooLarge
+                                ? QORgcNewBasicArray(ee, QOR_BASIC_LONG, &intArrayClass, 0x7fffffff)
+                                : QORgcNewBasicArray(ee, QOR_BASIC_INT, &intArrayClass, 16 << 20);
+        EXPECT_EQ(a, nullptr);
+        EXPECT_EQ(referent(r), 0u) << (lengthTooLarge ? "long[0x7fffffff]" : "64 MB of ints");
+        EXPECT_EQ(pend(), r->ref);
+        safe();
+        expectHeapSound();
+        QORglobalRootFree(ee, r);
+        QORglobalRootFree(ee, t);
+        pend() = 0;
+    }
+}

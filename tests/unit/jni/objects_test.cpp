@@ -46,6 +46,11 @@ TEST_F(JNITest, MonitorEnterAndExit) {
     EXPECT_EQ(takePending(), "java/lang/IllegalMonitorStateException");
 }
 
+TEST_F(JNITest, GetObjectClassOfNullIsFatal) {
+    EXPECT_EXIT((*env)->GetObjectClass(env, nullptr), ::testing::ExitedWithCode(1),
+                "JNI FATAL ERROR: GetObjectClass of a null object");
+}
+
 TEST_F(JNITest, LocalReferenceOverflowIsFatal) {
     ASSERT_EQ((*env)->PushLocalFrame(env, 0), 0);
     ee->javaStack.maxSize = ee->javaStack.totalSize; // no further chunk

@@ -21,9 +21,11 @@ TEST_F(Create, ASimpleClassGetsItsRecordsButIsNotLinked) {
     w.addMethod(ClassWriter::PUBLIC | ClassWriter::STATIC | ClassWriter::STRICT, "f", "()V", ret(), 0, 0);
     w.addMethod(ClassWriter::PUBLIC | ClassWriter::NATIVE, "n", "(Ljava/lang/Object;)I");
     uint32_t before = QORclassTableLiveCount();
+    QORglobals.gcWords.classAddedSinceGC = 0;
     QORClassBlock* cb = create(w.bytes(), "t/Simple");
     ASSERT_NE(cb, nullptr) << raised.className << " " << raised.message;
     EXPECT_EQ(QORclassTableLiveCount(), before + 1);
+    EXPECT_EQ(QORglobals.gcWords.classAddedSinceGC, 1) << "the collector learns of the new class";
     char name[64];
     ASSERT_TRUE(QORtypeidClassNameToCString((QORClassTypeID)cb->classTypeID, name, sizeof name));
     EXPECT_STREQ(name, "t/Simple");

@@ -196,4 +196,30 @@ TEST_F(UnloadVerifyAll, AStackMapBeyondTheFrameIsAFormatError) {
     EXPECT_EQ(QORtypeidLookupClassID(ee, "t/BadMap", 8), -1);
 }
 
+TEST_F(UnloadVerifyAll, BelowVersion50OnlyTheOlderStackMapFormIsKept) {
+    // StackMap (absolute pcs, full frames) is converted in any version; a
+    // StackMapTable in a version-49 file is skipped like an unknown attribute.
+    ClassWriter w("t/OldMaps", "java/lang/Object", ClassWriter::PUBLIC | ClassWriter::SUPER, 49);
+    std::vector<uint8_t> old;
+    ClassWriter::put2(old, 1); // one frame
+    ClassWriter::put2(old, 1); // at pc 1
+    ClassWriter::put2(old, 1); // one local: int
+    old.push_back(1);
+    ClassWriter::put2(old, 0); // empty stack
+    std::vector<uint8_t> table;
+    ClassWriter::put2(table, 1);
+    table.push_back(1);
+    w.addMethod(ClassWriter::PUBLIC | ClassWriter::STATIC, "withOld", "(I)V", {0x00, 0xb1}, 0, 1, {}, {}, old);
+    w.addMethod(ClassWriter::PUBLIC | ClassWriter::STATIC, "withTable", "(I)V", {0x00, 0xb1}, 0, 1, {}, table);
+    QORClassBlock* cb = create(w.bytes(), "t/OldMaps");
+    ASSERT_NE(cb, nullptr) << raised.className << " " << raised.message;
+    QORVerifierStackMaps* m = QORsplitVerifyFindStackMaps(cb, method(cb, "withOld", "(I)V")->memberID);
+    ASSERT_NE(m, nullptr);
+    QORVerifierFrame* f = QORsplitVerifyFrameAt(m, 0);
+    EXPECT_EQ(f->pc, 1u);
+    ASSERT_EQ(f->localCount, 1);
+    EXPECT_EQ(f->types[0], (uint32_t)QOR_VTYPE_INT);
+    EXPECT_EQ(QORsplitVerifyFindStackMaps(cb, method(cb, "withTable", "(I)V")->memberID), nullptr);
+}
+
 } // namespace

@@ -7,7 +7,8 @@ src/ holds the classes as compiled together; alt/ holds a second version
 of some of them, compiled against src/, whose class files replace the
 first ones: so a class can meet a superclass that became final, an
 interface, or a class that lost a method; cycle/ is compiled on its own
-and gives only CircB, which then extends CircA, its own subclass. Gone is
+and gives only CircB and CycI2, which then extend CircA and CycI1, their
+own subclass and subinterface. Gone is
 left out, so that MissingSuper's superclass cannot be found.
 
 Usage: embed.py CLASSLIB_CLASSES_DIR (the class library ecj compiles against).
@@ -44,7 +45,7 @@ def main():
         ecj(os.path.join(HERE, "alt"), alt_out, sys.argv[1], src_out)
         ecj(os.path.join(HERE, "cycle"), cycle_out, sys.argv[1])
         classes = {}
-        for d, only in ((src_out, None), (alt_out, None), (cycle_out, {"CircB"})):
+        for d, only in ((src_out, None), (alt_out, None), (cycle_out, {"CircB", "CycI2"})):
             for f in os.listdir(d):
                 if f.endswith(".class") and (only is None or f[:-6] in only):
                     with open(os.path.join(d, f), "rb") as fh:

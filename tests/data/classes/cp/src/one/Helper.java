@@ -1,0 +1,3 @@
+public class Helper {
+    static String name() { return "helper from one"; }
+}

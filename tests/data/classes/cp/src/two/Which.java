@@ -1,0 +1,3 @@
+public class Which {
+    public static void main(String[] args) { System.out.println("Which from two, " + Helper.name()); }
+}

@@ -1,0 +1,1 @@
+public interface CycI1 { }
