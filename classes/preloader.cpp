@@ -10,6 +10,7 @@
 #include "runtime/typeidhash.h"
 #include "runtime/utils.h"
 
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -255,10 +256,21 @@ int QORpreloaderSelfCheck(QORExecutionEnv* ee) {
     }
     const QORTypeIDSegment* sigs = QOR_typeidBuiltin.methodTypes;
     for (uint32_t n = 0; n < sigs->entryCount; n++) {
-        QORtypeidMethodTypeToCString(n, buf, sizeof buf);
-        int32_t found = QORtypeidLookupMethodID(ee, "<init>", buf);
+        // A legal signature can outgrow the buffer: such a one is checked
+        // from a copy of its own size.
+        char* text = buf;
+        if (!QORtypeidMethodTypeToCString(n, buf, sizeof buf)) {
+            text = QORtypeidMethodTypeToAllocCString(n);
+            if (text == nullptr) {
+                failures += selfCheckFail("no memory for signature", "index", (long)n, 0);
+                continue;
+            }
+        }
+        int32_t found = QORtypeidLookupMethodID(ee, "<init>", text);
         if (found < 0 || (uint32_t)(found & 0xFFFF) != n)
-            failures += selfCheckFail("signature does not look up to its id:", buf, (long)found, (long)n);
+            failures += selfCheckFail("signature does not look up to its id:", text, (long)found, (long)n);
+        if (text != buf)
+            free(text);
     }
     // Strings: the intern probe must reach each one before an empty slot.
     uint32_t words = java_lang_String_Classblock.instanceSize / sizeof(QORWord);

@@ -349,15 +349,20 @@ dispatch_top:
 
     // ldc / ldc_w of a class constant push its Class object every time;
     // other constants go to the quickener.
+    // The opcode is read once: another thread may quicken a non-class
+    // constant's ldc at any moment (only the opcode byte changes), and the
+    // quick opcode must not be taken for ldc_w with its two-byte index.
     CASE(ldc) CASE(ldc_w) {
-        unsigned index = *pc == QOR_OPC_ldc ? U1(1) : U2(1);
-        const uint8_t* at = pc;
+        const unsigned op = __atomic_load_n(pc, __ATOMIC_RELAXED);
+        if (op != QOR_OPC_ldc && op != QOR_OPC_ldc_w)
+            NEXT();
+        unsigned index = op == QOR_OPC_ldc ? U1(1) : U2(1);
         SAVE_STATE();
         int r = QORinterpResolveConstant(ee, &frame->topOfStack[0], cp, index);
         RELOAD_STATE();
         if (r) {
             sp += 1;
-            pc += *at == QOR_OPC_ldc ? 2 : 3;
+            pc += op == QOR_OPC_ldc ? 2 : 3;
             NEXT();
         }
         if (ee->exceptionPending)

@@ -407,7 +407,7 @@ public class Thread implements Runnable {
 
     public final void setDaemon(boolean on) {
         checkAccess();
-        if (isAlive() || started) {
+        if (isAlive()) {
             throw new IllegalThreadStateException();
         }
         daemon = on;

@@ -42,10 +42,12 @@ uint32_t nonDaemonBefore;
 
 // The VM, made on the child's main thread. The first -Xqor option names a
 // main class that is never run.
-bool createVM() {
+bool createVM(bool fullShutdown = false) {
     static char mainClass[] = "-XqorAttachTestMainIsNeverRun";
-    JavaVMOption options[1] = {{mainClass, nullptr}};
-    JavaVMInitArgs args = {JNI_VERSION_1_2, 1, options, JNI_FALSE};
+    static char full[] = "-XfullShutdown";
+    JavaVMOption options[2] = {{full, nullptr}, {mainClass, nullptr}};
+    JavaVMInitArgs args = {JNI_VERSION_1_2, 2, fullShutdown ? options : options + 1, JNI_FALSE};
+    args.nOptions = fullShutdown ? 2 : 1;
     return JNI_CreateJavaVM(&g_vm, (void**)&g_mainEnv, &args) == JNI_OK;
 }
 
@@ -331,6 +333,85 @@ VM_TEST(UnknownThreadCannotDetachAndHasNoEnv) {
     CHECK_EQ(results[0], JNI_EDETACHED);
     CHECK_EQ(results[1], JNI_EDETACHED);
     CHECK_EQ(results[2], 1);
+}
+
+// ---- Full shutdown with attached threads -------------------------------------------------
+
+// A native thread that attaches as a daemon and stays attached, blocked,
+// until the process ends.
+pthread_mutex_t g_parkLock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t g_parkCond = PTHREAD_COND_INITIALIZER;
+int g_parked;
+
+void* parkedBody(void*) {
+    JNIEnv* env = nullptr;
+    JavaVMAttachArgs args = {JNI_VERSION_1_2, (char*)"parked", nullptr};
+    jint rc = (*g_vm)->AttachCurrentThreadAsDaemon(g_vm, (void**)&env, &args);
+    pthread_mutex_lock(&g_parkLock);
+    g_parked = rc == JNI_OK ? 1 : -1;
+    pthread_cond_broadcast(&g_parkCond);
+    for (;;)
+        pthread_cond_wait(&g_parkCond, &g_parkLock);
+    return nullptr;
+}
+
+// The end of a full-shutdown child: exit() (not _exit), so that the leak
+// check of the sanitizer build runs and fails the child on any leak.
+[[noreturn]] void endChild() {
+    fflush(stderr);
+    exit(g_failures == 0 ? 0 : 1);
+}
+
+// Threads that attached and detached again leave nothing behind: the VM is
+// torn down completely and the process ends without a leak.
+void fullShutdownAfterDetachedThreads() {
+    g_failures = 0;
+    if (!createVM(true))
+        _exit(2);
+    AttachRun plain;
+    plain.name = "plain";
+    AttachRun daemon;
+    daemon.daemon = 1;
+    runAttached(&plain);
+    runAttached(&daemon);
+    CHECK_EQ(plain.detachResult, JNI_OK);
+    CHECK_EQ(daemon.detachResult, JNI_OK);
+    release(g_mainEnv, &plain);
+    release(g_mainEnv, &daemon);
+    CHECK_EQ((*g_vm)->DetachCurrentThread(g_vm), JNI_OK);
+    CHECK_EQ((*g_vm)->DestroyJavaVM(g_vm), JNI_OK);
+    CHECK_EQ(QORglobals.initProgress, (uint32_t)QOR_INIT_NONE);
+    endChild();
+}
+
+TEST(Attach, FullShutdownAfterDetachedThreadsFreesEverything) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(fullShutdownAfterDetachedThreads(), testing::ExitedWithCode(0), "");
+}
+
+// A thread that never detaches cannot be waited for: DestroyJavaVM returns
+// after a bounded wait and leaves the VM in place for the running thread.
+void fullShutdownWithAThreadStillAttached() {
+    g_failures = 0;
+    if (!createVM(true))
+        _exit(2);
+    pthread_t t;
+    if (pthread_create(&t, nullptr, parkedBody, nullptr) != 0)
+        _exit(3);
+    pthread_mutex_lock(&g_parkLock);
+    while (g_parked == 0)
+        pthread_cond_wait(&g_parkCond, &g_parkLock);
+    pthread_mutex_unlock(&g_parkLock);
+    CHECK_EQ(g_parked, 1);
+    CHECK_EQ((*g_vm)->DetachCurrentThread(g_vm), JNI_OK);
+    CHECK_EQ((*g_vm)->DestroyJavaVM(g_vm), JNI_OK);
+    CHECK(QORglobals.initProgress != (uint32_t)QOR_INIT_NONE);
+    endChild();
+}
+
+TEST(Attach, FullShutdownWithAThreadStillAttachedEndsWithoutTearingDown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(fullShutdownWithAThreadStillAttached(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -11,6 +11,9 @@ public class StoredMain {
 
     public static void main(String[] args) {
         System.out.println(TEXT + "; " + new Helper().describe());
+        System.out.println("defined by the "
+                           + (StoredMain.class.getClassLoader() == null ? "boot" : "system")
+                           + " loader");
         if (args.length > 0) {
             System.exit(Integer.parseInt(args[0]));
         }
