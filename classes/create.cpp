@@ -354,7 +354,9 @@ static void readItem(Creation* c, QORVerifierType* out, unsigned* n, unsigned li
 }
 
 // The type words of the method's entry state (StackMapTable's implicit frame).
-static unsigned initialLocals(Creation* c, QORMethodBlock* mb, const char* name, const char* sig,
+// Kept out of line: it runs inside its caller's setjmp scope, and its locals
+// are dead when a failure jumps out.
+__attribute__((noinline)) static unsigned initialLocals(Creation* c, QORMethodBlock* mb, const char* name, const char* sig,
                               QORVerifierType* out, unsigned limit) {
     unsigned n = 0;
     if (!(QORmethodAccess(mb) & QOR_METHOD_ACC_STATIC)) {

@@ -751,8 +751,3 @@ int QORclassLink(QORExecutionEnv* ee, QORClassBlock* cb) {
     (void)QORobjectUnlock(ee, cb->classObjectCell);
     return result;
 }
-
-int QORclassLink(QORExecutionEnv* ee, QORClassBlock* cb, int redefining) {
-    (void)redefining;
-    return QORclassLink(ee, cb);
-}

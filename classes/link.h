@@ -71,6 +71,3 @@ int QORclassVerificationLevelParse(const char* text);
 // Called by QORclassLink only.
 [[nodiscard]] int QORclassBuildInterfaceTables(QORExecutionEnv* ee, QORClassBlock* cb);
 
-// The same for callers that still pass the redefining flag, which is
-// always 0 and has no effect.
-[[nodiscard]] int QORclassLink(QORExecutionEnv* ee, QORClassBlock* cb, int redefining);

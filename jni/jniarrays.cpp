@@ -2,6 +2,7 @@
 #include "jni/jnienv.h"
 
 #include "classes/access.h"
+#include "classes/link.h"
 #include "classes/classblock.h"
 #include "classes/classtable.h"
 #include "gc/alloc.h"
@@ -15,7 +16,6 @@
 // The image's array classes and class linking, referenced weakly so that
 // this file links before they exist; each use sits in one helper below.
 extern QORClassBlock* const QORbasicTypeArrayClassblocks[18] __attribute__((weak));
-extern int QORclassLink(QORExecutionEnv* ee, QORClassBlock* cb, int redefining) __attribute__((weak));
 
 QORClassBlock* QORjniPrimitiveArrayClass(uint32_t basicType) {
     if (basicType >= QOR_BASIC_TYPE_COUNT || &QORbasicTypeArrayClassblocks == nullptr)
@@ -33,9 +33,7 @@ static int isAssignable(QORExecutionEnv* ee, QORClassBlock* source, QORClassBloc
 // with an exception pending.
 static QORClassBlock* arrayClassOf(QORExecutionEnv* ee, QORClassBlock* elementClass) {
     if ((elementClass->stateFlags & QOR_CLASS_STATE_LINKED) == 0) {
-        if (&QORclassLink == nullptr)
-            QORjniFatalError(&ee->jniEnv, "NewObjectArray of an unlinked class: class linking is not built");
-        if (!QORclassLink(ee, elementClass, 0))
+        if (!QORclassLink(ee, elementClass))
             return nullptr;
     }
     return QORclassGetArrayClass(ee, elementClass);

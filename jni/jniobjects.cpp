@@ -3,6 +3,7 @@
 #include "jni/jnienv.h"
 
 #include "classes/loadercache.h"
+#include "classes/link.h"
 
 #include "classes/classblock.h"
 #include "classes/access.h"
@@ -309,7 +310,6 @@ jlong JNICALL QORjniGetDirectBufferCapacity(JNIEnv* env, jobject buf) {
 // ---- Calling Java methods -----------------------------------------------------------------
 
 extern int QORclassInit(QORExecutionEnv* ee, QORClassBlock* cb) __attribute__((weak));
-extern int QORclassLink(QORExecutionEnv* ee, QORClassBlock* cb, int redefining) __attribute__((weak));
 
 // 1 when the class is initialised (now or before), 0 with its error pending.
 static int initClass(QORExecutionEnv* ee, QORClassBlock* cb) {
@@ -479,9 +479,7 @@ jobject JNICALL QORjniAllocObject(JNIEnv* env, jclass clazz) {
     } else {
         bool linked = (cb->stateFlags & QOR_CLASS_STATE_LINKED) != 0;
         if (!linked) {
-            if (&QORclassLink == nullptr)
-                missingService(ee, "AllocObject of an unlinked class", "class linking");
-            linked = QORclassLink(ee, cb, 0) != 0;
+            linked = QORclassLink(ee, cb) != 0;
         }
         if (linked) {
             int entered = QORjniEnterUnsafe(ee);

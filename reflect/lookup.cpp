@@ -6,6 +6,7 @@
 #include "reflect/reflect.h"
 
 #include "classes/classblock.h"
+#include "classes/link.h"
 #include "classes/lookup.h"
 #include "classes/resolve.h"
 #include "gc/heap.h"
@@ -27,7 +28,6 @@ extern const QORClassBlock java_lang_reflect_Field_Classblock;
 #pragma weak java_lang_reflect_Constructor_Classblock
 #pragma weak java_lang_reflect_Field_Classblock
 
-extern int QORclassLink(QORExecutionEnv* ee, QORClassBlock* cb, int redefining) __attribute__((weak));
 
 // ---- Helpers ------------------------------------------------------------------------------
 
@@ -43,11 +43,7 @@ static void setNull(QORExecutionEnv* ee, QORObjectCell* cell) {
 static int ensureLinked(QORExecutionEnv* ee, QORClassBlock* cb) {
     if ((cb->stateFlags & QOR_CLASS_STATE_LINKED) != 0 || QORclassIsPrimitive(cb) || QORclassIsArray(cb))
         return 1;
-    if (&QORclassLink == nullptr) {
-        QORthrowInternalError(ee, "class linking is not available: %C", cb);
-        return 0;
-    }
-    return QORclassLink(ee, cb, 0);
+    return QORclassLink(ee, cb);
 }
 
 static uint32_t nameHalf(int32_t memberID) { return (uint32_t)memberID & 0xFFFF0000u; }

@@ -26,6 +26,7 @@ public class Runtime {
         if (sm != null) {
             sm.checkExit(status);
         }
+        Shutdown.beginExit();
         if (!safeExit(status)) {
             Shutdown.exit(status);
         }

@@ -4,7 +4,8 @@ package java.lang;
  * The Java shutdown sequence: the registered hooks run once, each on its
  * own thread, then, when enabled, every pending finalizer. A second
  * request on the thread that runs the sequence returns at once; on
- * another thread it waits until the sequence is over.
+ * another thread it waits until the sequence is over. System.exit never
+ * waits for the program's other threads, also through the safe exit.
  */
 class Shutdown {
     private static final int IDLE = 0;
@@ -17,6 +18,7 @@ class Shutdown {
     private static boolean runFinalizersOnExit;
     private static int state;
     private static Thread runner;
+    private static boolean exitRequested;
 
     private Shutdown() {
     }
@@ -154,11 +156,28 @@ class Shutdown {
     }
 
     /*
+     * Runtime.exit has begun: the VM ends whatever the other threads do, so
+     * a DestroyJavaVM reached from it (the safe exit) does not wait for them.
+     */
+    static void beginExit() {
+        synchronized (lock) {
+            exitRequested = true;
+        }
+    }
+
+    /*
      * DestroyJavaVM: waits until every non-daemon thread other than the
-     * caller has ended, then runs the shutdown sequence.
+     * caller has ended, unless an exit is under way, then runs the shutdown
+     * sequence.
      */
     static void waitAllUserThreadsExitAndShutdown() {
-        Thread.waitForOtherUserThreads();
+        boolean exiting;
+        synchronized (lock) {
+            exiting = exitRequested;
+        }
+        if (!exiting) {
+            Thread.waitForOtherUserThreads();
+        }
         sequence();
     }
 }
