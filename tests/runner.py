@@ -28,6 +28,10 @@ A Java test starts with directive comments:
     //: stderr                 compare standard error too (default: stdout and status)
     //: env NAME=value ...     environment variables set for the qor run (and OpenJDK's)
     //: deleted a b            files of the run's directory that must be gone after it
+    //: cp DIR                 class files on the class path, not in the image: every
+                               NAME.bytes under tests/data/classes/DIR is copied as
+                               NAME.class (same sub-folder) into a fresh folder that
+                               the run gets as -cp (and OpenJDK's run after the test's)
 Its .expected file has the .cli layout below without "args:"; @JAVA_HOME@ in it
 stands for the directory above the bin directory of the qor being run.
 
@@ -155,7 +159,7 @@ VARIANTS = {
 
 def parse_java(path):
     d = {"source": "1.4", "args": [], "options": [], "variants": None, "own": False, "stderr": False,
-         "env": {}, "helper": False, "deleted": []}
+         "env": {}, "helper": False, "deleted": [], "cp": None}
     with open(path, encoding="utf-8") as f:
         for line in f:
             m = re.match(r"\s*//:\s*(\w+)\s*(.*)$", line)
@@ -179,6 +183,8 @@ def parse_java(path):
                 d[key] = True
             elif key == "deleted":
                 d["deleted"] += shlex.split(value)
+            elif key == "cp":
+                d["cp"] = value
             elif key == "env":
                 for word in shlex.split(value):
                     k, _, v = word.partition("=")
@@ -205,6 +211,26 @@ def ecj(src, source, outdir, bootclasspath=None):
     r = subprocess.run(cmd + [src], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if r.returncode != 0:
         raise SystemExit("ecj failed for %s:\n%s" % (src, r.stdout.decode("utf-8", "replace")))
+
+
+def class_path_folder(d, parent):
+    """For a test with "//: cp DIR": makes parent/cp holding the class files
+    of tests/data/classes/DIR (each NAME.bytes there as NAME.class) and
+    returns it; None for a test without the directive."""
+    if d["cp"] is None:
+        return None
+    src = os.path.join(DATA, "classes", d["cp"])
+    if not os.path.isdir(src):
+        raise SystemExit("cp: no folder %s" % src)
+    out = os.path.join(parent, "cp")
+    for root, _, names in os.walk(src):
+        for n in names:
+            if n.endswith(".bytes"):
+                rel = os.path.relpath(os.path.join(root, n[:-len(".bytes")] + ".class"), src)
+                os.makedirs(os.path.dirname(os.path.join(out, rel)), exist_ok=True)
+                with open(os.path.join(root, n), "rb") as f, open(os.path.join(out, rel), "wb") as g:
+                    g.write(f.read())
+    return out
 
 
 def expected_path(src):
@@ -288,6 +314,9 @@ def run_java(a):
                 raise SystemExit("java: --bootclasspath is needed without --image")
             ecj(a.file, d["source"], tmp, a.bootclasspath)
             cp = ["-cp", tmp]
+        fixtures = class_path_folder(d, tmp)
+        if fixtures:
+            cp = ["-cp", os.pathsep.join(cp[1:] + [fixtures])]
         cmd = shlex.split(a.emulator) + [a.qor] + VARIANTS[a.variant] + d["options"] + \
             cp + [cls] + d["args"]
         status, out, err, problem = run_qor(cmd, a.timeout, cwd=tmp, env=env)
@@ -312,7 +341,11 @@ def cmd_expect(a):
         opts = [o for o in d["options"] if o.startswith("-D")]
         env = dict(os.environ)
         env.update(d["env"])
-        status, out, err, problem = run_qor(["java", "-Xint"] + opts + ["-cp", tmp, cls] + d["args"],
+        cp = tmp
+        fixtures = class_path_folder(d, tempfile.mkdtemp(dir=tmp))
+        if fixtures:
+            cp += os.pathsep + fixtures
+        status, out, err, problem = run_qor(["java", "-Xint"] + opts + ["-cp", cp, cls] + d["args"],
                                             a.timeout, cwd=tmp, env=env)
     if problem:
         print("FAIL %s on OpenJDK: %s" % (a.file, problem))

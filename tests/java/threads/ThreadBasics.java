@@ -109,6 +109,31 @@ public class ThreadBasics {
         child.join();
         System.out.println(text[0]);
 
+        Thread named = new Thread("first name");
+        named.setName("second name");
+        named.setPriority(7);
+        System.out.println("toString: " + named + ", main: " + main);
+        try {
+            Thread.sleep(-1);
+            System.out.println("sleep(-1) accepted");
+        } catch (IllegalArgumentException e) {
+            System.out.println("sleep(-1): IllegalArgumentException");
+        }
+        try {
+            named.join(-1);
+            System.out.println("join(-1) accepted");
+        } catch (IllegalArgumentException e) {
+            System.out.println("join(-1): IllegalArgumentException");
+        }
+        named.join();
+        System.out.println("join of a thread never started returns at once");
+        try {
+            new Thread((String) null);
+            System.out.println("null name accepted");
+        } catch (NullPointerException e) {
+            System.out.println("null name: NullPointerException");
+        }
+
         final int[] counter = { 0 };
         Thread[] many = new Thread[20];
         for (int i = 0; i < many.length; i++) {

@@ -25,9 +25,10 @@ int g_failures;
 uint32_t liveBefore;
 uint32_t nonDaemonBefore;
 
-// Each test runs in a child process of its own (a death test), since a VM
-// is made once per process and the core tests of this executable set up
-// global state of their own. The child counts failed checks, prints each,
+// Each test runs in a forked child process of its own (a death test), since
+// a VM is made once per process and the core tests of this executable set
+// up global state of their own; the parent never makes a VM, so it forks
+// with one thread only. The child counts failed checks, prints each,
 // and exits with 0 only when every check held.
 #define CHECK(cond)                                                                       \
     do {                                                                                  \
@@ -73,7 +74,7 @@ void runInVM(void (*scenario)(JNIEnv*)) {
 #define VM_TEST(name)                                                                     \
     void name##Scenario(JNIEnv* env);                                                     \
     TEST(Attach, name) {                                                                  \
-        GTEST_FLAG_SET(death_test_style, "threadsafe");                                   \
+        GTEST_FLAG_SET(death_test_style, "fast");                                   \
         EXPECT_EXIT(runInVM(name##Scenario), testing::ExitedWithCode(0), "");             \
     }                                                                                     \
     void name##Scenario([[maybe_unused]] JNIEnv* env)
@@ -385,7 +386,7 @@ void fullShutdownAfterDetachedThreads() {
 }
 
 TEST(Attach, FullShutdownAfterDetachedThreadsFreesEverything) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(fullShutdownAfterDetachedThreads(), testing::ExitedWithCode(0), "");
 }
 
@@ -410,7 +411,7 @@ void fullShutdownWithAThreadStillAttached() {
 }
 
 TEST(Attach, FullShutdownWithAThreadStillAttachedEndsWithoutTearingDown) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(fullShutdownWithAThreadStillAttached(), testing::ExitedWithCode(0), "");
 }
 
