@@ -52,10 +52,12 @@ int QORgcCollectorEnabled() { return collectorEnabled; }
 
 static uint32_t stressEvery;
 static uint32_t stressCount;
+static uint32_t stressPollCount;
 static int stressPoison;
 
 void QORgcStressSet(uint32_t everyNth, int poison) {
     __atomic_store_n(&stressCount, 0, __ATOMIC_RELAXED);
+    __atomic_store_n(&stressPollCount, 0, __ATOMIC_RELAXED);
     stressPoison = poison ? 1 : 0;
     __atomic_store_n(&stressEvery, everyNth, __ATOMIC_RELAXED);
 }
@@ -72,6 +74,16 @@ int QORgcStressDue() {
     // Every fourth forced collection collects both generations, so the old
     // collector is exercised as often as the young one is by the others.
     return (n / every) % 4 == 0 ? 2 : 1;
+}
+
+int QORgcStressAtSafePoint(QORExecutionEnv* ee) {
+    uint32_t every = __atomic_load_n(&stressEvery, __ATOMIC_RELAXED);
+    if (every == 0 || !collectorEnabled)
+        return 0;
+    if (__atomic_add_fetch(&stressPollCount, 1, __ATOMIC_RELAXED) % every != 0)
+        return 0;
+    QOR_ASSERT_GC_UNSAFE(ee);
+    return QORgcRunCollectionSafe(ee, 1);
 }
 
 void QORgcStressPoisonRange(QORWord from, QORWord to) {

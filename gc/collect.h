@@ -240,6 +240,13 @@ void QORgcStressSet(uint32_t everyNth, int poison);
 // generation above its compacted top) with QOR_GC_POISON_WORD.
 void QORgcStressPoisonRange(QORWord from, QORWord to);
 void QORgcStressPoisonReserve(QORGenSpace* space);
+// The stress setting's hook for safe points of GC-unsafe code (the
+// interpreter's polls, with its state saved as for a rendezvous): while the
+// setting is on, every nth call runs a collection (QORgcRunCollectionSafe
+// with one byte) and returns 1; otherwise, and always without the setting,
+// it does nothing and returns 0. Objects held outside GC-visible cells are
+// stale after a 1.
+int QORgcStressAtSafePoint(QORExecutionEnv* ee);
 // The n of the stress setting (0: off).
 uint32_t QORgcStressEvery();
 // Called by the allocators' fast path: 0 normally; 1 when this allocation

@@ -3,6 +3,7 @@
 #include "interpreter/javamath.h"
 
 #include "classes/classblock.h"
+#include "classes/opcodes.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "gc/roots.h"
@@ -123,4 +124,63 @@ void QORmultiANewArray(QORExecutionEnv* ee, int32_t dims, const int32_t* lengths
     result->ref = ok ? outer->ref : 0;
     QORlocalRootPopFrame(ee, roots);
     QORcsBecomeGCSafe(ee);
+}
+
+// ---- Variable-length instructions -----------------------------------------------------
+
+// The first 4-byte-aligned address after the opcode at insn.
+static inline const uint8_t* switchOperands(const uint8_t* insn) {
+    return (const uint8_t*)(((uintptr_t)insn + 4) & ~(uintptr_t)3);
+}
+
+int32_t QORopcodeVariableLength(const uint8_t* insn) {
+    switch (insn[0]) {
+    case QOR_OPC_tableswitch: {
+        const uint8_t* t = switchOperands(insn);
+        uint32_t d = (uint32_t)QORopS4(t + 8) - (uint32_t)QORopS4(t + 4);
+        if (d >= 65536)
+            return -1;
+        return (int32_t)((t + 16 + 4 * (size_t)d) - insn);
+    }
+    case QOR_OPC_lookupswitch: {
+        const uint8_t* t = switchOperands(insn);
+        uint32_t n = (uint32_t)QORopS4(t + 4);
+        if (n >= 65536)
+            return -1;
+        return (int32_t)((t + 8 + 8 * (size_t)n) - insn);
+    }
+    case QOR_OPC_wide:
+        switch (insn[1]) {
+        case QOR_OPC_iload: case QOR_OPC_lload: case QOR_OPC_fload: case QOR_OPC_dload: case QOR_OPC_aload:
+        case QOR_OPC_istore: case QOR_OPC_lstore: case QOR_OPC_fstore: case QOR_OPC_dstore: case QOR_OPC_astore:
+        case QOR_OPC_ret:
+            return 4;
+        case QOR_OPC_iinc:
+            return 6;
+        default:
+            return -1;
+        }
+    default:
+        return -1;
+    }
+}
+
+int32_t QORopcodeVariableLengthBounded(const uint8_t* insn, const uint8_t* codeEnd) {
+    switch (insn[0]) {
+    case QOR_OPC_tableswitch:
+        if (codeEnd - switchOperands(insn) <= 11)
+            return 255;
+        break;
+    case QOR_OPC_lookupswitch:
+        if (codeEnd - switchOperands(insn) <= 7)
+            return 255;
+        break;
+    case QOR_OPC_wide:
+        if (codeEnd - insn <= 1)
+            return 255;
+        break;
+    default:
+        break;
+    }
+    return QORopcodeVariableLength(insn);
 }

@@ -181,3 +181,15 @@ float QORfloatRemainder(float a, float b);
 // nothing itself. Called GC-safe; collections may run between allocations.
 void QORmultiANewArray(QORExecutionEnv* ee, int32_t dims, const int32_t* lengths,
                        QORClassBlock* arrayClass, QORObjectCell* result);
+
+// ---- Variable-length instructions -----------------------------------------------------
+
+// Length in bytes of the tableswitch, lookupswitch or wide instruction at
+// insn (switch operands aligned to 4 bytes by address); -1 for any other
+// opcode, a wide of an opcode that has no wide form, or a switch with 65536
+// or more entries. Reads the switch header without bounds: see the bounded form.
+int32_t QORopcodeVariableLength(const uint8_t* insn);
+
+// As QORopcodeVariableLength, but 255 when the switch header (or the opcode
+// after wide) would lie at or past codeEnd, so that nothing past the code is read.
+int32_t QORopcodeVariableLengthBounded(const uint8_t* insn, const uint8_t* codeEnd);

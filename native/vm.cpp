@@ -189,9 +189,12 @@ jclass QORvmFindLoadedClass(JNIEnv* env, jobject loader, jstring name) {
 jclass QORvmDefineClass(JNIEnv* env, const char* name, jobject loader, const jbyte* bytes, jsize length,
                         jobject protectionDomain) {
     QORExecutionEnv* ee = QORjniEE(env);
+    // No buffer, or a negative length, is an empty class file: the checker
+    // refuses it with its own message, framed with the expected name.
+    static const jbyte noBytes[1] = {0};
     if (bytes == nullptr || length < 0) {
-        QORthrowClassFormatError(ee, "Truncated class file");
-        return nullptr;
+        bytes = noBytes;
+        length = 0;
     }
     if (loader != nullptr && QORjniDeref(loader) == 0)
         loader = nullptr;

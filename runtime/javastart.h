@@ -60,7 +60,9 @@ void QORjavaInstallInvokeInterface(void);
 
 // DestroyJavaVM: attaches the caller, waits for the user threads through
 // java.lang.Shutdown, runs the exit procedures and, with -XfullShutdown, tears
-// the VM down. Returns 0, or the negative code of a failed attach.
+// the VM down once every other thread has ended (threads still running after
+// QOR_JAVASTART_THREAD_END_WAIT_MS leave it in place). Returns 0, or the
+// negative code of a failed attach.
 jint JNICALL QORjniDestroyJavaVM(JavaVM* vm);
 
 // AttachCurrentThread(AsDaemon): a thread already known gets its JNIEnv (0);

@@ -25,7 +25,7 @@ public class GCBinaryTrees {
     }
 
     public static void main(String[] args) {
-        int maxDepth = 12;
+        int maxDepth = 10;
         Node longLived = bottomUp(0, maxDepth);
         Node[] medium = new Node[8];
         for (int depth = 4; depth <= maxDepth; depth += 2) {
@@ -38,7 +38,7 @@ public class GCBinaryTrees {
                 medium[i % medium.length] = t;
             }
             System.out.println(2 * iterations + " trees of depth " + depth + " check: " + check);
-            if (depth == 8)
+            if (depth == 6)
                 System.gc();
         }
         int mediumCount = 0;

@@ -170,8 +170,11 @@ JNIEXPORT jint JNICALL Java_RegNatives_imageNative(JNIEnv*, jclass) {
 
 // ---- DefineMore ----
 
-JNIEXPORT jstring JNICALL Java_DefineMore_define(JNIEnv* env, jclass, jstring name, jobject loader,
-                                                 jbyteArray bytes, jint length) {
+// DefineClass of the array's first length bytes (all of them when length is
+// negative; a NULL array gives a NULL buffer); NULL with the exception
+// pending when it fails.
+JNIEXPORT jclass JNICALL Java_DefineMore_define(JNIEnv* env, jclass, jstring name, jobject loader,
+                                                jbyteArray bytes, jint length) {
     const char* n = name != nullptr ? (*env)->GetStringUTFChars(env, name, nullptr) : nullptr;
     jsize all = 0;
     jbyte* b = bytes != nullptr ? bytesOf(env, bytes, &all) : nullptr;
@@ -180,18 +183,6 @@ JNIEXPORT jstring JNICALL Java_DefineMore_define(JNIEnv* env, jclass, jstring na
         (*env)->ReleaseByteArrayElements(env, bytes, b, JNI_ABORT);
     if (n != nullptr)
         (*env)->ReleaseStringUTFChars(env, name, n);
-    if (c == nullptr)
-        return describe(env, -1);
-    jclass classClass = (*env)->GetObjectClass(env, c);
-    jmethodID getName = (*env)->GetMethodID(env, classClass, "getName", "()Ljava/lang/String;");
-    jstring got = getName != nullptr ? (jstring)(*env)->CallObjectMethod(env, c, getName) : nullptr;
-    if (got == nullptr)
-        return describe(env, -2);
-    const char* text = (*env)->GetStringUTFChars(env, got, nullptr);
-    char buf[300];
-    snprintf(buf, sizeof buf, "defined %s", text != nullptr ? text : "?");
-    if (text != nullptr)
-        (*env)->ReleaseStringUTFChars(env, got, text);
-    return (*env)->NewStringUTF(env, buf);
+    return c;
 }
 }

@@ -359,6 +359,34 @@ TEST_F(GCTest, StressCollectsEveryNthAllocationWithPoisonedFromSpace) {
         ASSERT_EQ(*w, (QORWord)QOR_GC_POISON_WORD);
 }
 
+// The safe-point hook of the stress setting collects at every nth call and
+// does nothing without the setting; objects in cells follow.
+TEST_F(GCTest, StressAtSafePointsCollectsEveryNthPoll) {
+    ASSERT_TRUE(createHeap());
+    QORObjectCell* c = globalCell();
+    unsafe();
+    newNode(c, 5);
+    QORWord at = c->ref;
+    for (int i = 0; i < 10; i++)
+        EXPECT_EQ(QORgcStressAtSafePoint(ee), 0) << "no setting, no collection";
+    EXPECT_EQ(c->ref, at);
+    safe();
+    QORgcStressSet(4, 1);
+    unsafe();
+    int collected = 0;
+    for (int i = 1; i <= 12; i++) {
+        int r = QORgcStressAtSafePoint(ee);
+        EXPECT_EQ(r, i % 4 == 0 ? 1 : 0) << i;
+        collected += r;
+    }
+    EXPECT_EQ(collected, 3);
+    EXPECT_NE(c->ref, at) << "the object moved and its cell followed";
+    EXPECT_EQ(slotOf(c->ref, NODE_VALUE), 5u);
+    safe();
+    QORgcStressSet(0, 0);
+    expectHeapSound();
+}
+
 TEST_F(GCTest, StoppedWorldCallbacksRunInOrderAndRetryRunsWhenSkipped) {
     ASSERT_TRUE(createHeap());
     static std::vector<std::string> log;

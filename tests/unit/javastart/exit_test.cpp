@@ -8,6 +8,8 @@
 #include "runtime/globals.h"
 #include "runtime/javastart.h"
 
+#include <pthread.h>
+
 #include <cstdio>
 #include <string>
 
@@ -54,6 +56,52 @@ TEST_F(Exit, ProcedureRegisteredWhileRunningIsDropped) {
     EXPECT_EQ(QORglobals.exitProcedures, (QORWord)0);
     QORrunExitProcedures();
     EXPECT_EQ(g_trace, "BRA");
+}
+
+// ---- Exit procedures from several threads ----------------------------------------------
+
+int g_runs;
+void countingProcedure() { __atomic_fetch_add(&g_runs, 1, __ATOMIC_SEQ_CST); }
+
+enum { kPerThread = 2000, kThreads = 4 };
+
+void* registerMany(void*) {
+    for (int i = 0; i < kPerThread; i++)
+        EXPECT_EQ(QORregisterExitProcedure(countingProcedure), 0);
+    return nullptr;
+}
+
+void* runAll(void*) {
+    QORrunExitProcedures();
+    return nullptr;
+}
+
+// Threads registering at once lose no node: each procedure runs once.
+TEST_F(Exit, ConcurrentRegistrationsAllRunOnce) {
+    g_runs = 0;
+    pthread_t t[kThreads];
+    for (auto& th : t)
+        ASSERT_EQ(pthread_create(&th, nullptr, registerMany, nullptr), 0);
+    for (auto& th : t)
+        pthread_join(th, nullptr);
+    QORrunExitProcedures();
+    EXPECT_EQ(g_runs, kPerThread * kThreads);
+    EXPECT_EQ(QORglobals.exitProcedures, (QORWord)0);
+}
+
+// Threads exiting at once share the list out: no procedure runs twice (nor
+// is a node freed twice, which the sanitizer build would report).
+TEST_F(Exit, ConcurrentRunsRunEachProcedureOnce) {
+    g_runs = 0;
+    for (int i = 0; i < kPerThread * kThreads; i++)
+        ASSERT_EQ(QORregisterExitProcedure(countingProcedure), 0);
+    pthread_t t[kThreads];
+    for (auto& th : t)
+        ASSERT_EQ(pthread_create(&th, nullptr, runAll, nullptr), 0);
+    for (auto& th : t)
+        pthread_join(th, nullptr);
+    EXPECT_EQ(g_runs, kPerThread * kThreads);
+    EXPECT_EQ(QORglobals.exitProcedures, (QORWord)0);
 }
 
 void printingProcedure() { fprintf(stderr, "procedure ran\n"); }

@@ -34,6 +34,26 @@ public class NativeHost {
         return add(a, b) + add(b, a);
     }
 
+    // No library can be loaded: every attempt fails, and the natives stay
+    // unbound.
+    public static String load(String name) {
+        try {
+            System.loadLibrary(name);
+            return "loaded";
+        } catch (UnsatisfiedLinkError e) {
+            return e.toString();
+        }
+    }
+
+    public static String loadFile(String path) {
+        try {
+            System.load(path);
+            return "loaded";
+        } catch (UnsatisfiedLinkError e) {
+            return e.getClass().getName();
+        }
+    }
+
     public int callUnbound() {
         return unbound();
     }

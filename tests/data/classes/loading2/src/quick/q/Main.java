@@ -147,8 +147,59 @@ public class Main {
         }
     }
 
+    static void thrower(int code) {
+        if (code > 0) {
+            throw new Oops(code);
+        }
+    }
+
+    static void image() {
+        for (int round = 0; round < 2; round++) {
+            Item[] items = {new Item(5, "five"), new Item(1, "one"), new Item(3, "three"), new Item(4, "four")};
+            java.util.Arrays.sort(items);
+            StringBuffer b = new StringBuffer("sorted by the image:");
+            for (int i = 0; i < items.length; i++) {
+                b.append(' ').append(items[i]);
+            }
+            p(b.toString());
+            java.util.Hashtable t = new java.util.Hashtable();
+            for (int i = 0; i < items.length; i++) {
+                t.put(items[i], items[i].label);
+            }
+            p(cat("hashtable ", new StringBuffer().append(t.get(new Item(3, "x"))).append(' ').append(t.size())
+                  .append(' ').append(t.containsKey(new Item(2, "two")))));
+            Stack s = new Stack();
+            for (int i = 0; i < items.length; i++) {
+                s.addElement(items[i]);
+            }
+            s.add(3);
+            p(cat("subclass of an image class ", new StringBuffer().append(s).append(' ').append(s.describe())
+                  .append(' ').append(s.add(4)).append(' ').append(s.size())));
+            try {
+                thrower(round + 7);
+                p("not thrown");
+            } catch (Oops e) {
+                p(cat("caught ", new StringBuffer().append(e.getMessage()).append(' ').append(e.code)));
+            }
+            Object grid = new Wide[2][3];
+            Wide[][] g = (Wide[][]) grid;
+            g[1][2] = new WideSub();
+            p(cat("arrays of loaded classes ", new StringBuffer().append(grid instanceof Object[][]).append(' ')
+                  .append(g[1] instanceof Wide[]).append(' ').append(g[1][2] instanceof WideSub).append(' ')
+                  .append(g.getClass().getName()).append(' ').append(g[0].length)));
+            try {
+                Object[] o = g[0];
+                o[0] = "not a Wide";
+                p("stored");
+            } catch (ArrayStoreException e) {
+                p("ArrayStoreException");
+            }
+        }
+    }
+
     public static void main(String[] args) throws Exception {
         fields();
+        image();
         volatileThreads();
         statics();
         specials();

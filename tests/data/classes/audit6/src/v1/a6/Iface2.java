@@ -1,0 +1,5 @@
+package a6;
+
+public interface Iface2 {
+    int call();
+}

@@ -1,0 +1,5 @@
+package a6;
+
+public class Klass {
+    public int call() { return 12; }
+}

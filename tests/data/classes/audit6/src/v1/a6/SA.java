@@ -1,0 +1,5 @@
+package a6;
+
+public class SA {
+    public String who() { return "SA"; }
+}

@@ -1,0 +1,4 @@
+package a6;
+
+public class SB extends SA {
+}

@@ -1,0 +1,5 @@
+package a6;
+
+public abstract class Base {
+    public abstract int m();
+}

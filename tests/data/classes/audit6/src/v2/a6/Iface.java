@@ -1,0 +1,5 @@
+package a6;
+
+public class Iface {
+    public int call() { return 11; }
+}
