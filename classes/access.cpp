@@ -170,6 +170,15 @@ static int trustedFallback(QORExecutionEnv* ee, QORClassBlock* current, QORClass
 
 int QORclassIsClassAccessible(QORExecutionEnv* ee, QORClassBlock* current, QORClassBlock* target,
                               int fallback) {
+    // An array class is as accessible as its innermost element class (arrays
+    // of primitives always): arrays have no protection domain of their own,
+    // so the trusted fallback must look at the element class too.
+    if (QORclassIsArray(target)) {
+        const QORArrayClassInfo* info = QORclassArrayInfo(target);
+        if (info->innermostBasicType != QOR_BASIC_CLASS)
+            return 1;
+        target = info->innermostClass;
+    }
     if (!current || current == target || (target->accessFlags & QOR_CLASS_ACC_PUBLIC))
         return 1;
     if (QORclassIsSamePackage(ee, current, target))

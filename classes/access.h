@@ -59,6 +59,7 @@ QORMethodBlock* QORclassFindSuperclassMethod(QORExecutionEnv* ee, QORClassBlock*
 
 // 1 if code of current (NULL: no current class) may use target: same class,
 // public target, same runtime package, or the trusted fallback when asked.
+// An array class counts as its innermost element class (primitive: 1).
 int QORclassIsClassAccessible(QORExecutionEnv* ee, QORClassBlock* current, QORClassBlock* target,
                               int trustedFallback);
 

@@ -202,15 +202,17 @@ int QORcpResolveEntry(QORExecutionEnv* ee, QORClassBlock* current, QORConstantPo
         QORmicrolockRelease(cpLock());
         return 1;
     }
+    // Readers test the type byte without the lock and then read the word:
+    // the word is stored first and the type byte published after it.
     if (!(types[classIndex] & QOR_CP_RESOLVED)) {
         classID = (uint32_t)words[classIndex];
         words[classIndex] = (QORWord)cls;
-        types[classIndex] = QOR_CP_RESOLVED | QOR_CP_RESOLVED_CLASS;
+        __atomic_store_n(&types[classIndex], (uint8_t)(QOR_CP_RESOLVED | QOR_CP_RESOLVED_CLASS), __ATOMIC_RELEASE);
         replacedClass = true;
     }
     if (member && !(types[index] & QOR_CP_RESOLVED)) {
         words[index] = member;
-        types[index] = memberType;
+        __atomic_store_n(&types[index], memberType, __ATOMIC_RELEASE);
     }
     QORmicrolockRelease(cpLock());
     if (replacedClass)

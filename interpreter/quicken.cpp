@@ -26,6 +26,14 @@ static inline unsigned entryTag(const QORConstantPool* cp, unsigned index) {
     return QORcpEntryTypes(cp) == nullptr ? 0 : QORcpEntryTag(cp, index);
 }
 
+// Whether entry index is resolved. Another thread may resolve it at any
+// moment: the acquiring load orders the read of the entry's word after it,
+// so a resolved type byte is never paired with the unresolved word.
+static inline bool entryResolved(const QORConstantPool* cp, unsigned index) {
+    const uint8_t* t = QORcpEntryTypes(cp);
+    return t == nullptr || (__atomic_load_n(&t[index], __ATOMIC_ACQUIRE) & QOR_CP_RESOLVED) != 0;
+}
+
 // The class of the method running on the thread's top frame.
 static QORClassBlock* currentClass(QORExecutionEnv* ee) {
     QORMethodBlock* mb = QORCCMcurrentMethod(ee);
@@ -69,7 +77,7 @@ int QORquickenSelectOpcode(QORExecutionEnv* ee, uint8_t buf[3], const uint8_t* p
     unsigned index = (QORopFlags[op] & QOR_OPF_CP1) ? buf[1] : QORopU2(buf + 1);
 
     QORClassBlock* current = currentClass(ee);
-    if (!QORcpEntryIsResolved(cp, index)) {
+    if (!entryResolved(cp, index)) {
         if (!QORinterpResolveEntry(ee, current, cp, index))
             return QOR_QUICKEN_EXCEPTION;
     }
@@ -198,9 +206,9 @@ int QORinterpResolveConstant(QORExecutionEnv* ee, QORWord* slot, QORConstantPool
     unsigned tag = entryTag(cp, index);
     if (tag != QOR_CP_CLASS && tag != QOR_CP_RESOLVED_CLASS)
         return 0;
-    if (!QORcpEntryIsResolved(cp, index)) {
+    if (!entryResolved(cp, index)) {
         QORcsBecomeGCSafe(ee);
-        int ok = QORcpEntryIsResolved(cp, index) || QORinterpResolveEntry(ee, currentClass(ee), cp, index);
+        int ok = entryResolved(cp, index) || QORinterpResolveEntry(ee, currentClass(ee), cp, index);
         QORcsBecomeGCUnsafe(ee);
         if (!ok)
             return 0;

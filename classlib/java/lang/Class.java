@@ -366,16 +366,26 @@ public final class Class implements Serializable {
         // The defining loader knows the class from now on: a second
         // definition of the name by it fails with LinkageError.
         addToLoaderCache(l);
-        String superName = getSuperClassName(l);
-        if (superName != null) {
-            loadSuperClass(l, superName);
-        }
-        int n = getNumInterfaces();
-        for (int i = 0; i < n; i++) {
-            String name = getInterfaceName(i, l);
-            if (name != null) {
-                loadSuperClass(l, name);
+        try {
+            String superName = getSuperClassName(l);
+            if (superName != null) {
+                loadSuperClass(l, superName);
             }
+            int n = getNumInterfaces();
+            for (int i = 0; i < n; i++) {
+                String name = getInterfaceName(i, l);
+                if (name != null) {
+                    loadSuperClass(l, name);
+                }
+            }
+        } catch (RuntimeException e) {
+            // A class whose supertypes cannot be loaded counts as absent in
+            // the loader cache, so a later definition of the name can work.
+            setErrorFlag();
+            throw e;
+        } catch (Error e) {
+            setErrorFlag();
+            throw e;
         }
         linkSuperClasses();
         notifyClassLoaded();
