@@ -76,11 +76,18 @@ int QORgcStressDue() {
     return (n / every) % 4 == 0 ? 2 : 1;
 }
 
-int QORgcStressAtSafePoint(QORExecutionEnv* ee) {
+int QORgcStressPollDue(void) {
     uint32_t every = __atomic_load_n(&stressEvery, __ATOMIC_RELAXED);
     if (every == 0 || !collectorEnabled)
         return 0;
-    if (__atomic_add_fetch(&stressPollCount, 1, __ATOMIC_RELAXED) % every != 0)
+    // Polls outnumber allocations by far: they collect at a wider interval,
+    // which keeps a stressed run of a loop-heavy program within minutes.
+    const uint64_t interval = (uint64_t)every * QOR_GC_STRESS_POLL_FACTOR;
+    return __atomic_add_fetch(&stressPollCount, 1, __ATOMIC_RELAXED) % interval == 0;
+}
+
+int QORgcStressAtSafePoint(QORExecutionEnv* ee) {
+    if (!QORgcStressPollDue())
         return 0;
     QOR_ASSERT_GC_UNSAFE(ee);
     return QORgcRunCollectionSafe(ee, 1);

@@ -242,11 +242,17 @@ void QORgcStressPoisonRange(QORWord from, QORWord to);
 void QORgcStressPoisonReserve(QORGenSpace* space);
 // The stress setting's hook for safe points of GC-unsafe code (the
 // interpreter's polls, with its state saved as for a rendezvous): while the
-// setting is on, every nth call runs a collection (QORgcRunCollectionSafe
+// setting is on, every (n * QOR_GC_STRESS_POLL_FACTOR)th call runs a collection (QORgcRunCollectionSafe
 // with one byte) and returns 1; otherwise, and always without the setting,
 // it does nothing and returns 0. Objects held outside GC-visible cells are
 // stale after a 1.
 int QORgcStressAtSafePoint(QORExecutionEnv* ee);
+// Counts one poll; 1 when the stress setting wants a collection at it (the
+// caller then saves its state and calls QORgcStressAtSafePoint's collection
+// through QORgcRunCollectionSafe), else 0.
+int QORgcStressPollDue(void);
+// Polls per stressed collection, as a multiple of the allocation interval.
+enum : uint32_t { QOR_GC_STRESS_POLL_FACTOR = 16 };
 // The n of the stress setting (0: off).
 uint32_t QORgcStressEvery();
 // Called by the allocators' fast path: 0 normally; 1 when this allocation

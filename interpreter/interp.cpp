@@ -18,6 +18,7 @@
 #include "classes/classblock.h"
 #include "classes/opcodes.h"
 #include "gc/alloc.h"
+#include "gc/collect.h"
 #include "gc/heap.h"
 #include "interpreter/interp-internal.h"
 #include "interpreter/javamath.h"
@@ -208,6 +209,25 @@ static inline bool chargeBranch(QORMethodBlock* mb) {
 #define GC_REQUESTED() (__atomic_load_n(&QORglobals.gcSafeState.requested, __ATOMIC_SEQ_CST) != 0)
 #define GC_WAIT() QORcsReachConsistentState(ee, &QORglobals.gcSafeState, ee, 1)
 
+#if QOR_DEBUG
+// The GC-stress test aid collects at polls too. After a poll that collected
+// and re-executes its instruction, the thread's next poll is let through,
+// so that the instruction gets past it whatever the stress interval.
+static thread_local bool stressJustRan;
+static inline bool stressPollDue() {
+    if (stressJustRan) {
+        stressJustRan = false;
+        return false;
+    }
+    return QORgcStressPollDue() != 0;
+}
+#define STRESS_DUE() stressPollDue()
+#define STRESS_RUN() ((void)QORgcRunCollectionSafe(ee, 1), stressJustRan = true)
+#else
+#define STRESS_DUE() false
+#define STRESS_RUN() ((void)0)
+#endif
+
 // The three GC polls. Method entry continues with the first instruction;
 // a backward branch (or ret) and a return execute their instruction again.
 #define POLL_AT_ENTRY()                    \
@@ -215,6 +235,10 @@ static inline bool chargeBranch(QORMethodBlock* mb) {
         if (GC_REQUESTED()) {              \
             SAVE_STATE();                  \
             GC_WAIT();                     \
+            RELOAD_STATE();                \
+        } else if (STRESS_DUE()) {         \
+            SAVE_STATE();                  \
+            STRESS_RUN();                  \
             RELOAD_STATE();                \
         }                                  \
     } while (0)
@@ -227,6 +251,12 @@ static inline bool chargeBranch(QORMethodBlock* mb) {
             GC_WAIT();                     \
             RELOAD_STATE();                \
             NEXT();                        \
+        } else if (STRESS_DUE()) {         \
+            sp = (spBeforeBranch);         \
+            SAVE_STATE();                  \
+            STRESS_RUN();                  \
+            RELOAD_STATE();                \
+            NEXT();                        \
         }                                  \
     } while (0)
 
@@ -235,6 +265,11 @@ static inline bool chargeBranch(QORMethodBlock* mb) {
         if (GC_REQUESTED()) {              \
             SAVE_STATE();                  \
             GC_WAIT();                     \
+            RELOAD_STATE();                \
+            NEXT();                        \
+        } else if (STRESS_DUE()) {         \
+            SAVE_STATE();                  \
+            STRESS_RUN();                  \
             RELOAD_STATE();                \
             NEXT();                        \
         }                                  \

@@ -3,7 +3,8 @@
 // or by wait, and after collections (which may deflate idle monitors); a
 // recursively held lock converted by contention keeps its depth; threads
 // waiting while collections run are all woken; interrupts aimed at a
-// waiting thread are never lost; many short threads lock, wait and exit.
+// waiting thread, or at one blocked entering a monitor, are never lost;
+// many short threads lock, wait and exit.
 public class MonitorStates {
     static final int WAITERS = 5;
 
@@ -232,11 +233,42 @@ public class MonitorStates {
         System.out.println("churn total " + total[0] + " held " + Thread.holdsLock(a) + Thread.holdsLock(b));
     }
 
+    // An interrupt aimed at a thread blocked entering a monitor does not
+    // break the lock: the thread enters once the lock is free, finds its
+    // interrupt pending, and its next wait throws at once.
+    static void interruptWhileBlocked() throws InterruptedException {
+        final Object o = new Object();
+        final String[] seen = new String[1];
+        Thread t = new Thread() {
+            public void run() {
+                synchronized (o) {
+                    String s = "entered, interrupt pending " + isInterrupted();
+                    try {
+                        o.wait();
+                        s += ", wait returned";
+                    } catch (InterruptedException e) {
+                        s += ", wait threw, pending " + isInterrupted();
+                    }
+                    seen[0] = s;
+                }
+            }
+        };
+        synchronized (o) {
+            t.start();
+            Thread.sleep(20);       // most likely blocked on o by now
+            t.interrupt();
+            Thread.sleep(10);
+        }
+        t.join();
+        System.out.println("blocked thread " + seen[0]);
+    }
+
     public static void main(String[] args) throws InterruptedException {
         hashes();
         recursionKept();
         waitAcrossCollections();
         interruptsNotLost();
         churn();
+        interruptWhileBlocked();
     }
 }

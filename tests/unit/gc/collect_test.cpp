@@ -361,7 +361,7 @@ TEST_F(GCTest, StressCollectsEveryNthAllocationWithPoisonedFromSpace) {
 
 // The safe-point hook of the stress setting collects at every nth call and
 // does nothing without the setting; objects in cells follow.
-TEST_F(GCTest, StressAtSafePointsCollectsEveryNthPoll) {
+TEST_F(GCTest, StressAtSafePointsCollectsAtTheirWiderInterval) {
     ASSERT_TRUE(createHeap());
     QORObjectCell* c = globalCell();
     unsafe();
@@ -373,10 +373,12 @@ TEST_F(GCTest, StressAtSafePointsCollectsEveryNthPoll) {
     safe();
     QORgcStressSet(4, 1);
     unsafe();
+    // Polls collect every (4 x the poll factor)th time.
+    const int interval = 4 * (int)QOR_GC_STRESS_POLL_FACTOR;
     int collected = 0;
-    for (int i = 1; i <= 12; i++) {
+    for (int i = 1; i <= 3 * interval; i++) {
         int r = QORgcStressAtSafePoint(ee);
-        EXPECT_EQ(r, i % 4 == 0 ? 1 : 0) << i;
+        EXPECT_EQ(r, i % interval == 0 ? 1 : 0) << i;
         collected += r;
     }
     EXPECT_EQ(collected, 3);

@@ -93,10 +93,10 @@ TEST_F(MonitorErrorsTest, ExitOfAnotherObjectKeepsTheHeldOneAndRaises) {
     // but monitorexit); other was never locked.
     EXPECT_EQ(QORsyncState(other->syncWord), (unsigned)QOR_SYNC_UNLOCKED);
     EXPECT_NE(QORsyncState(o->syncWord), (unsigned)QOR_SYNC_UNLOCKED);
-    QORcsBecomeGCSafe(ee());
+    // The test thread is GC-safe between calls.
     EXPECT_EQ(QORobjectHoldsLock(ee(), &cell), 1);
     EXPECT_EQ(QORobjectUnlock(ee(), &cell), 1);
-    QORcsBecomeGCUnsafe(ee());
+    EXPECT_EQ(QORobjectHoldsLock(ee(), &cell), 0);
 }
 
 TEST_F(MonitorErrorsTest, SynchronizedMethodWhoseMonitorItsCodeReleased) {
