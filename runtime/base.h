@@ -37,7 +37,7 @@ static_assert(sizeof(QORWord) == sizeof(void*), "QORWord must be pointer-sized")
 static_assert(sizeof(QORWord) == 4, "the ARM build is 32-bit");
 #endif
 
-// Bytes the Parts give as ARM native-stack budgets are doubled on the host.
+// Native-stack budgets are stated in ARM bytes; the host doubles them.
 #if QOR_TARGET_ARM
 #define QOR_STACK_BUDGET(armBytes) (armBytes)
 #else

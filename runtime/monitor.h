@@ -16,7 +16,7 @@
 // The owner's recursion count moves with the lock: from the fast record into
 // the monitor on inflation, and back out only by unlocking.
 //
-// Exceptions: the operations that the Parts let raise IllegalMonitorStateException,
+// Exceptions: the operations that may raise IllegalMonitorStateException,
 // InterruptedException or OutOfMemoryError return 0 and record which error in
 // the calling thread's sync error (QORsyncTakeError), with its class and
 // message in QORsyncErrorTable; the caller turns it into the pending Java

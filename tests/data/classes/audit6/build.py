@@ -5,7 +5,7 @@ writes each class file as NAME.bytes into changed/ beside this script
 
 src/v1 holds the first versions of the classes and a6.Client, compiled
 together; src/v2 holds the second versions of the library classes, compiled
-on their own. changed/ gets a6.Client, its anonymous class, a6.GoneUser and the subclasses in V1_ONLY
+on their own. changed/ gets a6.Client, its anonymous class, a6.GoneUser, a6.TrustedClient and the subclasses in V1_ONLY
 from v1 and every class of v2; a6.Gone is
 left out, so that the catch clause naming it cannot be resolved.
 
@@ -46,10 +46,14 @@ def main():
         ecj(os.path.join(HERE, "src", "v1"), v1, boot)
         ecj(os.path.join(HERE, "src", "v2"), v2, boot)
         for n in sorted(os.listdir(os.path.join(v1, "a6"))):
-            if n.startswith("Client") or n.startswith("GoneUser") or n in V1_ONLY:
+            if n.startswith(("Client", "GoneUser", "TrustedClient")) or n in V1_ONLY:
                 shutil.copyfile(os.path.join(v1, "a6", n), os.path.join(dest, "a6", n[:-len(".class")] + ".bytes"))
-        for n in sorted(os.listdir(os.path.join(v2, "a6"))):
-            shutil.copyfile(os.path.join(v2, "a6", n), os.path.join(dest, "a6", n[:-len(".class")] + ".bytes"))
+        for root, _, names in os.walk(v2):
+            for n in sorted(names):
+                rel = os.path.relpath(os.path.join(root, n), v2)
+                out = os.path.join(dest, rel[:-len(".class")] + ".bytes")
+                os.makedirs(os.path.dirname(out), exist_ok=True)
+                shutil.copyfile(os.path.join(root, n), out)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ public class Lib {
     public static int sm() { return 4; }
     public int im() { return 5; }
 
+    public int pm() { return 6; }
     public int gone() { return 7; }
     public int goneField = 8;
 }

@@ -6,5 +6,6 @@ public class Lib {
     public final int fin = 3;
     public int sm() { return 4; }
     public static int im() { return 5; }
+    private int pm() { return 6; }
 
 }
