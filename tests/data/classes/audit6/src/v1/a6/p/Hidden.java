@@ -1,0 +1,5 @@
+package a6.p;
+
+public class Hidden {
+    public static int count = 1;
+}
