@@ -76,6 +76,12 @@ int QORgcStressDue() {
     return (n / every) % 4 == 0 ? 2 : 1;
 }
 
+// The object in java.lang.ref.Reference's lock slot, or 0 before it exists.
+static QORWord referenceLockObject() {
+    QORWord* slot = QORglobals.referenceLockSlot;
+    return slot ? *slot : 0;
+}
+
 int QORgcStressPollDue(void) {
     uint32_t every = __atomic_load_n(&stressEvery, __ATOMIC_RELAXED);
     if (every == 0 || !collectorEnabled)
@@ -86,11 +92,25 @@ int QORgcStressPollDue(void) {
     return __atomic_add_fetch(&stressPollCount, 1, __ATOMIC_RELAXED) % interval == 0;
 }
 
+int QORgcStressCollectAtPoll(QORExecutionEnv* ee) {
+    QOR_ASSERT_GC_UNSAFE(ee);
+    QORcsBecomeGCSafe(ee);
+    // A thread inside the class library's reference lock never collects in
+    // the product (the reference handler reads the pending list and waits
+    // without allocating); a forced collection there would enqueue behind
+    // its back and lose the wake-up.
+    QORObjectCell* lockCell = referenceLockObject() != 0 ? (QORObjectCell*)QORglobals.referenceLockSlot : nullptr;
+    int r = 0;
+    if (lockCell == nullptr || !QORobjectHoldsLock(ee, lockCell))
+        r = QORgcRunCollection(ee, 1, nullptr, nullptr);
+    QORcsBecomeGCUnsafe(ee);
+    return r;
+}
+
 int QORgcStressAtSafePoint(QORExecutionEnv* ee) {
     if (!QORgcStressPollDue())
         return 0;
-    QOR_ASSERT_GC_UNSAFE(ee);
-    return QORgcRunCollectionSafe(ee, 1);
+    return QORgcStressCollectAtPoll(ee);
 }
 
 void QORgcStressPoisonRange(QORWord from, QORWord to) {
@@ -104,11 +124,6 @@ void QORgcStressPoisonReserve(QORGenSpace* space) { QORgcStressPoisonRange(space
 
 // ---- Entry points ------------------------------------------------------------------------
 
-// The object in java.lang.ref.Reference's lock slot, or 0 before it exists.
-static QORWord referenceLockObject() {
-    QORWord* slot = QORglobals.referenceLockSlot;
-    return slot ? *slot : 0;
-}
 
 int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retry, void* retryData) {
     QOR_ASSERT_GC_SAFE(ee);

@@ -248,9 +248,12 @@ void QORgcStressPoisonReserve(QORGenSpace* space);
 // stale after a 1.
 int QORgcStressAtSafePoint(QORExecutionEnv* ee);
 // Counts one poll; 1 when the stress setting wants a collection at it (the
-// caller then saves its state and calls QORgcStressAtSafePoint's collection
-// through QORgcRunCollectionSafe), else 0.
+// caller then saves its state and calls QORgcStressCollectAtPoll), else 0.
 int QORgcStressPollDue(void);
+// The stressed collection of a poll, from GC-unsafe code with its state
+// saved; skipped (0) while the thread holds the reference lock. 1 when it
+// collected.
+int QORgcStressCollectAtPoll(QORExecutionEnv* ee);
 // Polls per stressed collection, as a multiple of the allocation interval.
 enum : uint32_t { QOR_GC_STRESS_POLL_FACTOR = 16 };
 // The n of the stress setting (0: off).

@@ -222,7 +222,7 @@ static inline bool stressPollDue() {
     return QORgcStressPollDue() != 0;
 }
 #define STRESS_DUE() stressPollDue()
-#define STRESS_RUN() ((void)QORgcRunCollectionSafe(ee, 1), stressJustRan = true)
+#define STRESS_RUN() ((void)QORgcStressCollectAtPoll(ee), stressJustRan = true)
 #else
 #define STRESS_DUE() false
 #define STRESS_RUN() ((void)0)

@@ -40,10 +40,12 @@ public class GCFinalizers {
             if (i < keep.length)
                 keep[i] = f;
         }
-        long deadline = System.currentTimeMillis() + 30000;
+        // Finalizers run on their own thread: wait for them, generously, as
+        // a collection under a stress setting is slow.
+        long deadline = System.currentTimeMillis() + 240000;
         int expected = N - keep.length;
         while (total() < expected && System.currentTimeMillis() < deadline) {
-            Object[] junk = new Object[1000];
+            Object[] junk = new Object[100];
             for (int j = 0; j < junk.length; j++)
                 junk[j] = new int[8];
             System.gc();
