@@ -1,6 +1,7 @@
 // Test natives of tests/java/jni/JniData.java: fields, arrays and strings
 // through JNI, reporting what they read as Strings.
 #include "include/jni.h"
+#include "tests/java/natives/report.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -8,50 +9,6 @@
 #include <string>
 
 namespace {
-
-std::string lines;
-
-void line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void line(const char* fmt, ...) {
-    char buf[600];
-    va_list args;
-    va_start(args, fmt);
-    vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
-    if (!lines.empty())
-        lines += "\n";
-    lines += buf;
-}
-
-jstring flush(JNIEnv* env) {
-    jstring s = (*env)->NewStringUTF(env, lines.c_str());
-    lines.clear();
-    return s;
-}
-
-std::string pendingName(JNIEnv* env) {
-    jthrowable e = (*env)->ExceptionOccurred(env);
-    if (e == nullptr)
-        return "none";
-    (*env)->ExceptionClear(env);
-    jclass cls = (*env)->GetObjectClass(env, e);
-    jclass classClass = (*env)->GetObjectClass(env, cls);
-    jmethodID getName = (*env)->GetMethodID(env, classClass, "getName", "()Ljava/lang/String;");
-    jstring name = (jstring)(*env)->CallObjectMethod(env, cls, getName);
-    const char* c = (*env)->GetStringUTFChars(env, name, nullptr);
-    std::string r = c;
-    (*env)->ReleaseStringUTFChars(env, name, c);
-    return r;
-}
-
-std::string utf(JNIEnv* env, jobject s) {
-    if (s == nullptr)
-        return "null";
-    const char* c = (*env)->GetStringUTFChars(env, (jstring)s, nullptr);
-    std::string r = c;
-    (*env)->ReleaseStringUTFChars(env, (jstring)s, c);
-    return r;
-}
 
 std::string hexBytes(const char* p, size_t n) {
     std::string r;

@@ -1,6 +1,7 @@
 // Test natives of tests/java/jni/JniJnu.java: the JNU utilities as the
 // class-library natives use them.
 #include "include/jni.h"
+#include "tests/java/natives/report.h"
 #include "jni/jnu.h"
 
 #include <cerrno>
@@ -10,35 +11,6 @@
 #include <string>
 
 namespace {
-
-std::string lines;
-
-void line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void line(const char* fmt, ...) {
-    char buf[600];
-    va_list args;
-    va_start(args, fmt);
-    vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
-    if (!lines.empty())
-        lines += "\n";
-    lines += buf;
-}
-
-jstring flush(JNIEnv* env) {
-    jstring s = (*env)->NewStringUTF(env, lines.c_str());
-    lines.clear();
-    return s;
-}
-
-std::string utf(JNIEnv* env, jobject s) {
-    if (s == nullptr)
-        return "null";
-    const char* c = (*env)->GetStringUTFChars(env, (jstring)s, nullptr);
-    std::string r = c;
-    (*env)->ReleaseStringUTFChars(env, (jstring)s, c);
-    return r;
-}
 
 // The pending exception as "Class: message" (cleared), or "none".
 std::string pending(JNIEnv* env) {

@@ -2,6 +2,7 @@
 // first chunk, local frames, capacity, deletion, global and weak global
 // references and ExceptionDescribe.
 #include "include/jni.h"
+#include "tests/java/natives/report.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,42 +12,6 @@
 namespace {
 
 jobject keptRef; // a global reference between calls
-
-std::string lines;
-
-void line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void line(const char* fmt, ...) {
-    char buf[400];
-    va_list args;
-    va_start(args, fmt);
-    vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
-    if (!lines.empty())
-        lines += "\n";
-    lines += buf;
-}
-
-jstring flush(JNIEnv* env) {
-    jstring s = (*env)->NewStringUTF(env, lines.c_str());
-    lines.clear();
-    return s;
-}
-
-// The pending exception's class name (cleared), or "none".
-std::string pendingName(JNIEnv* env) {
-    jthrowable e = (*env)->ExceptionOccurred(env);
-    if (e == nullptr)
-        return "none";
-    (*env)->ExceptionClear(env);
-    jclass cls = (*env)->GetObjectClass(env, e);
-    jclass classClass = (*env)->GetObjectClass(env, cls);
-    jmethodID getName = (*env)->GetMethodID(env, classClass, "getName", "()Ljava/lang/String;");
-    jstring name = (jstring)(*env)->CallObjectMethod(env, cls, getName);
-    const char* c = (*env)->GetStringUTFChars(env, name, nullptr);
-    std::string r = c;
-    (*env)->ReleaseStringUTFChars(env, name, c);
-    return r;
-}
 
 } // namespace
 
