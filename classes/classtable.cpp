@@ -11,6 +11,7 @@
 #include "runtime/stacks.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/typeid.h"
 
 // The image's class blocks are weak references: an executable or test

@@ -7,7 +7,8 @@
 #include "gc/heap.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
 #include "jni.h"
 #include "runtime/object.h"
 

@@ -18,7 +18,7 @@
 #include "include/jni.h"
 #include "runtime/ee.h"
 #include "runtime/frames.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 
 struct QORObjectCell;
 struct QORObjectHeader;

@@ -19,6 +19,7 @@
 #include "gc/alloc.h"
 #include "runtime/format.h"
 #include "runtime/globals.h"
+#include "runtime/wellknown.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"

@@ -5,7 +5,6 @@
 #include "jni/jnienv.h"
 
 #include "gc/roots.h"
-#include "runtime/globals.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
 

@@ -12,6 +12,7 @@
 #include "runtime/frames.h"
 #include "gc/roots.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"

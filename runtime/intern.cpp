@@ -9,6 +9,7 @@
 #include "gc/roots.h"
 #include "jni.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/typeidhash.h"
 

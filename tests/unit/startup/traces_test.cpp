@@ -15,6 +15,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/stacktrace.h"
 #include "runtime/timestamps.h"
