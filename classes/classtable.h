@@ -9,7 +9,7 @@
 #pragma once
 
 #include "classes/classblock.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "classes/classblock.h"
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 

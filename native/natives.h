@@ -10,7 +10,7 @@
 #pragma once
 
 #include "include/jni.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 // The image's generated layout header defines many macros, so only a file
 // that asks for the layout check (and includes this header last) gets it.

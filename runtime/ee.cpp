@@ -186,6 +186,18 @@ void QORthreadPostExit(QORExecutionEnv* ee) {
         ee->exitPosted = 1;
 }
 
+// ---- A Thread object's environment ---------------------------------------------------
+
+QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread) {
+    const QORWord* slots = (const QORWord*)thread;
+    return (QORExecutionEnv*)(QORWord)(uint64_t)QORslotGetLong(&slots[QOR_THREADNATIVE_EETOP_SLOT]);
+}
+
+void QORthreadNativeSetEETop(QORObjectHeader* thread, QORExecutionEnv* ee) {
+    QORWord* slots = (QORWord*)thread;
+    QORslotSetLong(&slots[QOR_THREADNATIVE_EETOP_SLOT], (int64_t)(QORWord)ee);
+}
+
 // ---- Exceptions without allocation ---------------------------------------------------------------------
 
 int QORthreadRaisePreallocated(QORExecutionEnv* ee, QORObjectCell* errorCell) {

@@ -4,7 +4,7 @@
 // sync word, and the identity hash: reading, installing and mixing it.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORClassBlock;
 struct QORExecutionEnv;

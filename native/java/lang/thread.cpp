@@ -23,18 +23,6 @@
 
 static inline QORExecutionEnv* eeOf(JNIEnv* env) { return QORjniEE(env); }
 
-// ---- eetop ------------------------------------------------------------------------------
-
-QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread) {
-    const QORWord* slots = (const QORWord*)thread;
-    return (QORExecutionEnv*)(QORWord)(uint64_t)QORslotGetLong(&slots[QOR_THREADNATIVE_EETOP_SLOT]);
-}
-
-void QORthreadNativeSetEETop(QORObjectHeader* thread, QORExecutionEnv* ee) {
-    QORWord* slots = (QORWord*)thread;
-    QORslotSetLong(&slots[QOR_THREADNATIVE_EETOP_SLOT], (int64_t)(QORWord)ee);
-}
-
 // The environment of Thread object t (a reference), read GC-unsafe. Caller
 // holds the thread-list lock, so the environment cannot be freed meanwhile.
 static QORExecutionEnv* targetEE(QORExecutionEnv* ee, jobject t) {
