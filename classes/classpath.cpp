@@ -16,6 +16,7 @@ extern QORObjectCell* QORclassCreateFromClassFile(QORExecutionEnv* ee, const uin
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "runtime/globals.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
@@ -541,8 +542,6 @@ out:
 }
 
 // ---- System class loader ---------------------------------------------------------------
-
-extern const QORClassBlock java_lang_ClassLoader_Classblock __attribute__((weak));
 
 QORObjectCell* QORclassGetSystemLoader(QORExecutionEnv* ee) {
     if (QORglobals.systemClassLoaderCell == nullptr) {

@@ -5,6 +5,7 @@
 #include "classes/access.h"
 #include "classes/classblock.h"
 #include "classes/classtable.h"
+#include "classes/imagesyms.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "gc/roots.h"
@@ -23,10 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// StackTraceElement's class block, from the built-in class image; an
-// executable without the image has none and gets no elements.
-extern const QORClassBlock java_lang_StackTraceElement_Classblock;
-#pragma weak java_lang_StackTraceElement_Classblock
 // Making Strings needs the String class of the image: an executable without
 // it links no String maker, and then no element or stream line is made.
 #pragma weak QORnewStringUTF
