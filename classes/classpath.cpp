@@ -4,12 +4,6 @@
 
 #include "classes/zip.h"
 #include "classes/create.h"
-
-// Class creation joins the build with the loading path; until then a class
-// file found on the boot class path is refused with a clear error.
-extern QORObjectCell* QORclassCreateFromClassFile(QORExecutionEnv* ee, const uint8_t* bytes, size_t length,
-                                                  QORObjectCell* loader, const char* name, const char* location)
-    __attribute__((weak));
 #include "gc/roots.h"
 #include "jni/jnienv.h"
 #include "porting/io.h"
@@ -598,12 +592,8 @@ QORClassBlock* QORclassLoadBootstrapClass(QORExecutionEnv* ee, const char* name)
     QORclassPathFindClassFile(ee, name, buffer, QORclassPathGetBoot(), &result);
     QORClassBlock* cb = nullptr;
     if (result.found) {
-        QORObjectCell* cell = nullptr;
-        if (&QORclassCreateFromClassFile == nullptr)
-            QORthrowNoClassDefFoundError(ee, "class definition from class files is not available: %s", name);
-        else
-            cell = QORclassCreateFromClassFile(ee, result.bytes, (size_t)result.length, nullptr, name,
-                                               result.location);
+        QORObjectCell* cell =
+            QORclassCreateFromClassFile(ee, result.bytes, (size_t)result.length, nullptr, name, result.location);
         if (cell != nullptr) {
             cb = QORclassBlockOfJClass(ee, cell);
             QORglobalRootFree(ee, cell);

@@ -24,10 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// Making Strings needs the String class of the image: an executable without
-// it links no String maker, and then no element or stream line is made.
-#pragma weak QORnewStringUTF
-
 #if __has_include("romimage/layout.h")
 #include "romimage/layout.h"
 static_assert(QOR_THROWABLE_BACKTRACE_SLOT == QOR_BACKTRACE_FIELD_SLOT, "Throwable's backtrace field");
@@ -248,7 +244,7 @@ static void storeField(QORObjectCell* objCell, uint32_t slot, QORWord value) {
 static int makeElement(QORExecutionEnv* ee, QORLocalRootFrame* frame, const BacktraceEntry* e,
                        QORObjectCell* cell) {
     QORClassBlock* steClass = (QORClassBlock*)&java_lang_StackTraceElement_Classblock;
-    if (steClass == nullptr || &QORnewStringUTF == nullptr) {
+    if (steClass == nullptr) {
         QORthrowNoClassDefFoundError(ee, "java/lang/StackTraceElement");
         return 0;
     }
@@ -355,7 +351,7 @@ void QORthrowablePrintBacktrace(QORExecutionEnv* ee, QORObjectCell* throwableCel
     QORLocalRootFrame* frame = nullptr;
     QORObjectCell* line = nullptr;
     if (stream != nullptr) {
-        if (&QORnewStringUTF == nullptr || (println = printlnOf(env, stream)) == nullptr)
+        if ((println = printlnOf(env, stream)) == nullptr)
             return;
         if ((frame = pushRoots(ee)) == nullptr || (line = newRoot(ee, frame)) == nullptr) {
             QORexceptionClear(ee);
