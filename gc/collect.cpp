@@ -8,6 +8,7 @@
 #include "gc/collect.h"
 
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "classes/classtable.h"
 #include "classes/opcodes.h"
 #include "classes/unload.h"
@@ -33,10 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-// The static-data area of the built-in image: its first word is the slot
-// count n, slots 1..n follow. Absent until the image is linked in.
-extern QORWord* const QOR_staticData __attribute__((weak));
 
 // ---- Collector words -------------------------------------------------------------------
 
@@ -325,8 +322,6 @@ void QORgcScanClassRoots(QORExecutionEnv* ee, QORClassBlock* cb, QORGCSlotCallba
 
 // The class held in the first field of a java.lang.Class instance, or null
 // for any other object.
-extern QORClassBlock java_lang_Class_Classblock __attribute__((weak));
-
 QORClassBlock* QORgcClassOfClassInstance(QORObjectHeader* obj) {
     if (&java_lang_Class_Classblock == nullptr || QORobjectClass(obj) != &java_lang_Class_Classblock)
         return nullptr;

@@ -8,6 +8,7 @@
 
 #include "classes/access.h"
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "gc/alloc.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
@@ -17,16 +18,6 @@
 #include "runtime/object.h"
 #include "runtime/utils.h"
 
-extern const QORClassBlock java_lang_Class_Classblock;
-extern const QORClassBlock java_lang_reflect_Method_ArgumentException_Classblock;
-extern const QORClassBlock java_lang_reflect_Method_AccessException_Classblock;
-extern const QORClassBlock java_lang_reflect_Constructor_ArgumentException_Classblock;
-extern const QORClassBlock java_lang_reflect_Constructor_AccessException_Classblock;
-#pragma weak java_lang_Class_Classblock
-#pragma weak java_lang_reflect_Method_ArgumentException_Classblock
-#pragma weak java_lang_reflect_Method_AccessException_Classblock
-#pragma weak java_lang_reflect_Constructor_ArgumentException_Classblock
-#pragma weak java_lang_reflect_Constructor_AccessException_Classblock
 
 enum : int32_t {
     RESULT_ONE_WORD = 1,

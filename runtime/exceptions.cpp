@@ -28,10 +28,6 @@
 
 // ---- Exception classes ------------------------------------------------------------
 
-#define QOR_EXC_SYM_(name, sym) extern const QORClassBlock sym##_Classblock __attribute__((weak));
-QOR_THROWER_LIST(QOR_EXC_SYM_)
-#undef QOR_EXC_SYM_
-
 static const QORClassBlock* const imageExceptionClasses[QOR_EXC_COUNT] = {
 #define QOR_EXC_ROW_(name, sym) &sym##_Classblock,
     QOR_THROWER_LIST(QOR_EXC_ROW_)
