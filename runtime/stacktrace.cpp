@@ -140,12 +140,9 @@ void QORgcUnsafeFillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCe
 }
 
 void QORfillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCell) {
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     QORgcUnsafeFillInStackTrace(ee, throwableCell);
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
 }
 
 int32_t QORthrowableGetStackTraceDepth(QORExecutionEnv* ee, QORObjectCell* throwableCell) {
