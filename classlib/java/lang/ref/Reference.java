@@ -79,7 +79,8 @@ public abstract class Reference {
         q.enqueue(r);
     }
 
-    /* Full shutdown: hands every pending reference to its queue. */
+    /* Hands every pending reference to its queue (full shutdown, and
+     * runFinalization). */
     static void handleAllEnqueued() {
         Reference r;
         while ((r = takePending()) != null) {
