@@ -109,7 +109,7 @@ struct QOROldGeneration {
 struct QORGCAllocWords {
     QORWord allocTopAddress;   // &young allocTop
     QORWord allocLimitAddress; // &young allocLimit
-    QORWord heapFlag;          // 0 free, 1 held; taken by exchange, never waited for
+    QORWord heapFlag;          // 0 free, 1 held; taken by exchange around a bump
     QORWord reserved[3];
 };
 

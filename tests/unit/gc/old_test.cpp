@@ -294,8 +294,9 @@ TEST_F(OldGCTest, SavedWordsBeyondTheBorrowedAreaStillCompact) {
     for (uint32_t i = 0; i < N; i++) {
         proto[1] = QORsyncWithHash(QOR_SYNC_UNLOCKED, i + 11);
         proto[NODE_VALUE] = i;
-        if (i % 8 == 0) // a dead twin
+        if (i % 8 == 0) { // a dead twin
             ASSERT_NE(QORgcOldPromoteInto(old(), (QORObjectHeader*)proto, nodeClass.instanceSize), nullptr);
+        }
         QORWord o = (QORWord)QORgcOldPromoteInto(old(), (QORObjectHeader*)proto, nodeClass.instanceSize);
         ASSERT_NE(o, 0u) << i;
         store(&elems(arr->ref)[i], o);
