@@ -1,4 +1,3 @@
-//: own
 //: options -XfullShutdown
 // Daemon threads still sleeping, spinning and blocked in a wait when main
 // ends: the full shutdown cannot wait for them, so the VM ends at once with

@@ -1,4 +1,4 @@
-//: own
+//: own qor runs every pending finalizer at a full shutdown (-XfullShutdown, a qor option)
 //: options -XfullShutdown
 // At a full shutdown every pending finalizer runs, also those of objects
 // still reachable from static fields, each once and after the hooks (the

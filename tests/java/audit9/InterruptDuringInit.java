@@ -1,4 +1,4 @@
-//: own
+//: own qor holds interrupts back while a thread runs a class initialiser
 // Interrupts are held back while a thread runs a class initialiser: an
 // interrupt that arrives meanwhile breaks no wait inside the initialiser,
 // another thread sees it as pending, and the initialising thread finds it
@@ -46,6 +46,8 @@ public class InterruptDuringInit {
         }
         t.interrupt();
         System.out.println("pending while held back: " + t.isInterrupted());
+        // Time for a wait that the interrupt could break to see it.
+        Thread.sleep(200);
         synchronized (lock) {
             released = true;
             lock.notifyAll();

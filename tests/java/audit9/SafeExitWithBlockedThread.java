@@ -1,4 +1,3 @@
-//: own
 //: options -XsafeExit
 // System.exit on the main thread under the launcher's safe exit ends the
 // program although a non-daemon thread is blocked for ever: the hooks run,

@@ -1,4 +1,4 @@
-//: own
+//: own its natives exist only in qor's test image
 //: options -Xverify:none
 //: cp loading2/define
 // JNI DefineClass (tests/java/natives/loading2.cpp) beyond tests/java/jni's

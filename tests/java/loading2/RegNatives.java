@@ -1,4 +1,4 @@
-//: own
+//: own its natives exist only in qor's test image
 //: options -Xverify:none
 //: cp loading2/natives
 // RegisterNatives and UnregisterNatives (tests/java/natives/loading2.cpp) on

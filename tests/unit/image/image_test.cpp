@@ -4,8 +4,6 @@
 // miranda slots, interface tables, quickened and widened code, native
 // binding), the lookup's edge cases, and the builder's error reports on a
 // broken library.
-#if __has_include("romimage-fixture/image.h")
-
 #include "romimage-fixture/image.h"
 #include "romimage-fixture/layout.h"
 #include "romimage-fixture/testpaths.h"
@@ -635,21 +633,3 @@ TEST(ImageBuilder, RejectsBadArguments) {
 }
 
 }  // namespace
-
-#else
-
-#include "classes/preloader.h"
-
-#include <gtest/gtest.h>
-
-// This build tree does not build the fixture image (tools/ is not part of
-// it): the preloader links without an image and finds nothing.
-TEST(Image, WithoutAnImageNothingIsFound) {
-    EXPECT_EQ(QORpreloaderImagePresent(), 0);
-    EXPECT_EQ(QORpreloaderLookupClass(nullptr, 21, nullptr), nullptr);
-    EXPECT_EQ(QORpreloaderLookupClass(nullptr, 3, nullptr), nullptr);
-    EXPECT_EQ(QORpreloaderGetPrimitiveClass(16), nullptr);
-    EXPECT_STREQ(QORpreloaderGetClassLoaderNames(), "");
-}
-
-#endif

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Rebuilds the class-path fixtures of the start-up CLI tests from src/:
 app.jar (deflated, manifest with Main-Class and Class-Path: lib.jar, a
-resource), lib.jar, stored.jar (stored entries), classes/ (a class
+resource), lib.jar, multi.jar (Class-Path: missing.jar sub/extra.jar
+lib.jar, the first entry absent), sub/extra.jar, stored.jar (stored entries), classes/ (a class
 directory) and corrupt.jar (not an archive). Needs ecj."""
 import os
 import shutil
@@ -25,6 +26,13 @@ try:
         z.writestr("cp/message.txt", "a resource from app.jar\n")
     with zipfile.ZipFile(os.path.join(here, "lib.jar"), "w", zipfile.ZIP_DEFLATED) as z:
         z.write(cls("LibUtil.class"), "cp/LibUtil.class")
+    with zipfile.ZipFile(os.path.join(here, "multi.jar"), "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\nMain-Class: cp.MultiMain\r\n"
+                   "Class-Path: missing.jar sub/extra.jar lib.jar\r\n\r\n")
+        z.write(cls("MultiMain.class"), "cp/MultiMain.class")
+    os.makedirs(os.path.join(here, "sub"), exist_ok=True)
+    with zipfile.ZipFile(os.path.join(here, "sub", "extra.jar"), "w", zipfile.ZIP_DEFLATED) as z:
+        z.write(cls("SubUtil.class"), "cp/SubUtil.class")
     with zipfile.ZipFile(os.path.join(here, "stored.jar"), "w", zipfile.ZIP_STORED) as z:
         z.writestr("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\nMain-Class: cp.StoredMain\r\n\r\n")
         z.write(cls("StoredMain.class"), "cp/StoredMain.class")
