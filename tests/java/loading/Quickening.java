@@ -1,5 +1,5 @@
 //: options -Xverify:none
-//: cp loading2/quick
+//: cp defining/quick
 // Classes of a class-path folder (not of the image) resolved and quickened
 // at run time: field offsets of 300 words and more, volatile fields, the
 // invokespecial cases, interface calls, string, number and class constants,

@@ -1,7 +1,7 @@
 //: own its natives exist only in qor's test image
 //: options -Xverify:none
-//: cp loading2/natives
-// RegisterNatives and UnregisterNatives (tests/java/natives/loading2.cpp) on
+//: cp defining/natives
+// RegisterNatives and UnregisterNatives (tests/java/natives/defining.cpp) on
 // NativeHost, a class of the class path, and on a second NativeHost that a
 // user class loader defines from the same bytes: natives unbound until
 // registered, static and instance natives of several signatures, refused

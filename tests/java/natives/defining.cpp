@@ -1,4 +1,4 @@
-// Test natives of tests/java/loading2: RegisterNatives and UnregisterNatives
+// Test natives of tests/java/loading (DefineMore, RegNatives): RegisterNatives and UnregisterNatives
 // on classes loaded at run time and on a class of the image (RegNatives),
 // and DefineClass into the system and boot loaders (DefineMore).
 #include "include/jni.h"

@@ -1,7 +1,7 @@
 //: own its natives exist only in qor's test image
 //: options -Xverify:none
-//: cp loading2/define
-// JNI DefineClass (tests/java/natives/loading2.cpp) beyond tests/java/jni's
+//: cp defining/define
+// JNI DefineClass (tests/java/natives/defining.cpp) beyond tests/java/jni's
 // JniDefine: a class into the boot loader, a class without a name given, a
 // boot-loader class whose superclass only the class path has, the messages
 // of a truncated file, of bad magic, of a wrong name and of a duplicate, and

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Compiles the class-path fixtures of the tests in tests/java/loading2 and
+"""Compiles the class-path fixtures of the DefineMore, Quickening and RegNatives tests in tests/java/loading and
 writes each class file as NAME.bytes into natives/, define/ and quick/
 beside this script (committed; the test runner's "//: cp" directive copies
 them back as NAME.class into the class path of a run).

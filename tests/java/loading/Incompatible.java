@@ -1,5 +1,5 @@
 //: options -Xverify:none
-//: cp audit6/changed
+//: cp incompatible/changed
 // Classes changed incompatibly after their client was compiled: static and
 // instance members swapped, a final field written, removed and
 // abstract methods called, an interface that became a class and the

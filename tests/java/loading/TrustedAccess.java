@@ -1,5 +1,5 @@
 //: options -Xverify:none
-//: cp audit6/changed
+//: cp incompatible/changed
 //: own with verification off qor lets classes of one loader and domain use members that became inaccessible, where OpenJDK refuses them
 // With verification off, classes of one loader and one protection domain
 // trust each other: a class that became package-private, arrays of it of

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Compiles the class-path fixtures of tests/java/audit6/Incompatible.java and
+"""Compiles the class-path fixtures of tests/java/loading/Incompatible.java and
 writes each class file as NAME.bytes into changed/ beside this script
 (committed; the runner's "//: cp" directive copies them back as NAME.class).
 
