@@ -12,6 +12,7 @@
 #include "interpreter/interp.h"
 #include "jit/jit.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/intern.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"

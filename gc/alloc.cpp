@@ -3,18 +3,17 @@
 #include "gc/alloc.h"
 
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "gc/collect.h"
 #include "gc/heap.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
-#include "runtime/globals.h"
-#include "jni.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
+#include "include/jni.h"
 #include "runtime/object.h"
 
 #include <sched.h>
-
-// The class block of java.lang.Class comes from the built-in image.
-extern QORClassBlock java_lang_Class_Classblock __attribute__((weak));
 
 // ---- Heap flag -----------------------------------------------------------------------
 
@@ -173,7 +172,7 @@ static void retryClassInstanceOf(QORExecutionEnv* ee, void* request) {
 
 void QORgcRetryNewClassInstance(QORExecutionEnv* ee, void* request) {
     QOR_CHECK_MSG(&java_lang_Class_Classblock != nullptr, "the built-in class image is not linked");
-    ClassInstanceRequest r = {&java_lang_Class_Classblock, (QORClassBlock*)request};
+    ClassInstanceRequest r = {(QORClassBlock*)&java_lang_Class_Classblock, (QORClassBlock*)request};
     retryClassInstanceOf(ee, &r);
 }
 
@@ -249,7 +248,7 @@ QORObjectHeader* QORgcNewClassInstanceOf(QORExecutionEnv* ee, QORClassBlock* cla
 
 QORObjectHeader* QORgcNewClassInstance(QORExecutionEnv* ee, QORClassBlock* cb) {
     QOR_CHECK_MSG(&java_lang_Class_Classblock != nullptr, "the built-in class image is not linked");
-    return QORgcNewClassInstanceOf(ee, &java_lang_Class_Classblock, cb);
+    return QORgcNewClassInstanceOf(ee, (QORClassBlock*)&java_lang_Class_Classblock, cb);
 }
 
 int QORgcInitGlobalStateHook(int ok) { return ok; }

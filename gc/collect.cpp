@@ -8,6 +8,7 @@
 #include "gc/collect.h"
 
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "classes/classtable.h"
 #include "classes/opcodes.h"
 #include "classes/unload.h"
@@ -21,6 +22,7 @@
 #include "runtime/ee.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/intern.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
@@ -32,10 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-// The static-data area of the built-in image: its first word is the slot
-// count n, slots 1..n follow. Absent until the image is linked in.
-extern QORWord* const QOR_staticData __attribute__((weak));
 
 // ---- Collector words -------------------------------------------------------------------
 
@@ -324,8 +322,6 @@ void QORgcScanClassRoots(QORExecutionEnv* ee, QORClassBlock* cb, QORGCSlotCallba
 
 // The class held in the first field of a java.lang.Class instance, or null
 // for any other object.
-extern QORClassBlock java_lang_Class_Classblock __attribute__((weak));
-
 QORClassBlock* QORgcClassOfClassInstance(QORObjectHeader* obj) {
     if (&java_lang_Class_Classblock == nullptr || QORobjectClass(obj) != &java_lang_Class_Classblock)
         return nullptr;

@@ -14,6 +14,7 @@
 #include "runtime/javastart.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
+#include "runtime/stacktrace.h"
 #include "runtime/typeid.h"
 
 #include <cstdlib>
@@ -412,22 +413,13 @@ static int describeThroughJava(JNIEnv* env, jobject exception) {
     return 1;
 }
 
-// The VM's own stack-trace printer comes with the stack-trace module and is
-// referenced weakly; without it the exception's class name is printed.
-extern void QORprintExceptionStackTrace(QORExecutionEnv* ee) __attribute__((weak));
-
-static void printBruteForce(QORExecutionEnv* ee, jobject exc, QORObjectHeader* o) {
-    if (&QORprintExceptionStackTrace != nullptr) {
-        int entered = QORjniEnterUnsafe(ee);
-        ee->pendingExceptionCell->ref = (QORWord)QORjniDeref(exc);
-        ee->exceptionPending = 1;
-        QORjniLeaveUnsafe(ee, entered);
-        QORprintExceptionStackTrace(ee);
-        return;
-    }
-    char name[256];
-    if (o != nullptr && QORtypeidClassNameToCString((QORClassTypeID)QORobjectClass(o)->classTypeID, name, sizeof name))
-        QORconsolePrintf("%s\n", name);
+// Prints the exception with the VM's own stack-trace printer.
+static void printBruteForce(QORExecutionEnv* ee, jobject exc) {
+    int entered = QORjniEnterUnsafe(ee);
+    ee->pendingExceptionCell->ref = (QORWord)QORjniDeref(exc);
+    ee->exceptionPending = 1;
+    QORjniLeaveUnsafe(ee, entered);
+    QORprintExceptionStackTrace(ee);
 }
 
 void JNICALL QORjniExceptionDescribe(JNIEnv* env) {
@@ -443,11 +435,8 @@ void JNICALL QORjniExceptionDescribe(JNIEnv* env) {
     if (!describeThroughJava(env, exc) || ee->exceptionPending) {
         QORconsolePrintf("QORjniExceptionDescribe failed: couldn't print stack trace.\n");
         QORconsolePrintf("Using brute force method to print stack trace.\n");
-        int entered = QORjniEnterUnsafe(ee);
-        QORObjectHeader* o = (QORObjectHeader*)QORjniDeref(exc);
-        QORjniLeaveUnsafe(ee, entered);
         QORjniExceptionClear(env);
-        printBruteForce(ee, exc, o);
+        printBruteForce(ee, exc);
         QORjniExceptionClear(env);
     }
     QORjniDeleteLocalRef(env, exc);

@@ -18,7 +18,7 @@
 #include "include/jni.h"
 #include "runtime/ee.h"
 #include "runtime/frames.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 
 struct QORObjectCell;
 struct QORObjectHeader;
@@ -72,16 +72,8 @@ void QORjniDestroyVM(JavaVM* vm);
 
 // GC-unsafe window edges that nest: Enter returns 1 when it made the thread
 // GC-unsafe (so Leave must make it GC-safe again), 0 when it already was.
-static inline int QORjniEnterUnsafe(QORExecutionEnv* ee) {
-    if (!QORcsIsGCSafe(ee))
-        return 0;
-    QORcsBecomeGCUnsafe(ee);
-    return 1;
-}
-static inline void QORjniLeaveUnsafe(QORExecutionEnv* ee, int entered) {
-    if (entered)
-        QORcsBecomeGCSafe(ee);
-}
+static inline int QORjniEnterUnsafe(QORExecutionEnv* ee) { return QORcsEnterUnsafe(ee) ? 1 : 0; }
+static inline void QORjniLeaveUnsafe(QORExecutionEnv* ee, int entered) { QORcsLeaveUnsafe(ee, entered != 0); }
 
 // The referent of a reference (NULL reads as null). Caller is GC-unsafe.
 static inline QORWord QORjniDeref(const void* ref) {

@@ -2,7 +2,9 @@
 // the direct-buffer functions of the JNI function table.
 #include "jni/jnienv.h"
 
+#include "classes/classinit.h"
 #include "classes/loadercache.h"
+#include "classes/lookup.h"
 #include "classes/link.h"
 
 #include "classes/classblock.h"
@@ -19,6 +21,7 @@
 #include "gc/alloc.h"
 #include "runtime/format.h"
 #include "runtime/globals.h"
+#include "runtime/wellknown.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
@@ -28,8 +31,7 @@
 #include <cstring>
 
 // Stops the VM where a service of another module that this function needs
-// is not built yet, naming both.
-
+// is missing, naming both.
 [[noreturn]] static void missingService(QORExecutionEnv* ee, const char* function, const char* service) {
     char text[200];
     QORsnprintf(text, sizeof text, "%s is not available: %s is not built", function, service);
@@ -59,12 +61,6 @@ jclass JNICALL QORjniDefineClass(JNIEnv* env, const char* name, jobject loader, 
     }
     return cls;
 }
-
-// Class lookup by name comes with the class-loading module; referenced weakly
-// so that this file links before it exists.
-extern QORClassBlock* QORclassLookupByName(QORExecutionEnv* ee, const char* name, int initialise,
-                                           QORObjectCell* loader, QORObjectCell* protectionDomain, int throwError)
-    __attribute__((weak));
 
 jclass JNICALL QORjniFindClass(JNIEnv* env, const char* name) {
     QORExecutionEnv* ee = QORjniEE(env);
@@ -102,8 +98,6 @@ jclass JNICALL QORjniFindClass(JNIEnv* env, const char* name) {
         loader = caller->loaderCell;
         domain = caller->protectionDomainCell;
     }
-    if (&QORclassLookupByName == nullptr)
-        missingService(ee, "FindClass", "class lookup by name");
     QORClassBlock* cb = QORclassLookupByName(ee, name, 1, loader, domain, 1);
     if (cb == nullptr)
         return nullptr;
@@ -225,8 +219,6 @@ static DirectBufferSupport directBuffers;
 // A global reference to the Class of a boot class, or NULL (exception cleared).
 static jclass bootClassRef(JNIEnv* env, const char* name) {
     QORExecutionEnv* ee = QORjniEE(env);
-    if (&QORclassLookupByName == nullptr)
-        missingService(ee, "the direct-buffer support", "class lookup by name");
     QORClassBlock* cb = QORclassLookupByName(ee, name, 1, nullptr, nullptr, 1);
     if (cb == nullptr) {
         QORjniExceptionClear(env);
@@ -309,14 +301,10 @@ jlong JNICALL QORjniGetDirectBufferCapacity(JNIEnv* env, jobject buf) {
 
 // ---- Calling Java methods -----------------------------------------------------------------
 
-extern int QORclassInit(QORExecutionEnv* ee, QORClassBlock* cb) __attribute__((weak));
-
 // 1 when the class is initialised (now or before), 0 with its error pending.
 static int initClass(QORExecutionEnv* ee, QORClassBlock* cb) {
     if (*QORclassInitWordPtr(cb) & QOR_INIT_INITIALIZED)
         return 1;
-    if (&QORclassInit == nullptr)
-        missingService(ee, "GetMethodID of an uninitialised class", "class initialisation");
     return QORclassInit(ee, cb);
 }
 

@@ -22,6 +22,8 @@
 #include "runtime/exceptions.h"
 #include "runtime/ee.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"

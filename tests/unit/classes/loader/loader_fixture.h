@@ -17,6 +17,7 @@
 #include "gc/roots.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/timestamps.h"
 #include "runtime/typeid.h"

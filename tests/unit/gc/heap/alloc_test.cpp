@@ -242,6 +242,7 @@ TEST_F(HeapTest, ConcurrentAllocationsNeverOverlap) {
 
 #include "jni.h"
 #include "runtime/globals.h"
+#include "runtime/wellknown.h"
 
 #include <cstdarg>
 

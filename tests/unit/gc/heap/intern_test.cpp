@@ -205,8 +205,6 @@ TEST_F(InternTest, GrowsIntoLargerSegments) {
 
 // ---- String.intern ------------------------------------------------------------------
 
-extern QORObjectCell QORID_nullICell __attribute__((weak));
-
 namespace {
 
 QORWord* lastLocalRefSource;
@@ -250,7 +248,7 @@ TEST_F(InternTest, JavaStringInternFindsTheConstantAndAddsWeakEntries) {
     EXPECT_EQ(QORinternJavaString(env, &handle), r2);
 
     QORObjectCell nullHandle = {0};
-    EXPECT_EQ(QORinternJavaString(env, &nullHandle), (void*)&QORID_nullICell);
+    EXPECT_EQ(QORinternJavaString(env, &nullHandle), nullptr);
 }
 
 TEST_F(InternTest, BuiltInSegmentIsSearchedButNeverWritten) {

@@ -75,7 +75,7 @@ TEST_F(JNITest, ArraysHaveTheirClassesAndElementSizes) {
     jlongArray l = (*env)->NewLongArray(env, 3);
     jbyteArray b = (*env)->NewByteArray(env, 3);
     QORArrayObject* la = (QORArrayObject*)deref(l);
-    EXPECT_EQ(QORobjectClass((QORObjectHeader*)la), &jniTestPrimitiveArrays[QOR_BASIC_LONG]);
+    EXPECT_EQ(QORobjectClass((QORObjectHeader*)la), &QORnoimageArrayClasses[QOR_BASIC_LONG]);
     jlong v[3] = {INT64_MIN, -1, INT64_MAX};
     (*env)->SetLongArrayRegion(env, l, 0, 3, v);
     EXPECT_EQ(((int64_t*)QORarrayElements(la))[2], INT64_MAX);

@@ -24,11 +24,10 @@
 #include <vector>
 #include <cstring>
 
+#include "noimage.h"
+
 // A heap-independent object: a Class-like record whose first field slot
 // holds the class block, so QORclassBlockOfJClass finds it.
-extern QORClassBlock java_lang_String_Classblock;
-extern QORClassBlock jniTestPrimitiveArrays[QOR_BASIC_TYPE_COUNT];
-extern QORArrayClassInfo jniTestPrimitiveArrayInfo[QOR_BASIC_TYPE_COUNT];
 
 struct FakeClassObject {
     QORWord words[4];
@@ -69,14 +68,14 @@ protected:
         makeClass(&objectClass, "java/lang/Object", nullptr, 0);
         makeClass(&stringClass, "java/lang/String", &objectClass, 3);
         stringClass.cb.gcMap = (QORWord)1 << 2; // slot 2 (value) is a reference
-        java_lang_String_Classblock = stringClass.cb;
+        QORnoimage_java_lang_String = stringClass.cb;
         for (uint32_t t = QOR_BASIC_BOOLEAN; t <= QOR_BASIC_LONG; t++) {
             TestClass tc;
             makeArray(&tc, t, nullptr);
-            jniTestPrimitiveArrayInfo[t] = tc.arrayInfo;
-            jniTestPrimitiveArrays[t] = tc.cb;
-            jniTestPrimitiveArrays[t].constantPool = (QORConstantPool*)&jniTestPrimitiveArrayInfo[t];
-            jniTestPrimitiveArrays[t].classObjectCell = nullptr;
+            QORnoimageArrayInfo[t] = tc.arrayInfo;
+            QORnoimageArrayClasses[t] = tc.cb;
+            QORnoimageArrayClasses[t].constantPool = (QORConstantPool*)&QORnoimageArrayInfo[t];
+            QORnoimageArrayClasses[t].classObjectCell = nullptr;
         }
         makeArray(&objectArrayClass, QOR_BASIC_CLASS, &objectClass);
 
@@ -217,7 +216,7 @@ protected:
     jstring makeString(const uint16_t* chars, int32_t n, int32_t offset = 0) {
         QORObjectCell* sc = QORjniCreateLocalRef(ee);
         QORcsBecomeGCUnsafe(ee);
-        sc->ref = (QORWord)QORgcNewInstance(ee, &java_lang_String_Classblock);
+        sc->ref = (QORWord)QORgcNewInstance(ee, &QORnoimage_java_lang_String);
         QORcsBecomeGCSafe(ee);
         jobject s = (jobject)sc;
         jcharArray value = env[0]->NewCharArray(env, n + offset);

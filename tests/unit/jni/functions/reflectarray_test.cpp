@@ -5,10 +5,6 @@
 
 #include "reflect/reflect.h"
 
-extern QORClassBlock java_lang_Boolean_Classblock, java_lang_Character_Classblock, java_lang_Float_Classblock,
-    java_lang_Double_Classblock, java_lang_Byte_Classblock, java_lang_Short_Classblock,
-    java_lang_Integer_Classblock, java_lang_Long_Classblock;
-
 namespace {
 
 class ReflectArrayTest : public JNITest {
@@ -18,10 +14,10 @@ protected:
     void SetUp() override {
         JNITest::SetUp();
         // The wrapper classes: one value field (two slots for long and double).
-        QORClassBlock* wrappers[] = {&java_lang_Boolean_Classblock, &java_lang_Character_Classblock,
-                                     &java_lang_Float_Classblock,   &java_lang_Double_Classblock,
-                                     &java_lang_Byte_Classblock,    &java_lang_Short_Classblock,
-                                     &java_lang_Integer_Classblock, &java_lang_Long_Classblock};
+        QORClassBlock* wrappers[] = {&QORnoimage_java_lang_Boolean, &QORnoimage_java_lang_Character,
+                                     &QORnoimage_java_lang_Float,   &QORnoimage_java_lang_Double,
+                                     &QORnoimage_java_lang_Byte,    &QORnoimage_java_lang_Short,
+                                     &QORnoimage_java_lang_Integer, &QORnoimage_java_lang_Long};
         const char* names[] = {"java/lang/Boolean", "java/lang/Character", "java/lang/Float", "java/lang/Double",
                                "java/lang/Byte",    "java/lang/Short",     "java/lang/Integer", "java/lang/Long"};
         for (unsigned i = 0; i < 8; i++) {
@@ -32,8 +28,8 @@ protected:
         }
         makeArray(&stringArrayClass, QOR_BASIC_CLASS, &stringClass);
         // The fixture's Strings are instances of the image's String block.
-        stringArrayClass.arrayInfo.elementClass = &java_lang_String_Classblock;
-        stringArrayClass.arrayInfo.innermostClass = &java_lang_String_Classblock;
+        stringArrayClass.arrayInfo.elementClass = &QORnoimage_java_lang_String;
+        stringArrayClass.arrayInfo.innermostClass = &QORnoimage_java_lang_String;
     }
 
     // "Class: message" of the pending exception (then cleared), "" when none.

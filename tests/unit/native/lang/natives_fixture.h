@@ -27,9 +27,8 @@
 #include <string>
 #include <vector>
 
-// Image stand-ins (imagestubs.cpp).
-extern QORClassBlock java_lang_String_Classblock;
-extern QORClassBlock natImageArrays[18];
+// Image stand-ins (qor_noimage).
+#include "noimage.h"
 
 struct NatClass {
     QORClassBlock cb;
@@ -133,9 +132,9 @@ protected:
         makeArray(&integerArray, integer.cb.classTypeID, QOR_BASIC_CLASS, &integer);
         makeArray(&objectArray2, object.cb.classTypeID, QOR_BASIC_CLASS, &objectArray);
         objectArray2.cb.classTypeID = 0x8000 | object.cb.classTypeID;
-        java_lang_String_Classblock = string.cb;
+        QORnoimage_java_lang_String = string.cb;
         for (uint32_t t = QOR_BASIC_BOOLEAN; t <= QOR_BASIC_LONG; t++)
-            natImageArrays[t] = primArray[t].cb;
+            QORnoimageArrayClasses[t] = primArray[t].cb;
         objectArray2.arrayInfo.depth = 2;
         objectArray2.arrayInfo.innermostClass = &object.cb;
 

@@ -9,7 +9,9 @@
 
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
+#include "runtime/gcsafe.h"
 #include "runtime/globals.h"
+#include "runtime/options.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"

@@ -9,6 +9,8 @@
 #include "classes/classinit.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
 
 #include <cstring>
 

@@ -6,6 +6,7 @@
 #include "classes/classblock.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/javastart.h"
 
 #include <pthread.h>

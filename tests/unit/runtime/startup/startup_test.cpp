@@ -14,6 +14,7 @@
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/wellknown.h"
 #include "runtime/timestamps.h"
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"

@@ -15,6 +15,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/stacktrace.h"
 #include "runtime/timestamps.h"
@@ -26,13 +27,10 @@
 #include <cstring>
 #include <string>
 
-extern const QORClassBlock java_lang_Throwable_Classblock;
+// Library classes the tests name that the VM itself does not.
 extern const QORClassBlock java_lang_RuntimeException_Classblock;
-extern const QORClassBlock java_lang_Object_Classblock;
 extern const QORClassBlock java_lang_Number_Classblock;
-extern const QORClassBlock java_lang_Integer_Classblock;
 extern const QORClassBlock java_lang_NumberFormatException_Classblock;
-extern const QORClassBlock java_lang_StackTraceElement_Classblock;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/options.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
