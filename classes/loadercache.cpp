@@ -339,13 +339,10 @@ static constexpr unsigned LOADER_ROOT_SLOT = 2;
 QORObjectCell* QORloaderGetRootCell(QORExecutionEnv* ee, QORObjectCell* loader) {
     if (loader == nullptr)
         return nullptr;
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     QORWord object = loader->ref;
     QORObjectCell* key = object != 0 ? (QORObjectCell*)((QORWord*)object)[LOADER_ROOT_SLOT] : nullptr;
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
     return key;
 }
 

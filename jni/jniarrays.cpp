@@ -1,6 +1,7 @@
 // jniarrays.cpp: the array functions of the JNI function table.
 #include "jni/jnienv.h"
 
+#include "classes/imagesyms.h"
 #include "classes/access.h"
 #include "classes/link.h"
 #include "classes/classblock.h"
@@ -13,9 +14,7 @@
 
 #include <cstdlib>
 
-// The image's array classes and class linking, referenced weakly so that
-// this file links before they exist; each use sits in one helper below.
-extern QORClassBlock* const QORbasicTypeArrayClassblocks[18] __attribute__((weak));
+// The image's array classes: each use sits in one helper below.
 
 QORClassBlock* QORjniPrimitiveArrayClass(uint32_t basicType) {
     if (basicType >= QOR_BASIC_TYPE_COUNT || &QORbasicTypeArrayClassblocks == nullptr)

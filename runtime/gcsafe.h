@@ -41,5 +41,31 @@ static inline bool QORcsIsGCSafe(const QORExecutionEnv* ee) {
     return __atomic_load_n(&ee->gcSafe, __ATOMIC_RELAXED) != 0;
 }
 
+// Window edges that nest. QORcsEnterUnsafe makes a GC-safe thread GC-unsafe
+// and returns true, or returns false when it already was GC-unsafe;
+// QORcsLeaveUnsafe(ee, entered) undoes exactly what the Enter did.
+// QORcsEnterSafe / QORcsLeaveSafe are the same the other way round, around a
+// call that may let a collection in.
+static inline bool QORcsEnterUnsafe(QORExecutionEnv* ee) {
+    if (!QORcsIsGCSafe(ee))
+        return false;
+    QORcsBecomeGCUnsafe(ee);
+    return true;
+}
+static inline void QORcsLeaveUnsafe(QORExecutionEnv* ee, bool entered) {
+    if (entered)
+        QORcsBecomeGCSafe(ee);
+}
+static inline bool QORcsEnterSafe(QORExecutionEnv* ee) {
+    if (QORcsIsGCSafe(ee))
+        return false;
+    QORcsBecomeGCSafe(ee);
+    return true;
+}
+static inline void QORcsLeaveSafe(QORExecutionEnv* ee, bool entered) {
+    if (entered)
+        QORcsBecomeGCUnsafe(ee);
+}
+
 #define QOR_ASSERT_GC_SAFE(ee) QOR_ASSERT_MSG(QORcsIsGCSafe(ee), "thread must be GC-safe")
 #define QOR_ASSERT_GC_UNSAFE(ee) QOR_ASSERT_MSG(!QORcsIsGCSafe(ee), "thread must be GC-unsafe")

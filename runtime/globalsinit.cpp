@@ -31,9 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// The image is a separate library: without it this table is absent (null).
-#pragma weak QOR_typeidBuiltin
-
 uint32_t QORglobalsInjectFailureAt;
 
 // ---- Initialisation ---------------------------------------------------------------------
