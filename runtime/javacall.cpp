@@ -18,9 +18,7 @@ int QORcallVirtualVoid(QORExecutionEnv* ee, QORMethodBlock* method, QORObjectCel
                        QORObjectCell* arg1) {
     if (ee->exceptionPending)
         return 0;
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool entered = QORcsEnterUnsafe(ee);
     int ok = 0;
     QORTransitionFrame* tf = QORpushTransitionFrame(ee, method);
     if (tf != nullptr) {
@@ -39,8 +37,7 @@ int QORcallVirtualVoid(QORExecutionEnv* ee, QORMethodBlock* method, QORObjectCel
         ok = ee->exceptionPending ? 0 : 1;
         QORframePop(&ee->javaStack);
     }
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, entered);
     return ok;
 }
 

@@ -31,6 +31,12 @@ struct QORObjectCell {
     QORWord ref;
 };
 
+// The reference a handle holds: a cell's address (JNI references are such
+// addresses), NULL reading as null. Caller is GC-unsafe.
+static inline QORWord QORcellRef(const void* handle) {
+    return handle == nullptr ? 0 : ((const QORObjectCell*)handle)->ref;
+}
+
 static_assert(offsetof(QORObjectHeader, classWord) == 0, "class word first");
 static_assert(offsetof(QORArrayObject, length) == 2 * sizeof(QORWord), "length is word 2");
 static_assert(sizeof(QORArrayObject) == 3 * sizeof(QORWord), "elements start at word 3");
