@@ -39,7 +39,7 @@ uint32_t QORrandomNext(void) {
 
 QORClassBlock* QORgcUnsafeClassBlockOfJClass(QORExecutionEnv* ee, QORObjectHeader* classObject) {
     (void)ee;
-    return (QORClassBlock*)((QORWord*)classObject)[QOR_CLASS_OBJECT_BLOCK_SLOT];
+    return (QORClassBlock*)((QORWord*)classObject)[QOR_FIELD_java_lang_Class_classBlock];
 }
 
 QORClassBlock* QORclassBlockOfJClass(QORExecutionEnv* ee, QORObjectCell* classCell) {

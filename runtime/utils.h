@@ -12,6 +12,7 @@
 #pragma once
 
 #include "runtime/base.h"
+#include "runtime/javafields.h"
 #include "runtime/typeidhash.h"
 #include "porting/sysstate.h"
 #include "include/jni.h"
@@ -28,10 +29,6 @@ enum : uint32_t {
     QOR_RANDOM_MULTIPLIER = 16807,
     QOR_RANDOM_ZERO_TIME_SEED = 32461,  // seed when the clock reads 0
 };
-
-// Slot of a java.lang.Class instance holding its class block (after the
-// two header words); the loader is the slot after it.
-enum : unsigned { QOR_CLASS_OBJECT_BLOCK_SLOT = 2 };
 
 // ---- Random generator ---------------------------------------------------------------
 

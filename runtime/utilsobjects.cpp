@@ -129,6 +129,17 @@ static const QORClassBlock* wrapperClass(uint32_t type) {
     }
 }
 
+// Every wrapper class keeps its value in the same word.
+static constexpr unsigned kWrapperValueSlot = QOR_FIELD_java_lang_Integer_value;
+static_assert(QOR_FIELD_java_lang_Boolean_value == kWrapperValueSlot &&
+                  QOR_FIELD_java_lang_Character_value == kWrapperValueSlot &&
+                  QOR_FIELD_java_lang_Byte_value == kWrapperValueSlot &&
+                  QOR_FIELD_java_lang_Short_value == kWrapperValueSlot &&
+                  QOR_FIELD_java_lang_Long_value == kWrapperValueSlot &&
+                  QOR_FIELD_java_lang_Float_value == kWrapperValueSlot &&
+                  QOR_FIELD_java_lang_Double_value == kWrapperValueSlot,
+              "wrapper value slots");
+
 int QORgcUnsafeUnwrapJavaValue(QORExecutionEnv* ee, QORObjectHeader* obj, int64_t* value, uint32_t* type,
                                QORClassBlock* exceptionClass) {
     static const char kMessage[] = "unwrapping Java value";
@@ -137,7 +148,7 @@ int QORgcUnsafeUnwrapJavaValue(QORExecutionEnv* ee, QORObjectHeader* obj, int64_
         return 0;
     }
     const QORClassBlock* cb = QORobjectClass(obj);
-    const QORWord* slot = (const QORWord*)obj + 2;
+    const QORWord* slot = QORobjectFieldWord(obj, kWrapperValueSlot);
     for (uint32_t t = QOR_BASIC_BOOLEAN; t <= QOR_BASIC_LONG; t++) {
         if (cb != wrapperClass(t)) continue;
         int32_t w = QORslotGetInt(slot);
@@ -177,7 +188,7 @@ int QORwrapJavaValue(QORExecutionEnv* ee, int64_t value, uint32_t type, QORObjec
     QORObjectHeader* obj = QORgcNewInstance(ee, (QORClassBlock*)cb);
     result->ref = (QORWord)obj;
     if (obj) {
-        QORWord* slot = (QORWord*)obj + 2;
+        QORWord* slot = QORobjectFieldWord(obj, kWrapperValueSlot);
         switch (type) {
         case QOR_BASIC_BOOLEAN: QORslotSetInt(slot, (uint8_t)value); break;
         case QOR_BASIC_BYTE: QORslotSetInt(slot, (int8_t)value); break;

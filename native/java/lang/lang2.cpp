@@ -20,6 +20,7 @@
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
+#include "runtime/javafields.h"
 #include "runtime/object.h"
 
 #include <stdio.h>
@@ -33,17 +34,6 @@ static jfieldID libraryIsXrun;   // NativeLibrary.isXrunLibrary "Z"
 
 typedef jint(JNICALL* OnLoadFunction)(JavaVM* vm, void* reserved);
 typedef void(JNICALL* OnUnloadFunction)(JavaVM* vm, void* reserved);
-
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#endif
-
-// ClassLoader.loaderGlobalRoot: the address of the loader's global root cell.
-static constexpr unsigned QOR_LOADER_GLOBAL_ROOT_SLOT = 2;
-#ifdef QOR_SLOT_java_lang_ClassLoader_loaderGlobalRoot
-static_assert(QOR_LOADER_GLOBAL_ROOT_SLOT == QOR_SLOT_java_lang_ClassLoader_loaderGlobalRoot,
-              "ClassLoader.loaderGlobalRoot slot");
-#endif
 
 enum : int {
     QOR_LANG2_NAME_BUFFER = 128,
@@ -143,8 +133,8 @@ JNIEXPORT void JNICALL Java_java_lang_ClassLoader_InitializeLoaderGlobalRoot(JNI
     QORcsBecomeGCUnsafe(ee);
     const QORWord loader = ((QORObjectCell*)self)->ref;
     cell->ref = loader;
-    QORWord* field = (QORWord*)loader + QOR_LOADER_GLOBAL_ROOT_SLOT;
-    *field = (QORWord)cell;
+    // loaderGlobalRoot holds the address of the loader's global root cell.
+    *QORobjectFieldWord((QORObjectHeader*)loader, QOR_FIELD_java_lang_ClassLoader_loaderGlobalRoot) = (QORWord)cell;
     QORcsBecomeGCSafe(ee);
 }
 

@@ -12,6 +12,7 @@
 #include "porting/threads.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/javafields.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
@@ -26,12 +27,12 @@ static inline QORExecutionEnv* eeOf(JNIEnv* env) { return QORjniEE(env); }
 
 QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread) {
     const QORWord* slots = (const QORWord*)thread;
-    return (QORExecutionEnv*)(QORWord)(uint64_t)QORslotGetLong(&slots[QOR_THREADNATIVE_EETOP_SLOT]);
+    return (QORExecutionEnv*)(QORWord)(uint64_t)QORslotGetLong(&slots[QOR_FIELD_java_lang_Thread_eetop]);
 }
 
 void QORthreadNativeSetEETop(QORObjectHeader* thread, QORExecutionEnv* ee) {
     QORWord* slots = (QORWord*)thread;
-    QORslotSetLong(&slots[QOR_THREADNATIVE_EETOP_SLOT], (int64_t)(QORWord)ee);
+    QORslotSetLong(&slots[QOR_FIELD_java_lang_Thread_eetop], (int64_t)(QORWord)ee);
 }
 
 // The environment of Thread object t (a reference), read GC-unsafe. Caller
@@ -414,10 +415,3 @@ extern "C" jint JNICALL Java_java_lang_Object_hashCode(JNIEnv* env, jobject self
     return QORobjectGetHashSafe(eeOf(env), (QORObjectCell*)self);
 }
 
-// The image's layout header, when built, must agree with the slot used here.
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#ifdef QOR_THREAD_EETOP_SLOT
-static_assert(QOR_THREADNATIVE_EETOP_SLOT == QOR_THREAD_EETOP_SLOT, "Thread.eetop slot");
-#endif
-#endif

@@ -25,12 +25,6 @@ struct QORThreadNativeStart {
 
 // ---- Constants -----------------------------------------------------------------------
 
-// Instance slots of java.lang.Thread that the VM uses without a lookup
-// (eetop is a long: two slots).
-enum : unsigned {
-    QOR_THREADNATIVE_EETOP_SLOT = 2,
-};
-
 // ---- Functions ------------------------------------------------------------------------
 
 // The environment a Thread object's eetop names, or NULL. Caller is GC-unsafe.
