@@ -11,6 +11,7 @@
 #include "runtime/stacks.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/typeid.h"
 
 // The image's class blocks are weak references: an executable or test
@@ -231,12 +232,9 @@ QORWord* QORclassTableAdd(QORExecutionEnv* ee) {
         slot = f->header.topOfStack++;
     } else {
         QORWord* oldTop = f->header.topOfStack;
-        bool wasUnsafe = !QORcsIsGCSafe(ee);
-        if (wasUnsafe)
-            QORcsBecomeGCSafe(ee);
+        bool wasUnsafe = QORcsEnterSafe(ee);
         slot = QORstackExpand(ee, stack, 1, 0, 0);
-        if (wasUnsafe)
-            QORcsBecomeGCUnsafe(ee);
+        QORcsLeaveSafe(ee, wasUnsafe);
         if (slot) {
             if (slot != oldTop)
                 f->header.prevX |= 1; // the slot area goes on in a newer chunk

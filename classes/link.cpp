@@ -14,6 +14,7 @@
 #include "jit/jit.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/javafields.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
@@ -29,12 +30,9 @@
 // ORs bits into the state byte inside a GC-unsafe window (the collector
 // reads it).
 static void setState(QORExecutionEnv* ee, QORClassBlock* cb, uint8_t bits) {
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     cb->stateFlags = (uint8_t)(cb->stateFlags | bits);
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
 }
 
 static bool isLinked(const QORClassBlock* cb) { return (cb->stateFlags & QOR_CLASS_STATE_LINKED) != 0; }
@@ -73,15 +71,12 @@ int QORclassLoaderNeedsVerification(QORExecutionEnv* ee, QORObjectCell* loader, 
     case QOR_VERIFY_LEVEL_REMOTE: {
         if (loader == nullptr)
             return 0;
-        bool wasSafe = QORcsIsGCSafe(ee);
-        if (wasSafe)
-            QORcsBecomeGCUnsafe(ee);
+        bool wasSafe = QORcsEnterUnsafe(ee);
         QORWord object = loader->ref;
         bool noVerification =
             object != 0 && QORobjectIntField((QORObjectHeader*)object, QOR_FIELD_java_lang_ClassLoader_noVerification) != 0;
         bool trusted = !forLinking && isSystemOrAncestor(loader);
-        if (wasSafe)
-            QORcsBecomeGCSafe(ee);
+        QORcsLeaveUnsafe(ee, wasSafe);
         if (object == 0 || noVerification)
             return 0;
         if (forLinking)
@@ -172,9 +167,7 @@ int QORclassComputeFieldLayout(QORExecutionEnv* ee, QORClassBlock* cb) {
         big->count = (uint16_t)words;
         memcpy(big->bits, map, words * sizeof(uint32_t));
     }
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     QORConstantPool* cp = cb->constantPool;
     for (unsigned i = 0; i < cb->fieldCount; i++) {
         QORFieldBlock* fb = QORclassFieldAt(cb, i);
@@ -202,8 +195,7 @@ int QORclassComputeFieldLayout(QORExecutionEnv* ee, QORClassBlock* cb) {
     cb->instanceSize = (uint16_t)((t + 2) * sizeof(QORWord));
     cb->gcMap = inlineMap ? ((QORWord)(words != 0 ? map[0] : 0) << 2) : ((QORWord)big | QOR_GCMAP_BIG);
     cb->stateFlags = (uint8_t)(cb->stateFlags | QOR_CLASS_STATE_FIELDS_PREPARED);
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
     free(map);
     free(fields);
     free(constants);
@@ -428,13 +420,10 @@ int QORclassBuildInterfaceTables(QORExecutionEnv* ee, QORClassBlock* cb) {
     QORInterfaceTable* old = cb->interfaceTable;
     QORInterfaceTable* superTable = super != nullptr ? super->interfaceTable : nullptr;
     if (!isInterface && (old == nullptr || old->count == 0 || old == superTable)) {
-        bool wasSafe = QORcsIsGCSafe(ee);
-        if (wasSafe)
-            QORcsBecomeGCUnsafe(ee);
+        bool wasSafe = QORcsEnterUnsafe(ee);
         cb->stateFlags = (uint8_t)(cb->stateFlags | QOR_CLASS_STATE_BORROWED_ITABLE);
         cb->interfaceTable = superTable;
-        if (wasSafe)
-            QORcsBecomeGCSafe(ee);
+        QORcsLeaveUnsafe(ee, wasSafe);
         if (old != nullptr && old != superTable)
             free(old);
         return 1;

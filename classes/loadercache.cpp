@@ -10,6 +10,8 @@
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
 #include "runtime/locks.h"
 #include "runtime/typeid.h"
 
@@ -341,17 +343,14 @@ int QORloaderConstraintAddForSignature(QORExecutionEnv* ee, uint32_t sigID, QORO
 QORObjectCell* QORloaderGetRootCell(QORExecutionEnv* ee, QORObjectCell* loader) {
     if (loader == nullptr)
         return nullptr;
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     QORWord object = loader->ref;
     // loaderGlobalRoot holds the address of the loader's root cell.
     QORObjectCell* key =
         object != 0
             ? (QORObjectCell*)*QORobjectFieldWord((QORObjectHeader*)object, QOR_FIELD_java_lang_ClassLoader_loaderGlobalRoot)
             : nullptr;
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
     return key;
 }
 

@@ -8,7 +8,7 @@
 #include "classes/classtable.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
 

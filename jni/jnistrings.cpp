@@ -6,7 +6,6 @@
 
 #include "classes/imagesyms.h"
 #include "gc/roots.h"
-#include "runtime/globals.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
 

@@ -10,6 +10,7 @@
 #include "gc/roots.h"
 #include "include/jni.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/typeidhash.h"
 

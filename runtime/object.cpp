@@ -5,6 +5,7 @@
 
 #include "gc/heap.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/sync.h"
 #include "runtime/utils.h"

@@ -16,6 +16,8 @@
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
 #include "runtime/format.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
@@ -128,12 +130,9 @@ void QORgcUnsafeFillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCe
 }
 
 void QORfillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCell) {
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     QORgcUnsafeFillInStackTrace(ee, throwableCell);
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
 }
 
 int32_t QORthrowableGetStackTraceDepth(QORExecutionEnv* ee, QORObjectCell* throwableCell) {

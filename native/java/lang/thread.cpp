@@ -13,6 +13,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/javafields.h"
+#include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
