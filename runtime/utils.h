@@ -57,8 +57,8 @@ QORClassBlock* QORclassBlockOfJClass(QORExecutionEnv* ee, QORObjectCell* classCe
 int QORclassIsSamePackage(QORExecutionEnv* ee, const QORClassBlock* a, const QORClassBlock* b);
 
 // ---- Strings and wrapper objects ----------------------------------------------------
-// Defined in utilsobjects.cpp (they use the image's class blocks). Callers are
-// GC-safe unless the name says GC-unsafe.
+// They use the image's class blocks. Callers are GC-safe unless the name says
+// GC-unsafe.
 
 // A new String of the characters in *result; the cell holds null when memory
 // is short (OutOfMemoryError to be pending). Uses the thread's first scratch
