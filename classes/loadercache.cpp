@@ -4,6 +4,7 @@
 #include "classes/preloader.h"
 #include "gc/roots.h"
 #include "runtime/cstate.h"
+#include "runtime/javafields.h"
 #include "runtime/object.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
@@ -332,16 +333,16 @@ int QORloaderConstraintAddForSignature(QORExecutionEnv* ee, uint32_t sigID, QORO
 
 // ---- Loader keys and the weak passes ------------------------------------------------
 
-// ClassLoader.loaderGlobalRoot: the word of the loader object that holds its
-// loader root cell.
-static constexpr unsigned LOADER_ROOT_SLOT = 2;
-
 QORObjectCell* QORloaderGetRootCell(QORExecutionEnv* ee, QORObjectCell* loader) {
     if (loader == nullptr)
         return nullptr;
     bool wasSafe = QORcsEnterUnsafe(ee);
     QORWord object = loader->ref;
-    QORObjectCell* key = object != 0 ? (QORObjectCell*)((QORWord*)object)[LOADER_ROOT_SLOT] : nullptr;
+    // loaderGlobalRoot holds the address of the loader's root cell.
+    QORObjectCell* key =
+        object != 0
+            ? (QORObjectCell*)*QORobjectFieldWord((QORObjectHeader*)object, QOR_FIELD_java_lang_ClassLoader_loaderGlobalRoot)
+            : nullptr;
     QORcsLeaveUnsafe(ee, wasSafe);
     return key;
 }

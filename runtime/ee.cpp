@@ -1,6 +1,7 @@
 // ee.cpp: execution environments, the thread list, thread counts and
 // interrupt masking.
 #include "runtime/ee.h"
+#include "runtime/javafields.h"
 
 #include "jni/jnienv.h"
 #include "runtime/globals.h"
@@ -190,12 +191,12 @@ void QORthreadPostExit(QORExecutionEnv* ee) {
 
 QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread) {
     const QORWord* slots = (const QORWord*)thread;
-    return (QORExecutionEnv*)(QORWord)(uint64_t)QORslotGetLong(&slots[QOR_THREADNATIVE_EETOP_SLOT]);
+    return (QORExecutionEnv*)(QORWord)(uint64_t)QORslotGetLong(&slots[QOR_FIELD_java_lang_Thread_eetop]);
 }
 
 void QORthreadNativeSetEETop(QORObjectHeader* thread, QORExecutionEnv* ee) {
     QORWord* slots = (QORWord*)thread;
-    QORslotSetLong(&slots[QOR_THREADNATIVE_EETOP_SLOT], (int64_t)(QORWord)ee);
+    QORslotSetLong(&slots[QOR_FIELD_java_lang_Thread_eetop], (int64_t)(QORWord)ee);
 }
 
 // ---- Exceptions without allocation ---------------------------------------------------------------------

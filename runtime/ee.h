@@ -111,12 +111,6 @@ enum {
     QOR_JNI_EVERSION = -3,
 };
 
-// Instance slots of java.lang.Thread that the VM uses without a lookup
-// (eetop is a long: two slots).
-enum : unsigned {
-    QOR_THREADNATIVE_EETOP_SLOT = 2,
-};
-
 static_assert(offsetof(QORExecutionEnv, exceptionPending) ==
                   offsetof(QORExecutionEnv, exceptionPendingHigh) + 1,
               "the two exception bytes are adjacent, the pending byte high");

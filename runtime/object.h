@@ -110,6 +110,26 @@ static inline void* QORarrayElements(const QORArrayObject* a) {
 // The array's length (the low 32 bits of its length word).
 static inline int32_t QORarrayLength(const QORArrayObject* a) { return (int32_t)a->length; }
 
+// ---- Instance fields --------------------------------------------------------------
+// Fields are addressed by object word (2 = the first word after the header;
+// the QOR_FIELD_ constants of runtime/javafields.h). Callers are GC-unsafe.
+
+// The word of a field: its address, for long, double or in-place access.
+static inline QORWord* QORobjectFieldWord(QORObjectHeader* o, unsigned slot) { return (QORWord*)o + slot; }
+// A reference field (0 for null).
+static inline QORWord QORobjectRefField(const QORObjectHeader* o, unsigned slot) {
+    return ((const QORWord*)o)[slot];
+}
+// A one-word primitive field as an int.
+static inline int32_t QORobjectIntField(const QORObjectHeader* o, unsigned slot) {
+    return QORslotGetInt((const QORWord*)o + slot);
+}
+static inline void QORobjectSetIntField(QORObjectHeader* o, unsigned slot, int32_t value) {
+    QORslotSetInt((QORWord*)o + slot, value);
+}
+// Stores a reference into a field and marks its card for the collector.
+void QORobjectSetRefField(QORObjectHeader* o, unsigned slot, QORWord value);
+
 // ---- Identity hash ---------------------------------------------------------------
 
 // The mixed identity hash: the 24-bit hash in the low bits and, in the top

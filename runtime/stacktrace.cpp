@@ -25,16 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-static_assert(QOR_THROWABLE_BACKTRACE_SLOT == QOR_BACKTRACE_FIELD_SLOT, "Throwable's backtrace field");
-static_assert(QOR_SLOT_java_lang_StackTraceElement_declaringClass == QOR_STE_DECLARING_CLASS_SLOT, "StackTraceElement");
-static_assert(QOR_SLOT_java_lang_StackTraceElement_methodName == QOR_STE_METHOD_NAME_SLOT, "StackTraceElement");
-static_assert(QOR_SLOT_java_lang_StackTraceElement_fileName == QOR_STE_FILE_NAME_SLOT, "StackTraceElement");
-static_assert(QOR_SLOT_java_lang_StackTraceElement_lineNumber == QOR_STE_LINE_NUMBER_SLOT, "StackTraceElement");
-static_assert(QOR_SLOT_java_lang_StackTraceElement_compiled == QOR_STE_COMPILED_SLOT, "StackTraceElement");
-#endif
-
 // Whether a frame stands for a method activation that a backtrace records:
 // interpreted frames and the frames of native methods, not artificial ones.
 static bool recordable(const QORFrame* f) {
@@ -88,7 +78,7 @@ void QORgcUnsafeFillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCe
     // Without the array classes (an executable without the class image) and
     // for objects without a Throwable's fields there is nowhere to record.
     if (!t || !objectArray || !intArray || !booleanArray ||
-        QORobjectClass(t)->instanceSize <= QOR_BACKTRACE_FIELD_SLOT * sizeof(QORWord))
+        QORobjectClass(t)->instanceSize <= QOR_FIELD_java_lang_Throwable_backtrace * sizeof(QORWord))
         return;
 
     QORcsBecomeGCSafe(ee);
@@ -100,21 +90,21 @@ void QORgcUnsafeFillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCe
     }
     QORcsBecomeGCUnsafe(ee);
 
-    QORWord* backtraceSlot = (QORWord*)throwableCell->ref + QOR_BACKTRACE_FIELD_SLOT;
+    QORWord* backtraceSlot = (QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace;
     storeReference(backtraceSlot, 0);
     QORArrayObject* bt = QORgcNewBasicArray(ee, QOR_BASIC_CLASS, objectArray, n + 2);
     if (!bt) {
         QORthrowPreallocatedOutOfMemoryError(ee);
         return;
     }
-    backtraceSlot = (QORWord*)throwableCell->ref + QOR_BACKTRACE_FIELD_SLOT;
+    backtraceSlot = (QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace;
     storeReference(backtraceSlot, (QORWord)bt);
     QORArrayObject* codes = QORgcNewBasicArray(ee, QOR_BASIC_INT, intArray, n);
-    bt = (QORArrayObject*)*((QORWord*)throwableCell->ref + QOR_BACKTRACE_FIELD_SLOT);
+    bt = (QORArrayObject*)*((QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace);
     if (codes)
         storeReference((QORWord*)QORarrayElements(bt), (QORWord)codes);
     QORArrayObject* compiled = codes ? QORgcNewBasicArray(ee, QOR_BASIC_BOOLEAN, booleanArray, n) : nullptr;
-    backtraceSlot = (QORWord*)throwableCell->ref + QOR_BACKTRACE_FIELD_SLOT;
+    backtraceSlot = (QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace;
     bt = (QORArrayObject*)*backtraceSlot;
     if (!codes || !compiled) {
         storeReference(backtraceSlot, 0);
@@ -150,7 +140,7 @@ int32_t QORthrowableGetStackTraceDepth(QORExecutionEnv* ee, QORObjectCell* throw
         return 0;
     }
     QORcsBecomeGCUnsafe(ee);
-    QORWord bt = *((QORWord*)throwableCell->ref + QOR_BACKTRACE_FIELD_SLOT);
+    QORWord bt = *((QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace);
     int32_t n = bt ? QORarrayLength((QORArrayObject*)bt) - 2 : 0;
     QORcsBecomeGCSafe(ee);
     return n;
@@ -176,9 +166,9 @@ struct BacktraceEntry {
 // The Throwable's backtrace array, or NULL. Caller GC-unsafe.
 static QORArrayObject* backtraceOf(QORObjectHeader* throwable) {
     if (throwable == nullptr ||
-        QORobjectClass(throwable)->instanceSize <= QOR_BACKTRACE_FIELD_SLOT * sizeof(QORWord))
+        QORobjectClass(throwable)->instanceSize <= QOR_FIELD_java_lang_Throwable_backtrace * sizeof(QORWord))
         return nullptr;
-    return (QORArrayObject*)((QORWord*)throwable)[QOR_BACKTRACE_FIELD_SLOT];
+    return (QORArrayObject*)((QORWord*)throwable)[QOR_FIELD_java_lang_Throwable_backtrace];
 }
 
 static int32_t entryCount(QORArrayObject* bt) {
@@ -272,11 +262,11 @@ static int makeElement(QORExecutionEnv* ee, QORLocalRootFrame* frame, const Back
     QORObjectHeader* ste = QORgcNewInstance(ee, steClass);
     if (ste != nullptr) {
         cell->ref = (QORWord)ste;
-        storeField(cell, QOR_STE_DECLARING_CLASS_SLOT, classString->ref);
-        storeField(cell, QOR_STE_METHOD_NAME_SLOT, methodString->ref);
-        storeField(cell, QOR_STE_FILE_NAME_SLOT, 0);
-        *(int32_t*)((QORWord*)cell->ref + QOR_STE_LINE_NUMBER_SLOT) = e->lineNumber;
-        *(uint8_t*)((QORWord*)cell->ref + QOR_STE_COMPILED_SLOT) = (uint8_t)e->compiled;
+        storeField(cell, QOR_FIELD_java_lang_StackTraceElement_declaringClass, classString->ref);
+        storeField(cell, QOR_FIELD_java_lang_StackTraceElement_methodName, methodString->ref);
+        storeField(cell, QOR_FIELD_java_lang_StackTraceElement_fileName, 0);
+        *(int32_t*)((QORWord*)cell->ref + QOR_FIELD_java_lang_StackTraceElement_lineNumber) = e->lineNumber;
+        *(uint8_t*)((QORWord*)cell->ref + QOR_FIELD_java_lang_StackTraceElement_compiled) = (uint8_t)e->compiled;
     }
     QORcsBecomeGCSafe(ee);
     if (ste == nullptr) {
@@ -410,8 +400,8 @@ static void printMessageAndBacktrace(QORExecutionEnv* ee, QORObjectCell* cell, Q
         QORcsBecomeGCUnsafe(ee);
         QORObjectHeader* t = (QORObjectHeader*)cell->ref;
         message->ref = 0;
-        if (QORobjectClass(t)->instanceSize > QOR_EXCEPTION_DETAIL_MESSAGE_SLOT * sizeof(QORWord))
-            message->ref = ((QORWord*)t)[QOR_EXCEPTION_DETAIL_MESSAGE_SLOT];
+        if (QORobjectClass(t)->instanceSize > QOR_FIELD_java_lang_Throwable_detailMessage * sizeof(QORWord))
+            message->ref = ((QORWord*)t)[QOR_FIELD_java_lang_Throwable_detailMessage];
         QORcsBecomeGCSafe(ee);
     }
     if (message != nullptr && message->ref != 0) {

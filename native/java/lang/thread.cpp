@@ -12,6 +12,7 @@
 #include "porting/threads.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/javafields.h"
 #include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
@@ -403,10 +404,3 @@ extern "C" jint JNICALL Java_java_lang_Object_hashCode(JNIEnv* env, jobject self
     return QORobjectGetHashSafe(eeOf(env), (QORObjectCell*)self);
 }
 
-// The image's layout header, when built, must agree with the slot used here.
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#ifdef QOR_THREAD_EETOP_SLOT
-static_assert(QOR_THREADNATIVE_EETOP_SLOT == QOR_THREAD_EETOP_SLOT, "Thread.eetop slot");
-#endif
-#endif
