@@ -73,7 +73,7 @@ struct QORClassFile {
 
 // Parses len bytes into cf. Returns 1, or 0 with a one-line reason in msg
 // (msgSize bytes, always NUL-terminated) and cf released.
-int QORcfParse(const uint8_t* bytes, size_t len, QORClassFile* cf, char* msg, size_t msgSize);
+[[nodiscard]] int QORcfParse(const uint8_t* bytes, size_t len, QORClassFile* cf, char* msg, size_t msgSize);
 
 // Releases everything QORcfParse allocated; cf may be zero-filled.
 void QORcfFree(QORClassFile* cf);

@@ -196,11 +196,11 @@ int QORclassNameIsLegal(const char* name, bool allowArrays);
 
 // Turns every "/" into "." in place (multi-byte characters untouched);
 // returns 1 when the name already held a ".", else 0.
-int QORclassNameSlashesToDots(char* name);
+[[nodiscard]] int QORclassNameSlashesToDots(char* name);
 
 // Turns every "." into "/" in place; returns 1 when the name already held a
 // "/", else 0.
-int QORclassNameDotsToSlashes(char* name);
+[[nodiscard]] int QORclassNameDotsToSlashes(char* name);
 
 // Identifier class (0, 1 or 3) of a character of U+0080 and above.
 static inline unsigned QORclassFileIdentifierClass(uint16_t c) {

@@ -124,7 +124,7 @@ jobject QORvmAllocateNewObject(JNIEnv* env, jobject ignored, jclass instantiate,
 // ---- Raw monitors ------------------------------------------------------------------
 
 // A new unowned raw monitor, or NULL without memory or OS mutex.
-QORRawMonitor* QORvmRawMonitorCreate(void);
+[[nodiscard]] QORRawMonitor* QORvmRawMonitorCreate(void);
 // Takes the monitor (an owner counts up; others block). Returns 0. Also works
 // in threads unknown to the VM.
 int QORvmRawMonitorEnter(QORRawMonitor* monitor);

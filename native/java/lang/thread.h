@@ -34,7 +34,7 @@ enum : unsigned {
 // ---- Functions ------------------------------------------------------------------------
 
 // The environment a Thread object's eetop names, or NULL. Caller is GC-unsafe.
-QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread);
+[[nodiscard]] QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread);
 // Stores ee (NULL: 0) into the Thread object's eetop. Caller is GC-unsafe.
 void QORthreadNativeSetEETop(QORObjectHeader* thread, QORExecutionEnv* ee);
 
