@@ -6,16 +6,12 @@
 // checker. Pure: no VM state; memory from malloc, released by QORcfFree.
 #pragma once
 
+#include "classes/classfile-format.h"
+
 #include <cstddef>
 #include <cstdint>
 
 // ---- Records ------------------------------------------------------------------
-
-enum : uint8_t {
-    QOR_CF_UTF8 = 1, QOR_CF_INTEGER = 3, QOR_CF_FLOAT = 4, QOR_CF_LONG = 5, QOR_CF_DOUBLE = 6,
-    QOR_CF_CLASS = 7, QOR_CF_STRING = 8, QOR_CF_FIELDREF = 9, QOR_CF_METHODREF = 10,
-    QOR_CF_IMETHODREF = 11, QOR_CF_NAMEANDTYPE = 12,
-};
 
 struct QORcfConst {
     uint8_t tag;             // 0 for the unused second slot of a long or double

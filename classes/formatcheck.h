@@ -8,6 +8,7 @@
 // check files at once. Heap blocks of a check never outlive the call.
 #pragma once
 
+#include "classes/classfile-format.h"
 #include "runtime/base.h"
 
 #include <csetjmp>
@@ -107,14 +108,6 @@ enum : int {
     QOR_CLASSFILE_NAME_METHOD = 2,   // "Method": "<init>" and "<clinit>" allowed
     QOR_CLASSFILE_NAME_METHODREF = 3,// "Method": only "<init>"
     QOR_CLASSFILE_NAME_VARIABLE = 4, // "Variable"
-};
-
-// Constant-pool tags of the class-file format.
-enum : uint8_t {
-    QOR_CLASSFILE_UTF8 = 1, QOR_CLASSFILE_INTEGER = 3, QOR_CLASSFILE_FLOAT = 4,
-    QOR_CLASSFILE_LONG = 5, QOR_CLASSFILE_DOUBLE = 6, QOR_CLASSFILE_CLASS = 7,
-    QOR_CLASSFILE_STRING = 8, QOR_CLASSFILE_FIELDREF = 9, QOR_CLASSFILE_METHODREF = 10,
-    QOR_CLASSFILE_IMETHODREF = 11, QOR_CLASSFILE_NAMEANDTYPE = 12,
 };
 
 // Member lists and InnerClasses tables up to this many entries need no heap.
