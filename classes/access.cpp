@@ -5,6 +5,7 @@
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
 #include "runtime/utils.h"

@@ -14,6 +14,7 @@
 #include "jit/jit.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"

@@ -30,6 +30,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"

@@ -7,6 +7,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"

@@ -12,6 +12,7 @@
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"

@@ -8,25 +8,17 @@
 
 #include "classes/access.h"
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "gc/alloc.h"
 #include "interpreter/qni.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
 
-extern const QORClassBlock java_lang_Class_Classblock;
-extern const QORClassBlock java_lang_reflect_Method_ArgumentException_Classblock;
-extern const QORClassBlock java_lang_reflect_Method_AccessException_Classblock;
-extern const QORClassBlock java_lang_reflect_Constructor_ArgumentException_Classblock;
-extern const QORClassBlock java_lang_reflect_Constructor_AccessException_Classblock;
-#pragma weak java_lang_Class_Classblock
-#pragma weak java_lang_reflect_Method_ArgumentException_Classblock
-#pragma weak java_lang_reflect_Method_AccessException_Classblock
-#pragma weak java_lang_reflect_Constructor_ArgumentException_Classblock
-#pragma weak java_lang_reflect_Constructor_AccessException_Classblock
 
 // The exception classes of one kind of call (NULL without an image: the
 // standard IllegalArgumentException and IllegalAccessException then).

@@ -4,6 +4,8 @@
 
 #include "jni/jnienv.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/options.h"
 #include "runtime/object.h"
 
 #include <cstdlib>

@@ -12,6 +12,7 @@
 #include "runtime/frames.h"
 #include "gc/roots.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
@@ -26,10 +27,6 @@
 #include "classes/preloader.h"
 
 // ---- Exception classes ------------------------------------------------------------
-
-#define QOR_EXC_SYM_(name, sym) extern const QORClassBlock sym##_Classblock __attribute__((weak));
-QOR_THROWER_LIST(QOR_EXC_SYM_)
-#undef QOR_EXC_SYM_
 
 static const QORClassBlock* const imageExceptionClasses[QOR_EXC_COUNT] = {
 #define QOR_EXC_ROW_(name, sym) &sym##_Classblock,

@@ -3,7 +3,7 @@
 
 #include "classes/classblock.h"
 #include "runtime/ee.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
 
