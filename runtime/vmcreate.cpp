@@ -343,7 +343,8 @@ static jint startJavaSide(JavaVM** pvm, void** penv, void* vargs, const QORVMOpt
     }
 
     QORcreatedVMCount++;
-    QORtimeStampRecord(ee, "VM Created", -1);
+    // 0 also means that recording is off: a failure shows as the pending exception.
+    (void)QORtimeStampRecord(ee, "VM Created", -1);
     if (ee->exceptionPending)
         return startupFailed(ee, kTimeStampRecordFailed);
     *pvm = &QORglobals.javaVM;
