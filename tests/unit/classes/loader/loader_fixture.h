@@ -23,7 +23,7 @@
 #include "runtime/typeid.h"
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"
-#include "tests/unit/classes/loader/classwriter.h"
+#include "tests/unit/support/classfilebuilder.h"
 
 #include <string>
 #include <vector>
