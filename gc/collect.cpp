@@ -123,7 +123,11 @@ void QORgcStressPoisonReserve(QORGenSpace* space) { QORgcStressPoisonRange(space
 // ---- Entry points ------------------------------------------------------------------------
 
 
-int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retry, void* retryData) {
+static int stopWorldAndRun(QORExecutionEnv* ee, uint32_t numBytes, QORGCBeforeFn before, QORGCCollectFn collect,
+                           QORGCAfterFn after, QORGCRetryFn firstTry, QORGCRetryFn retry, void* retryData);
+
+static int runCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn firstTry, QORGCRetryFn retry,
+                         void* retryData) {
     QOR_ASSERT_GC_SAFE(ee);
     // The reference lock's monitor is held across the whole collection, so
     // that the class library never reads the pending list while it changes.
@@ -134,8 +138,8 @@ int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retr
     collectorWords.referencesEnqueued = 0;
     QORsysMutexLock(ee, &QORglobals.jitLock);
     QORsysMutexLock(ee, &QORglobals.heapLock);
-    int result = QORgcStopWorldAndRun(ee, numBytes, QORgcBeforeCollect, QORgcCollectCallback, QORgcAfterCollect,
-                                      retry, retryData);
+    int result = stopWorldAndRun(ee, numBytes, QORgcBeforeCollect, QORgcCollectCallback, QORgcAfterCollect,
+                                 firstTry, retry, retryData);
     QORgcFreeAfterCollect(ee);
     QORsysMutexUnlock(ee, &QORglobals.heapLock);
     QORsysMutexUnlock(ee, &QORglobals.jitLock);
@@ -154,6 +158,15 @@ int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retr
     return result;
 }
 
+int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retry, void* retryData) {
+    return runCollection(ee, numBytes, nullptr, retry, retryData);
+}
+
+int QORgcRunAllocationCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn firstTry, QORGCRetryFn retry,
+                                 void* retryData) {
+    return runCollection(ee, numBytes, firstTry, retry, retryData);
+}
+
 int QORgcRunYoungCollection(QORExecutionEnv* ee) { return QORgcRunCollection(ee, 1, nullptr, nullptr); }
 
 int QORgcRunFullCollection(QORExecutionEnv* ee) {
@@ -168,25 +181,37 @@ int QORgcRunCollectionSafe(QORExecutionEnv* ee, uint32_t numBytes) {
     return r;
 }
 
-int QORgcStopWorldAndRun(QORExecutionEnv* ee, uint32_t numBytes, QORGCBeforeFn before, QORGCCollectFn collect,
-                         QORGCAfterFn after, QORGCRetryFn retry, void* retryData) {
+static int stopWorldAndRun(QORExecutionEnv* ee, uint32_t numBytes, QORGCBeforeFn before, QORGCCollectFn collect,
+                           QORGCAfterFn after, QORGCRetryFn firstTry, QORGCRetryFn retry, void* retryData) {
     QORsysMutexLockAllForGC(ee);
     QORcsRendezvous(ee, QOR_CS_GC_SAFE);
     int result = 0;
     int skip = 0;
-    int b = before ? before(ee, numBytes) : 0;
-    if (b != 0)
-        skip = b;
-    else if (QORgcPrepareStackmaps(ee))
-        result = collect ? collect(ee, numBytes) : 0;
-    if (retry)
-        retry(ee, retryData);
-    if (after)
-        after(ee, numBytes, result, skip);
-    QORgcTrimStackmaps(ee);
+    bool satisfied = false;
+    if (firstTry) {
+        firstTry(ee, retryData);
+        satisfied = ee->allocRetryCell->ref != 0;
+    }
+    if (!satisfied) {
+        int b = before ? before(ee, numBytes) : 0;
+        if (b != 0)
+            skip = b;
+        else if (QORgcPrepareStackmaps(ee))
+            result = collect ? collect(ee, numBytes) : 0;
+        if (retry)
+            retry(ee, retryData);
+        if (after)
+            after(ee, numBytes, result, skip);
+        QORgcTrimStackmaps(ee);
+    }
     QORcsResume(ee, QOR_CS_GC_SAFE);
     QORsysMutexUnlockAllForGC(ee);
     return result;
+}
+
+int QORgcStopWorldAndRun(QORExecutionEnv* ee, uint32_t numBytes, QORGCBeforeFn before, QORGCCollectFn collect,
+                         QORGCAfterFn after, QORGCRetryFn retry, void* retryData) {
+    return stopWorldAndRun(ee, numBytes, before, collect, after, nullptr, retry, retryData);
 }
 
 int QORgcRunWithStoppedWorld(QORExecutionEnv* ee, uintptr_t data, QORGCBeforeFn before, QORGCCollectFn collect,

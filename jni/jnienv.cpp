@@ -16,7 +16,9 @@
 #include "runtime/stacks.h"
 #include "runtime/stacktrace.h"
 #include "runtime/typeid.h"
+#include "runtime/utils.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 // ---- Exceptions the JNI functions raise ------------------------------------------------
@@ -46,6 +48,34 @@ void JNICALL QORjniFatalError(JNIEnv* env, const char* msg) {
     (void)env;
     QORconsolePrintf("JNI FATAL ERROR: %s\n", msg != nullptr ? msg : "");
     QORvmExit(1);
+}
+
+// A reference that is NULL, or a local or global cell holding null.
+static bool isNullReference(QORExecutionEnv* ee, jobject obj) {
+    if (obj == nullptr)
+        return true;
+    int entered = QORjniEnterUnsafe(ee);
+    bool empty = QORjniDeref(obj) == 0;
+    QORjniLeaveUnsafe(ee, entered);
+    return empty;
+}
+
+[[noreturn]] static void fatalNull(JNIEnv* env, const char* function, const char* what) {
+    char text[120];
+    snprintf(text, sizeof text, "%s of a null %s", function, what);
+    QORjniFatalError(env, text);
+}
+
+QORClassBlock* QORjniClassArgument(JNIEnv* env, jclass clazz, const char* function) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    if (isNullReference(ee, clazz))
+        fatalNull(env, function, "class");
+    return QORclassBlockOfJClass(ee, (QORObjectCell*)clazz);
+}
+
+void QORjniRequireObject(JNIEnv* env, jobject obj, const char* function) {
+    if (isNullReference(QORjniEE(env), obj))
+        fatalNull(env, function, "object");
 }
 
 // ---- Environment --------------------------------------------------------------------------
@@ -242,6 +272,12 @@ jint JNICALL QORjniPushLocalFrame(JNIEnv* env, jint capacity) {
 jobject JNICALL QORjniPopLocalFrame(JNIEnv* env, jobject result) {
     QORExecutionEnv* ee = QORjniEE(env);
     QORStack* stack = &ee->javaStack;
+    // Only a frame that PushLocalFrame pushed may go: it has no method and
+    // lies above the stack's base frame. Popping a native method's own
+    // frame (or the base) would take the caller's frame with it.
+    QORFrame* top = stack->currentFrame;
+    if (top == nullptr || top->type != QOR_FRAME_JNI || top->method != nullptr || QORframePrev(top) == nullptr)
+        QORjniFatalError(env, "PopLocalFrame without a matching PushLocalFrame");
     if (result == nullptr) {
         QORframePop(stack);
         return nullptr;

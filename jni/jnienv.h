@@ -123,6 +123,12 @@ void JNICALL QORjniExceptionClear(JNIEnv* env);
 jboolean JNICALL QORjniExceptionCheck(JNIEnv* env);
 // Prints "JNI FATAL ERROR: %s\n" and ends the process with status 1.
 [[noreturn]] void JNICALL QORjniFatalError(JNIEnv* env, const char* msg);
+// The class block of a class reference for the JNI function named; a null
+// reference (or one that holds null) is a FatalError "<function> of a null
+// class" rather than a crash.
+QORClassBlock* QORjniClassArgument(JNIEnv* env, jclass clazz, const char* function);
+// A FatalError "<function> of a null object" when obj is NULL or holds null.
+void QORjniRequireObject(JNIEnv* env, jobject obj, const char* function);
 
 // ---- Fields (jnifields.cpp) --------------------------------------------------------------
 

@@ -22,7 +22,7 @@ static int initClass(QORExecutionEnv* ee, QORClassBlock* cb) {
 
 static jfieldID getFieldID(JNIEnv* env, jclass clazz, const char* name, const char* sig, int isStatic) {
     QORExecutionEnv* ee = QORjniEE(env);
-    QORClassBlock* cb = QORclassBlockOfJClass(ee, (QORObjectCell*)clazz);
+    QORClassBlock* cb = QORjniClassArgument(env, clazz, isStatic ? "GetStaticFieldID" : "GetFieldID");
     if (cb == nullptr || !initClass(ee, cb))
         return nullptr;
     int32_t id = QORtypeidNewFieldID(ee, name, sig);

@@ -148,6 +148,7 @@ jboolean JNICALL QORjniIsInstanceOf(JNIEnv* env, jobject obj, jclass clazz) {
 
 jint JNICALL QORjniMonitorEnter(JNIEnv* env, jobject obj) {
     QORExecutionEnv* ee = QORjniEE(env);
+    QORjniRequireObject(env, obj, "MonitorEnter");
     if (!QORobjectLock(ee, (QORObjectCell*)obj)) {
         // The pending error is this function's own, with its message.
         QORjniExceptionClear(env);
@@ -159,6 +160,7 @@ jint JNICALL QORjniMonitorEnter(JNIEnv* env, jobject obj) {
 
 jint JNICALL QORjniMonitorExit(JNIEnv* env, jobject obj) {
     QORExecutionEnv* ee = QORjniEE(env);
+    QORjniRequireObject(env, obj, "MonitorExit");
     if (!QORobjectUnlock(ee, (QORObjectCell*)obj)) {
         QORjniRaise(ee, QOR_JNIEXC_ILLEGAL_MONITOR, QOR_JNI_MSG_NOT_OWNER);
         return -1;
@@ -310,7 +312,7 @@ static int initClass(QORExecutionEnv* ee, QORClassBlock* cb) {
 
 static jmethodID getMethodID(JNIEnv* env, jclass clazz, const char* name, const char* sig, int isStatic) {
     QORExecutionEnv* ee = QORjniEE(env);
-    QORClassBlock* cb = QORclassBlockOfJClass(ee, (QORObjectCell*)clazz);
+    QORClassBlock* cb = QORjniClassArgument(env, clazz, isStatic ? "GetStaticMethodID" : "GetMethodID");
     if (cb == nullptr || !initClass(ee, cb))
         return nullptr;
     int32_t id = QORtypeidNewMethodID(ee, name, sig);
@@ -460,7 +462,7 @@ void JNICALL QORjniCallStaticVoidMethodA(JNIEnv* env, jclass clazz, jmethodID mi
 
 jobject JNICALL QORjniAllocObject(JNIEnv* env, jclass clazz) {
     QORExecutionEnv* ee = QORjniEE(env);
-    QORClassBlock* cb = QORclassBlockOfJClass(ee, (QORObjectCell*)clazz);
+    QORClassBlock* cb = QORjniClassArgument(env, clazz, "AllocObject");
     QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
     if (cb->accessFlags & (QOR_CLASS_ACC_INTERFACE | QOR_CLASS_ACC_ABSTRACT)) {
         QORthrowInstantiationException(ee, "%C", cb);

@@ -1,8 +1,9 @@
 // Full collections: live old objects slid down over dead ones with their
 // references updated, hashed and locked objects keeping their sync words,
-// the card table rebuilt, dead young objects replaced by fillers, and an
-// overflowing saved-word area abandoning the collection with every object
-// where it was.
+// the card table rebuilt, dead young objects replaced by fillers, a
+// saved-word area that outgrows its borrowed space moving to a malloc'd
+// one, and an area that cannot grow abandoning the collection with every
+// object where it was.
 #include "gc_fixture.h"
 
 #include "runtime/sync.h"
@@ -18,6 +19,12 @@ protected:
     void promote() {
         ASSERT_EQ(youngGC(), 1);
         ASSERT_EQ(youngGC(), 1);
+    }
+    QOROldGeneration* oldRec() { return (QOROldGeneration*)old(); }
+    // Entries of the saved-word area borrowed from the reserve semispace.
+    uint32_t borrowedCapacity() {
+        QORGenSpace* reserve = youngRec()->reserveSpace;
+        return (uint32_t)((reserve->end - reserve->base) / sizeof(QORGCSavedWord));
     }
 };
 
@@ -170,11 +177,12 @@ TEST_F(OldGCTest, DeadYoungObjectsBecomeFillersThatWalksSkip) {
     expectHeapSound();
 }
 
-TEST_F(OldGCTest, SavedWordOverflowAbandonsTheCollectionUnchanged) {
-    // A small young generation: its reserve semispace holds few saved words.
+TEST_F(OldGCTest, SavedWordAreaThatCannotGrowAbandonsTheCollectionUnchanged) {
+    // A small young generation: its reserve semispace holds few saved words,
+    // and the area may not grow past them (as when no memory is left).
     ASSERT_TRUE(createHeap(0x100000, 0x100000, 0x100000, 0x10000));
-    QORGenSpace* reserve = youngRec()->reserveSpace;
-    uint32_t capacity = (uint32_t)((reserve->end - reserve->base) / sizeof(QORGCSavedWord));
+    uint32_t capacity = borrowedCapacity();
+    oldRec()->savedLimit = capacity;
     const uint32_t N = capacity + 50;
     // A chain of N hashed nodes straight in the old generation (as promotion
     // would place them). Marking a chain queues one node at a time, so the
@@ -236,8 +244,8 @@ TEST_F(OldGCTest, SavedWordOverflowAbandonsTheCollectionUnchanged) {
 
 TEST_F(OldGCTest, MarkingOverflowWithQueuedInformativeObjectsRecovers) {
     ASSERT_TRUE(createHeap(0x100000, 0x100000, 0x100000, 0x10000));
-    QORGenSpace* reserve = youngRec()->reserveSpace;
-    uint32_t capacity = (uint32_t)((reserve->end - reserve->base) / sizeof(QORGCSavedWord));
+    uint32_t capacity = borrowedCapacity();
+    oldRec()->savedLimit = capacity;
     const uint32_t N = capacity + 10;
     // One array whose N hashed Node elements all wait on the mark list at once.
     QORObjectCell* arr = globalCell();
@@ -263,6 +271,48 @@ TEST_F(OldGCTest, MarkingOverflowWithQueuedInformativeObjectsRecovers) {
         QORWord o = elems(arr->ref)[i];
         ASSERT_EQ(((QORObjectHeader*)o)->classWord, (QORWord)&nodeClass);
         ASSERT_EQ(QORsyncHash(((QORObjectHeader*)o)->syncWord), i + 7) << i;
+        ASSERT_EQ(slotOf(o, NODE_VALUE), (QORWord)i);
+    }
+    safe();
+    expectHeapSound();
+}
+
+TEST_F(OldGCTest, SavedWordsBeyondTheBorrowedAreaStillCompact) {
+    // Far more hashed or locked live old objects than the borrowed area
+    // holds, both queued at once (marking) and met in address order
+    // (forwarding), with garbage between them: the collection completes,
+    // compacts, keeps every hash, and frees its overflow area.
+    ASSERT_TRUE(createHeap(0x400000, 0x400000, 0x400000, 0x10000));
+    const uint32_t N = borrowedCapacity() * 2 + 3;
+    QORObjectCell* arr = globalCell();
+    unsafe();
+    ASSERT_NE(newRefArray(arr, (int32_t)N), 0u);
+    safe();
+    promote();
+    unsafe();
+    alignas(16) QORWord proto[5] = {(QORWord)&nodeClass, 0, 0, 0, 0};
+    for (uint32_t i = 0; i < N; i++) {
+        proto[1] = QORsyncWithHash(QOR_SYNC_UNLOCKED, i + 11);
+        proto[NODE_VALUE] = i;
+        if (i % 8 == 0) { // a dead twin
+            ASSERT_NE(QORgcOldPromoteInto(old(), (QORObjectHeader*)proto, nodeClass.instanceSize), nullptr);
+        }
+        QORWord o = (QORWord)QORgcOldPromoteInto(old(), (QORObjectHeader*)proto, nodeClass.instanceSize);
+        ASSERT_NE(o, 0u) << i;
+        store(&elems(arr->ref)[i], o);
+    }
+    safe();
+    QORWord topBefore = old()->allocTop;
+    EXPECT_EQ(fullGC(), 1);
+    EXPECT_LT(old()->allocTop, topBefore) << "the dead twin of every node was compacted away";
+    EXPECT_EQ(oldRec()->savedOwned, 0u);
+    EXPECT_EQ(oldRec()->savedWords, nullptr);
+    unsafe();
+    for (uint32_t i = 0; i < N; i++) {
+        QORWord o = elems(arr->ref)[i];
+        ASSERT_TRUE(inOld(o)) << i;
+        ASSERT_EQ(((QORObjectHeader*)o)->classWord, (QORWord)&nodeClass);
+        ASSERT_EQ(QORsyncHash(((QORObjectHeader*)o)->syncWord), i + 11) << i;
         ASSERT_EQ(slotOf(o, NODE_VALUE), (QORWord)i);
     }
     safe();

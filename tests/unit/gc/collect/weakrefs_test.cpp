@@ -214,6 +214,9 @@ TEST_F(WeakrefsTest, AbandonedFullCollectionLeavesNoReferenceLinked) {
     ASSERT_TRUE(createHeap(0x100000, 0x100000, 0x100000, 0x10000));
     QORGenSpace* reserve = youngRec()->reserveSpace;
     uint32_t capacity = (uint32_t)((reserve->end - reserve->base) / sizeof(QORGCSavedWord));
+    // The saved-word area may not grow past its borrowed space (as when no
+    // memory is left for it).
+    ((QOROldGeneration*)old())->savedLimit = capacity;
     // Weak references with live referents, then more hashed objects than
     // the saved-word area holds, all waiting on the mark list at once.
     // Root cells are scanned from the newest down: t, refs, then arr.

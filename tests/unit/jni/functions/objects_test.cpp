@@ -51,6 +51,44 @@ TEST_F(JNITest, GetObjectClassOfNullIsFatal) {
                 "JNI FATAL ERROR: GetObjectClass of a null object");
 }
 
+// Misuse with a null argument ends the process through FatalError, naming
+// the function, instead of dereferencing null.
+TEST_F(JNITest, NullArgumentsAreFatal) {
+    QORObjectCell* empty = QORjniCreateLocalRef(ee);
+    empty->ref = 0;
+    jobject nullCell = (jobject)empty;
+    struct Case {
+        const char* message;
+        void (*call)(JNIEnv* env, jobject nullCell);
+    };
+    const Case cases[] = {
+        {"JNI FATAL ERROR: MonitorEnter of a null object", [](JNIEnv* e, jobject) { (*e)->MonitorEnter(e, nullptr); }},
+        {"JNI FATAL ERROR: MonitorExit of a null object", [](JNIEnv* e, jobject) { (*e)->MonitorExit(e, nullptr); }},
+        {"JNI FATAL ERROR: MonitorEnter of a null object", [](JNIEnv* e, jobject n) { (*e)->MonitorEnter(e, n); }},
+        {"JNI FATAL ERROR: AllocObject of a null class", [](JNIEnv* e, jobject) { (*e)->AllocObject(e, nullptr); }},
+        {"JNI FATAL ERROR: AllocObject of a null class", [](JNIEnv* e, jobject) { (*e)->NewObject(e, nullptr, nullptr); }},
+        {"JNI FATAL ERROR: GetFieldID of a null class", [](JNIEnv* e, jobject) { (*e)->GetFieldID(e, nullptr, "f", "I"); }},
+        {"JNI FATAL ERROR: GetStaticFieldID of a null class",
+         [](JNIEnv* e, jobject n) { (*e)->GetStaticFieldID(e, (jclass)n, "f", "I"); }},
+        {"JNI FATAL ERROR: GetMethodID of a null class", [](JNIEnv* e, jobject) { (*e)->GetMethodID(e, nullptr, "m", "()V"); }},
+        {"JNI FATAL ERROR: GetStaticMethodID of a null class",
+         [](JNIEnv* e, jobject) { (*e)->GetStaticMethodID(e, nullptr, "m", "()V"); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(c.call(env, nullCell), ::testing::ExitedWithCode(1), c.message) << c.message;
+}
+
+TEST_F(JNITest, PoppingTheNativeMethodsOwnFrameIsFatal) {
+    // A pushed frame pops; the native method's own frame below it does not.
+    ASSERT_EQ((*env)->PushLocalFrame(env, 4), 0);
+    EXPECT_EQ((*env)->PopLocalFrame(env, nullptr), nullptr);
+    EXPECT_EXIT((*env)->PopLocalFrame(env, nullptr), ::testing::ExitedWithCode(1),
+                "JNI FATAL ERROR: PopLocalFrame without a matching PushLocalFrame");
+    jobject o = newInstance(&objectClass);
+    EXPECT_EXIT((*env)->PopLocalFrame(env, o), ::testing::ExitedWithCode(1),
+                "JNI FATAL ERROR: PopLocalFrame without a matching PushLocalFrame");
+}
+
 TEST_F(JNITest, LocalReferenceOverflowIsFatal) {
     ASSERT_EQ((*env)->PushLocalFrame(env, 0), 0);
     ee->javaStack.maxSize = ee->javaStack.totalSize; // no further chunk
