@@ -9,9 +9,11 @@
 //
 // Every handler has the same shape: it does its work, advances pc and sp and
 // dispatches. A handler that calls out first saves pc and sp into the frame
-// (SAVE_STATE) and reloads them afterwards (RELOAD_STATE); debug builds
-// poison the cached copies in between. Rare or long work goes to the shared
-// tails after the handlers (invocation, return, branch costing, exceptions).
+// and reloads them afterwards (PROTECT, or SAVE_STATE and RELOAD_STATE);
+// debug builds poison the cached copies in between. Rare or long work goes
+// to the shared tails after the handlers (invocation, return, branch
+// costing, exceptions), and from there out of line: the push of an
+// interpreted frame (QORinterpPushJavaFrame) and on-stack replacement.
 #include "interpreter/interp.h"
 
 #include "classes/access.h"
@@ -50,6 +52,15 @@ enum : size_t { INTERP_NATIVE_STACK_BYTES = 9048 };
 static inline const uint8_t* framePC(const QORFrame* f) { return ((const QORJavaFrame*)f)->pc; }
 static inline void setFramePC(QORFrame* f, const uint8_t* pc) { ((QORJavaFrame*)f)->pc = pc; }
 static inline QORWord* operandBase(QORFrame* f) { return QORjavaFrameOperandBase((QORJavaFrame*)f); }
+
+// Pops the current frame f, whose caller is caller. Only a frame that began
+// a new chunk needs the stack's chunk re-established.
+static inline void popFrame(QORStack* stack, QORFrame* f, QORFrame* caller) {
+    if (QORframeTag(f) == QOR_FRAME_TAG_NEW_CHUNK)
+        QORframePop(stack);
+    else
+        stack->currentFrame = caller;
+}
 
 // Length of the invoke instruction at pc (the continuation after a call).
 static inline unsigned invokeLength(const uint8_t* pc) { return *pc == QOR_OPC_invokeinterface_quick ? 5 : 3; }
@@ -143,6 +154,41 @@ static void throwForInvoker(QORExecutionEnv* ee, QORMethodBlock* target, unsigne
     }
 }
 
+// Result words of the return instruction op (ireturn .. return).
+static inline unsigned returnWords(unsigned op) {
+    static const uint8_t words[] = {1, 2, 1, 2, 1, 0};  // i, l, f, d, a, void
+    return words[op - QOR_OPC_ireturn];
+}
+
+// Two-word field or static access, under the 64-bit-volatile microlock when
+// the field is volatile.
+static inline void load2Volatile(const QORWord* s, QORWord* dst, bool vol) {
+    if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
+    dst[0] = s[0]; dst[1] = s[1];
+    if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+}
+static inline void store2Volatile(QORWord* s, const QORWord* src, bool vol) {
+    if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
+    s[0] = src[0]; s[1] = src[1];
+    if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+}
+
+// VerifyError for an instruction that no class may contain, at the saved pc
+// of frame (the offset counts from the method's code; in an entry stub, 0).
+static void throwIllegalInstruction(QORExecutionEnv* ee, QORFrame* frame) {
+    const uint8_t* pc = framePC(frame);
+    const uint8_t* start = frame->type == QOR_FRAME_JAVA ? QORmethodInfoCode(QORmethodCode(frame->method)) : pc;
+    QORthrowVerifyError(ee, "Illegal instruction found at offset %d", (int)(pc - start));
+}
+
+// A QNI call: the native runs GC-unsafe with the in-native flag set.
+static inline int callQNI(QORExecutionEnv* ee, QORMethodBlock* target, QORWord* args, QORMethodBlock** methodCell) {
+    QORthreadFlagsSet(ee, QOR_EE_FLAG_IN_NATIVE);
+    int r = ((QNIFunction)target->codeOrNative)(ee, args, methodCell);
+    QORthreadFlagsClear(ee, QOR_EE_FLAG_IN_NATIVE);
+    return r;
+}
+
 // The cost charged per taken branch; returns whether the branch may try an
 // on-stack replacement (the method's cost ran out).
 static inline bool chargeBranch(QORMethodBlock* mb) {
@@ -155,6 +201,44 @@ static inline bool chargeBranch(QORMethodBlock* mb) {
         return false;
     }
     mb->invokeCost = 0;
+    return true;
+}
+
+// On-stack replacement at a taken branch of the current method whose cost
+// ran out: pc at the branch, sp after its operands were popped. The branch
+// is kept in the execution environment for the compiler. Returns true when
+// control went to compiled code, with the transition's result in *ccm;
+// false when the branch just jumps.
+static bool tryOnStackReplacement(QORExecutionEnv* ee, QORStack* stack, QORFrame* frame, const uint8_t* pc,
+                                  QORWord* sp, int32_t offset, int popped, QORMethodBlock** methodCell, int* ccm) {
+    ee->jitBranchOffset = offset;
+    ee->jitBranchStackAdjust = (int8_t)-popped;
+    QORMethodBlock* mb = frame->method;
+    if (offset > 0 || sp != operandBase(frame))
+        return false;
+    if (mb->jitFlags & QOR_JIT_FLAG_NEVER_COMPILE) {
+        mb->invokeCost = QOR_JIT_COST_NEVER;
+        return false;
+    }
+    setFramePC(frame, pc);
+    if (mb->compiledStart == 0) {
+        // Compiled with the frame as it stood before the branch.
+        frame->topOfStack = sp + popped;
+        QORcsBecomeGCSafe(ee);
+        (void)QORJITcompileMethod(ee, mb);
+        QORcsBecomeGCUnsafe(ee);
+    }
+    if (mb->compiledStart == 0 || (mb->jitFlags & QOR_JIT_FLAG_USES_RET))
+        return false;
+    QORJITCompiledMethodHeader* h = QORJITcompiledMethodHeader(mb->compiledStart);
+    frame->topOfStack = sp;
+    ee->compiledEntryMethod = mb;
+    int room = QORstackEnsureFrameCapacity(ee, stack, (QORJavaFrame*)frame, h->frameWords);
+    ee->compiledEntryMethod = nullptr;
+    if (!room)
+        return false;
+    *methodCell = mb;
+    *ccm = QORCCMosrTransferToCompiled(ee, frame, methodCell, pc + offset);
     return true;
 }
 
@@ -191,6 +275,33 @@ static inline bool chargeBranch(QORMethodBlock* mb) {
     do {                              \
         pc = framePC(frame);          \
         sp = frame->topOfStack;       \
+    } while (0)
+
+// A call out that may allocate, throw, run Java or block, with the state
+// saved around it.
+#define PROTECT(expr)                 \
+    do {                              \
+        SAVE_STATE();                 \
+        expr;                         \
+        RELOAD_STATE();               \
+    } while (0)
+
+// The same, run GC-safe: the thread holds no raw object pointers meanwhile.
+#define PROTECT_GC_SAFE(expr)         \
+    do {                              \
+        SAVE_STATE();                 \
+        QORcsBecomeGCSafe(ee);        \
+        expr;                         \
+        QORcsBecomeGCUnsafe(ee);      \
+        RELOAD_STATE();               \
+    } while (0)
+
+// Starts the method in methodCell from the current frame, a transition
+// frame, through the entry stub that the two flags choose.
+#define START_METHOD(isStatic, isVirtual)                  \
+    do {                                                   \
+        pc = stubFor(methodCell, (isStatic), (isVirtual)); \
+        goto start_method;                                 \
     } while (0)
 
 // Makes the loop's registers describe the (new) current frame.
@@ -232,30 +343,21 @@ static inline bool stressPollDue() {
 // a backward branch (or ret) and a return execute their instruction again.
 #define POLL_AT_ENTRY()                    \
     do {                                   \
-        if (GC_REQUESTED()) {              \
-            SAVE_STATE();                  \
-            GC_WAIT();                     \
-            RELOAD_STATE();                \
-        } else if (STRESS_DUE()) {         \
-            SAVE_STATE();                  \
-            STRESS_RUN();                  \
-            RELOAD_STATE();                \
-        }                                  \
+        if (GC_REQUESTED())                \
+            PROTECT(GC_WAIT());            \
+        else if (STRESS_DUE())             \
+            PROTECT(STRESS_RUN());         \
     } while (0)
 
 #define POLL_AT_BRANCH(spBeforeBranch)     \
     do {                                   \
         if (GC_REQUESTED()) {              \
             sp = (spBeforeBranch);         \
-            SAVE_STATE();                  \
-            GC_WAIT();                     \
-            RELOAD_STATE();                \
+            PROTECT(GC_WAIT());            \
             NEXT();                        \
         } else if (STRESS_DUE()) {         \
             sp = (spBeforeBranch);         \
-            SAVE_STATE();                  \
-            STRESS_RUN();                  \
-            RELOAD_STATE();                \
+            PROTECT(STRESS_RUN());         \
             NEXT();                        \
         }                                  \
     } while (0)
@@ -263,14 +365,10 @@ static inline bool stressPollDue() {
 #define POLL_AT_RETURN()                   \
     do {                                   \
         if (GC_REQUESTED()) {              \
-            SAVE_STATE();                  \
-            GC_WAIT();                     \
-            RELOAD_STATE();                \
+            PROTECT(GC_WAIT());            \
             NEXT();                        \
         } else if (STRESS_DUE()) {         \
-            SAVE_STATE();                  \
-            STRESS_RUN();                  \
-            RELOAD_STATE();                \
+            PROTECT(STRESS_RUN());         \
             NEXT();                        \
         }                                  \
     } while (0)
@@ -343,16 +441,12 @@ void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBlock* method, i
     const uint8_t* pc;
     QORWord* sp = frame->topOfStack;
     QORMethodBlock* methodCell = method;   // callee of an invocation, or a native's request
-    unsigned resultWords = 0;              // return tail: words of the result
-    bool keepResult = false;               // return tail: areturn
-    int32_t branchOffset = 0;              // branch tail: signed offset from pc
-    int branchPopped = 0;                  // branch tail: operand words the branch popped (-1: jsr pushed one)
-    bool costBranch = false;               // branch tail: charged against the cost counter
-    int startStatic = isStatic, startVirtual = isVirtual; // start tail
+    int32_t branchOffset = 0;              // branch tails: signed offset from pc
+    int branchPopped = 0;                  // branch tails: operand words the branch popped (-1: jsr pushed one)
     int ccm = 0;                           // compiled-code transition result
     QORClassBlock* initClass = nullptr;    // class-initialisation barrier tail
 
-    goto start_method;
+    START_METHOD(isStatic, isVirtual);
 
     // ---- Handlers, in opcode order ------------------------------------------------------
 
@@ -392,9 +486,8 @@ dispatch_top:
         if (op != QOR_OPC_ldc && op != QOR_OPC_ldc_w)
             NEXT();
         unsigned index = op == QOR_OPC_ldc ? U1(1) : U2(1);
-        SAVE_STATE();
-        int r = QORinterpResolveConstant(ee, &frame->topOfStack[0], cp, index);
-        RELOAD_STATE();
+        int r;
+        PROTECT(r = QORinterpResolveConstant(ee, &frame->topOfStack[0], cp, index));
         if (r) {
             sp += 1;
             pc += op == QOR_OPC_ldc ? 2 : 3;
@@ -459,9 +552,8 @@ dispatch_top:
             QORClassBlock* elem = QORclassArrayInfo(QORobjectClass((QORObjectHeader*)a))->elementClass;
             QORClassBlock* vc = QORobjectClass((QORObjectHeader*)v);
             if (vc != elem) {
-                SAVE_STATE();
-                int ok = QORinterpIsAssignable(ee, vc, elem);
-                RELOAD_STATE();
+                int ok;
+                PROTECT(ok = QORinterpIsAssignable(ee, vc, elem));
                 if (!ok) {
                     if (!ee->exceptionPending)
                         THROW(QORthrowArrayStoreException(ee, nullptr));
@@ -592,14 +684,28 @@ dispatch_top:
     {                                                                                  \
         int32_t v = I(-1);                                                             \
         sp -= 1;                                                                       \
-        if (cond) { branchOffset = S2(1); branchPopped = 1; costBranch = true; goto take_branch; } \
+        if (cond) { branchOffset = S2(1); branchPopped = 1; goto take_branch; }        \
         pc += 3; NEXT();                                                               \
     }
 #define IF2(cond)                                                                      \
     {                                                                                  \
         int32_t a = I(-2), b = I(-1);                                                  \
         sp -= 2;                                                                       \
-        if (cond) { branchOffset = S2(1); branchPopped = 2; costBranch = true; goto take_branch; } \
+        if (cond) { branchOffset = S2(1); branchPopped = 2; goto take_branch; }        \
+        pc += 3; NEXT();                                                               \
+    }
+#define IFREF1(cond)                                                                   \
+    {                                                                                  \
+        QORWord v = sp[-1];                                                            \
+        sp -= 1;                                                                       \
+        if (cond) { branchOffset = S2(1); branchPopped = 1; goto take_branch; }        \
+        pc += 3; NEXT();                                                               \
+    }
+#define IFREF2(cond)                                                                   \
+    {                                                                                  \
+        QORWord a = sp[-2], b = sp[-1];                                                \
+        sp -= 2;                                                                       \
+        if (cond) { branchOffset = S2(1); branchPopped = 2; goto take_branch; }        \
         pc += 3; NEXT();                                                               \
     }
     CASE(ifeq) IF1(v == 0)
@@ -614,23 +720,13 @@ dispatch_top:
     CASE(if_icmpge) IF2(a >= b)
     CASE(if_icmpgt) IF2(a > b)
     CASE(if_icmple) IF2(a <= b)
-    CASE(if_acmpeq) {
-        QORWord a = sp[-2], b = sp[-1];
-        sp -= 2;
-        if (a == b) { branchOffset = S2(1); branchPopped = 2; costBranch = true; goto take_branch; }
-        pc += 3; NEXT();
-    }
-    CASE(if_acmpne) {
-        QORWord a = sp[-2], b = sp[-1];
-        sp -= 2;
-        if (a != b) { branchOffset = S2(1); branchPopped = 2; costBranch = true; goto take_branch; }
-        pc += 3; NEXT();
-    }
-    CASE(goto) { branchOffset = S2(1); branchPopped = 0; costBranch = true; goto take_branch; }
+    CASE(if_acmpeq) IFREF2(a == b)
+    CASE(if_acmpne) IFREF2(a != b)
+    CASE(goto) { branchOffset = S2(1); branchPopped = 0; goto take_branch; }
     // jsr: pushes the address of the next instruction.
     CASE(jsr) {
         sp[0] = (QORWord)(pc + 3); sp += 1;
-        branchOffset = S2(1); branchPopped = -1; costBranch = false; goto take_branch;
+        branchOffset = S2(1); branchPopped = -1; goto take_jump;
     }
     // ret i: continues at the address in local i; always polls.
     CASE(ret) {
@@ -640,15 +736,14 @@ dispatch_top:
     }
     // tableswitch: (value - low) compared unsigned with (high - low).
     CASE(tableswitch) {
-        const uint8_t* base = pc;
         const uint8_t* t = (const uint8_t*)(((uintptr_t)pc + 4) & ~(uintptr_t)3);
         int32_t def = QORopS4(t), low = QORopS4(t + 4), high = QORopS4(t + 8);
         int32_t v = I(-1);
         sp -= 1;
         uint32_t k = (uint32_t)v - (uint32_t)low;
         branchOffset = k <= (uint32_t)high - (uint32_t)low ? QORopS4(t + 12 + 4 * k) : def;
-        (void)base; branchPopped = 1; costBranch = false;
-        goto take_branch;
+        branchPopped = 1;
+        goto take_jump;
     }
     // lookupswitch: the first pair whose key matches wins, else the default.
     CASE(lookupswitch) {
@@ -663,15 +758,15 @@ dispatch_top:
                 break;
             }
         }
-        branchPopped = 1; costBranch = false;
-        goto take_branch;
+        branchPopped = 1;
+        goto take_jump;
     }
 
     // ---- Returns ----
 
-    CASE(ireturn) CASE(freturn) CASE(areturn) { resultWords = 1; keepResult = *pc == QOR_OPC_areturn; goto do_return; }
-    CASE(lreturn) CASE(dreturn) { resultWords = 2; keepResult = false; goto do_return; }
-    CASE(return) { resultWords = 0; keepResult = false; goto do_return; }
+    CASE(ireturn) CASE(freturn) CASE(areturn) { goto do_return; }
+    CASE(lreturn) CASE(dreturn) { goto do_return; }
+    CASE(return) { goto do_return; }
 
     // ---- Constant-pool instructions in their standard form ----
 
@@ -690,9 +785,8 @@ dispatch_top:
         QORClassBlock* ac = QORinterpBasicArrayClass(type);
         if (ac == nullptr)
             THROW(QORinterpServiceMissing(ee, "QORbasicTypeArrayClassblocks"));
-        SAVE_STATE();
-        QORArrayObject* arr = QORgcNewBasicArray(ee, type, ac, n);
-        RELOAD_STATE();
+        QORArrayObject* arr;
+        PROTECT(arr = QORgcNewBasicArray(ee, type, ac, n));
         if (arr == nullptr)
             THROW(QORthrowOutOfMemoryError(ee, "%C", ac));
         sp[-1] = (QORWord)arr; pc += 2; NEXT();
@@ -712,9 +806,8 @@ dispatch_top:
     CASE(monitorenter) {
         QORWord o = sp[-1];
         NULL_CHECK(o);
-        SAVE_STATE();
-        int r = QORinterpLockObject(ee, (QORObjectCell*)&frame->topOfStack[-1]);
-        RELOAD_STATE();
+        int r;
+        PROTECT(r = QORinterpLockObject(ee, (QORObjectCell*)&frame->topOfStack[-1]));
         if (r == 0)
             THROW(QORthrowOutOfMemoryError(ee, nullptr));
         if (r < 0) { SAVE_STATE(); goto exception; }
@@ -723,9 +816,8 @@ dispatch_top:
     CASE(monitorexit) {
         QORWord o = sp[-1];
         NULL_CHECK(o);
-        SAVE_STATE();
-        int r = QORinterpUnlockObject(ee, (QORObjectCell*)&frame->topOfStack[-1]);
-        RELOAD_STATE();
+        int r;
+        PROTECT(r = QORinterpUnlockObject(ee, (QORObjectCell*)&frame->topOfStack[-1]));
         if (r == 0)
             THROW(QORthrowIllegalMonitorStateException(ee, "current thread not owner"));
         if (r < 0) { SAVE_STATE(); goto exception; }
@@ -747,27 +839,17 @@ dispatch_top:
             POLL_AT_BRANCH(sp);
             pc = (const uint8_t*)locals[n];
             NEXT();
-        default: {
-            int offset = (int)(pc - QORmethodInfoCode(QORmethodCode(frame->method)));
-            THROW(QORthrowVerifyError(ee, "Illegal instruction found at offset %d", offset));
-        }
+        default:
+            THROW(throwIllegalInstruction(ee, frame));
         }
         pc += 4; NEXT();
     }
-    CASE(ifnull) {
-        QORWord v = sp[-1]; sp -= 1;
-        if (v == 0) { branchOffset = S2(1); branchPopped = 1; costBranch = true; goto take_branch; }
-        pc += 3; NEXT();
-    }
-    CASE(ifnonnull) {
-        QORWord v = sp[-1]; sp -= 1;
-        if (v != 0) { branchOffset = S2(1); branchPopped = 1; costBranch = true; goto take_branch; }
-        pc += 3; NEXT();
-    }
-    CASE(goto_w) { branchOffset = S4(1); branchPopped = 0; costBranch = true; goto take_branch; }
+    CASE(ifnull) IFREF1(v == 0)
+    CASE(ifnonnull) IFREF1(v != 0)
+    CASE(goto_w) { branchOffset = S4(1); branchPopped = 0; goto take_branch; }
     CASE(jsr_w) {
         sp[0] = (QORWord)(pc + 5); sp += 1;
-        branchOffset = S4(1); branchPopped = -1; costBranch = false; goto take_branch;
+        branchOffset = S4(1); branchPopped = -1; goto take_jump;
     }
 
     // ---- Quick instructions ----
@@ -850,9 +932,8 @@ dispatch_top:
             QORClassBlock* target = (QORClassBlock*)cp->entries[U2(1)];
             QORClassBlock* oc = QORobjectClass((QORObjectHeader*)o);
             if (oc != target) {
-                SAVE_STATE();
-                int ok = QORinterpIsAssignable(ee, oc, target);
-                RELOAD_STATE();
+                int ok;
+                PROTECT(ok = QORinterpIsAssignable(ee, oc, target));
                 if (!ok) {
                     if (!ee->exceptionPending)
                         THROW(QORthrowClassCastException(ee, "%C", oc));
@@ -871,9 +952,7 @@ dispatch_top:
             QORClassBlock* oc = QORobjectClass((QORObjectHeader*)o);
             r = 1;
             if (oc != target) {
-                SAVE_STATE();
-                r = QORinterpIsAssignable(ee, oc, target);
-                RELOAD_STATE();
+                PROTECT(r = QORinterpIsAssignable(ee, oc, target));
                 if (ee->exceptionPending) { SAVE_STATE(); goto exception; }
             }
         }
@@ -927,10 +1006,7 @@ dispatch_top:
         QORWord* f = (QORWord*)o + fb->offset;
         uint32_t type = fb->memberID & 0xFFFF;
         if (type == QOR_TERSE_J || type == QOR_TERSE_D) {
-            bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
-            if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
-            sp[-1] = f[0]; sp[0] = f[1];
-            if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+            load2Volatile(f, sp - 1, (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0);
             sp += 1;
         } else {
             sp[-1] = __atomic_load_n(f, __ATOMIC_ACQUIRE);
@@ -947,10 +1023,7 @@ dispatch_top:
     CASE(getstatic2_quick) {
         QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
         QORWord* s = QORfieldGetClassBlock(fb)->statics + fb->offset;
-        bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
-        if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
-        sp[0] = s[0]; sp[1] = s[1];
-        if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+        load2Volatile(s, sp, (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0);
         sp += 2; pc += 3; NEXT();
     }
     CASE(aputstatic_quick) CASE(putstatic_quick) {
@@ -960,10 +1033,7 @@ dispatch_top:
     CASE(putstatic2_quick) {
         QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
         QORWord* s = QORfieldGetClassBlock(fb)->statics + fb->offset;
-        bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
-        if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
-        s[0] = sp[-2]; s[1] = sp[-1];
-        if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+        store2Volatile(s, sp - 2, (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0);
         sp -= 2; pc += 3; NEXT();
     }
     // The checkinit forms test the class's init word on every execution.
@@ -979,17 +1049,11 @@ dispatch_top:
         case QOR_OPC_agetstatic_checkinit_quick: case QOR_OPC_getstatic_checkinit_quick:
             sp[0] = s[0]; sp += 1; break;
         case QOR_OPC_getstatic2_checkinit_quick:
-            if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
-            sp[0] = s[0]; sp[1] = s[1];
-            if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
-            sp += 2; break;
+            load2Volatile(s, sp, vol); sp += 2; break;
         case QOR_OPC_aputstatic_checkinit_quick: case QOR_OPC_putstatic_checkinit_quick:
             s[0] = sp[-1]; sp -= 1; break;
         default:
-            if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
-            s[0] = sp[-2]; s[1] = sp[-1];
-            if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
-            sp -= 2; break;
+            store2Volatile(s, sp - 2, vol); sp -= 2; break;
         }
         pc += 3; NEXT();
     }
@@ -999,10 +1063,7 @@ dispatch_top:
         if (type == QOR_TERSE_J || type == QOR_TERSE_D) {
             QORWord o = sp[-3]; NULL_CHECK(o);
             QORWord* f = (QORWord*)o + fb->offset;
-            bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
-            if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
-            f[0] = sp[-2]; f[1] = sp[-1];
-            if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+            store2Volatile(f, sp - 2, (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0);
             sp -= 3;
         } else {
             QORWord o = sp[-2]; NULL_CHECK(o);
@@ -1020,9 +1081,8 @@ dispatch_top:
             initClass = cb;
             goto init_barrier;
         }
-        SAVE_STATE();
-        QORObjectHeader* o = QORgcNewInstance(ee, cb);
-        RELOAD_STATE();
+        QORObjectHeader* o;
+        PROTECT(o = QORgcNewInstance(ee, cb));
         if (o == nullptr)
             THROW(QORthrowOutOfMemoryError(ee, "%C", cb));
         sp[0] = (QORWord)o; sp += 1; pc += 3; NEXT();
@@ -1032,14 +1092,12 @@ dispatch_top:
         int32_t n = I(-1);
         if (n < 0)
             THROW(QORthrowNegativeArraySizeException(ee, nullptr));
-        SAVE_STATE();
-        QORcsBecomeGCSafe(ee);
-        QORClassBlock* ac = QORinterpGetArrayClass(ee, elem);
-        QORcsBecomeGCUnsafe(ee);
+        QORClassBlock* ac;
+        PROTECT_GC_SAFE(ac = QORinterpGetArrayClass(ee, elem));
         if (ac == nullptr)
             goto exception;
-        QORArrayObject* arr = QORgcNewBasicArray(ee, QOR_BASIC_CLASS, ac, n);
-        RELOAD_STATE();
+        QORArrayObject* arr;
+        PROTECT(arr = QORgcNewBasicArray(ee, QOR_BASIC_CLASS, ac, n));
         if (arr == nullptr)
             THROW(QORthrowOutOfMemoryError(ee, "%C", ac));
         sp[-1] = (QORWord)arr; pc += 3; NEXT();
@@ -1060,13 +1118,10 @@ dispatch_top:
                 break;
             }
         }
-        SAVE_STATE();
-        QORcsBecomeGCSafe(ee);
-        QORObjectHeader* arr = QORinterpMultiANewArray(ee, ac, used, sizes);
-        QORcsBecomeGCUnsafe(ee);
+        QORObjectHeader* arr;
+        PROTECT_GC_SAFE(arr = QORinterpMultiANewArray(ee, ac, used, sizes));
         if (arr == nullptr)
             goto exception;
-        RELOAD_STATE();
         sp -= dims;
         sp[0] = (QORWord)arr; sp += 1; pc += 4; NEXT();
     }
@@ -1074,11 +1129,7 @@ dispatch_top:
     // ---- Opcodes no instruction uses: VerifyError at the instruction ----
 
     CASE(xxxunusedxxx1) CASE(exitinterpreter_250) CASE(exitinterpreter_251) CASE(unused_252) CASE(unused_253)
-    CASE(impdep1) CASE(impdep2) {
-        const uint8_t* start = frame->type == QOR_FRAME_JAVA ? QORmethodInfoCode(QORmethodCode(frame->method)) : pc;
-        int offset = (int)(pc - start);
-        THROW(QORthrowVerifyError(ee, "Illegal instruction found at offset %d", offset));
-    }
+    CASE(impdep1) CASE(impdep2) { THROW(throwIllegalInstruction(ee, frame)); }
 
 #if !QOR_COMPUTED_GOTO
     }
@@ -1087,58 +1138,27 @@ dispatch_top:
 
     // ---- Shared tails ---------------------------------------------------------------------
 
-    // Start the method in methodCell from the current frame, a transition frame.
+    // Start the method in methodCell from the current frame, a transition
+    // frame; pc is at its entry stub (START_METHOD).
 start_method:
     entryPool[1] = (QORWord)methodCell;
     cp = (QORConstantPool*)entryPool;
     locals = nullptr;
     sp = frame->topOfStack;
-    pc = stubFor(methodCell, startStatic, startVirtual);
     NEXT();
 
-    // A taken branch (pc at the branch, operands popped): cost counting,
-    // on-stack replacement when the cost ran out, the backward-branch poll.
-take_branch: {
-    if (costBranch && chargeBranch(frame->method)) {
-        ee->jitBranchOffset = branchOffset;
-        ee->jitBranchStackAdjust = (int8_t)-branchPopped;
-        QORMethodBlock* mb = frame->method;
-        if (branchOffset <= 0 && sp == operandBase(frame)) {
-            if (mb->jitFlags & QOR_JIT_FLAG_NEVER_COMPILE) {
-                mb->invokeCost = QOR_JIT_COST_NEVER;
-            } else {
-                if (mb->compiledStart == 0) {
-                    QORWord* spBefore = sp + branchPopped;
-                    sp = spBefore;
-                    SAVE_STATE();
-                    QORcsBecomeGCSafe(ee);
-                    (void)QORJITcompileMethod(ee, mb);
-                    QORcsBecomeGCUnsafe(ee);
-                    RELOAD_STATE();
-                    sp -= branchPopped;
-                }
-                if (mb->compiledStart != 0 && !(mb->jitFlags & QOR_JIT_FLAG_USES_RET)) {
-                    QORJITCompiledMethodHeader* h = QORJITcompiledMethodHeader(mb->compiledStart);
-                    SAVE_STATE();
-                    const uint8_t* at = framePC(frame);
-                    ee->compiledEntryMethod = mb;
-                    int room = QORstackEnsureFrameCapacity(ee, stack, (QORJavaFrame*)frame, h->frameWords);
-                    ee->compiledEntryMethod = nullptr;
-                    if (room) {
-                        methodCell = mb;
-                        ccm = QORCCMosrTransferToCompiled(ee, frame, &methodCell, at + branchOffset);
-                        goto compiled_result;
-                    }
-                    RELOAD_STATE();
-                }
-            }
-        }
-    }
+    // A taken if, goto or goto_w (pc at the branch, operands popped): the
+    // branch cost, on-stack replacement when the cost ran out, then the jump.
+take_branch:
+    if (chargeBranch(frame->method) &&
+        tryOnStackReplacement(ee, stack, frame, pc, sp, branchOffset, branchPopped, &methodCell, &ccm))
+        goto compiled_result;
+    // A jump without cost (jsr, the switches): a backward one polls first.
+take_jump:
     if (branchOffset <= 0)
         POLL_AT_BRANCH(sp + branchPopped);
     pc += branchOffset;
     NEXT();
-}
 
     // Common invocation: methodCell is the target, its arguments are the top
     // words of the current frame, pc is at the invoke instruction.
@@ -1155,22 +1175,18 @@ invoke_method: {
         goto invoke_qni;
     case QOR_INVOKER_JNI:
     case QOR_INVOKER_SYNC_JNI: {
-        SAVE_STATE();
-        int ok = QORinterpInvokeJNI(ee, target);
+        int ok;
+        PROTECT(ok = QORinterpInvokeJNI(ee, target));
         if (!ok)
             goto exception;
-        RELOAD_STATE();
         pc += invokeLength(pc);
         NEXT();
     }
     case QOR_INVOKER_NATIVE_UNBOUND: {
-        SAVE_STATE();
-        QORcsBecomeGCSafe(ee);
-        int ok = QORinterpBindNative(ee, target);
-        QORcsBecomeGCUnsafe(ee);
+        int ok;
+        PROTECT_GC_SAFE(ok = QORinterpBindNative(ee, target));
         if (!ok)
             goto exception;
-        RELOAD_STATE();
         goto invoke_method;
     }
     default:
@@ -1178,75 +1194,29 @@ invoke_method: {
     }
 }
 
+    // A Java method: compiled code when it has some, else an interpreted
+    // frame (pc and stack top of the caller are saved).
 invoke_java: {
     QORMethodBlock* target = methodCell;
     if (target->compiledStart != 0)
         goto invoke_compiled;
-    {
-        int32_t cost = (int32_t)target->invokeCost - QORglobals.jit.icost;
-        if (cost <= 0) {
-            target->invokeCost = 0;
-            SAVE_STATE();
-            QORcsBecomeGCSafe(ee);
-            (void)QORJITcompileMethod(ee, target);
-            QORcsBecomeGCUnsafe(ee);
-            RELOAD_STATE();
-            if (target->compiledStart != 0)
-                goto invoke_compiled;
-        } else if (cost != (int32_t)target->invokeCost) {
-            target->invokeCost = (uint16_t)cost;
-        }
+    int32_t cost = (int32_t)target->invokeCost - QORglobals.jit.icost;
+    if (cost <= 0) {
+        target->invokeCost = 0;
+        PROTECT_GC_SAFE((void)QORJITcompileMethod(ee, target));
+        if (target->compiledStart != 0)
+            goto invoke_compiled;
+    } else if (cost != (int32_t)target->invokeCost) {
+        target->invokeCost = (uint16_t)cost;
     }
-    QORJavaMethodInfo* mi = QORmethodCode(target);
-    QORWord* args = sp - target->argsSize;
-    QORWord* newLocals = args;
-    QORWord tag = QOR_FRAME_TAG_SAME_CHUNK;
-    if ((size_t)(stack->chunkEnd - args) < mi->frameCapacity) {
-        SAVE_STATE();
-        QORWord* fresh = QORstackExpand(ee, stack, mi->frameCapacity, 1, 0);
-        if (fresh == nullptr)
-            goto exception;
-        RELOAD_STATE();
-        args = sp - target->argsSize;
-        memcpy(fresh, args, target->argsSize * sizeof(QORWord));
-        newLocals = fresh;
-        tag = QOR_FRAME_TAG_NEW_CHUNK;
-    }
-    QORJavaFrame* nf = (QORJavaFrame*)(newLocals + mi->maxLocals);
-    QORClassBlock* cb = QORmethodGetClassBlock(target);
-    nf->header.prevX = QORframeMakeLink(frame, tag);
-    nf->header.type = QOR_FRAME_JAVA;
-    nf->header.flags = 0;
-    nf->header.unused = 0;
-    nf->header.method = target;
-    nf->pc = QORmethodInfoCode(mi);
-    nf->constantPool = cb->constantPool;
-    nf->locals = newLocals;
-    nf->syncObject = 0;
-    nf->header.topOfStack = QORjavaFrameOperandBase(nf);
-    frame->topOfStack = args;
-    stack->currentFrame = &nf->header;
+    QORJavaFrame* nf = QORinterpPushJavaFrame(ee, stack, frame, target, sp);
+    if (nf == nullptr)
+        goto exception;
     frame = &nf->header;
-    locals = newLocals;
+    locals = nf->locals;
     cp = nf->constantPool;
     pc = nf->pc;
     sp = nf->header.topOfStack;
-    if (QORmethodInvoker(target) == QOR_INVOKER_SYNC_JAVA) {
-        nf->syncObject = (QORmethodAccess(target) & QOR_METHOD_ACC_STATIC) ? cb->classObjectCell->ref : locals[0];
-        SAVE_STATE();
-        int r = QORinterpLockObject(ee, (QORObjectCell*)&nf->syncObject);
-        if (r <= 0) {
-            nf->syncObject = 0;
-            QORframePop(stack);
-            frame = stack->currentFrame;
-            LOAD_FRAME();
-            if (r == 0)
-                THROW(QORthrowOutOfMemoryError(ee, nullptr));
-            SAVE_STATE();
-            goto exception;
-        }
-        RELOAD_STATE();
-    }
     POLL_AT_ENTRY();
     NEXT();
 }
@@ -1254,16 +1224,13 @@ invoke_java: {
 invoke_qni: {
     QORMethodBlock* target = methodCell;
     QORWord* args = sp - target->argsSize;
-    SAVE_STATE();
-    QORthreadFlagsSet(ee, QOR_EE_FLAG_IN_NATIVE);
-    int r = ((QNIFunction)target->codeOrNative)(ee, args, &methodCell);
-    QORthreadFlagsClear(ee, QOR_EE_FLAG_IN_NATIVE);
+    int r;
+    PROTECT(r = callQNI(ee, target, args, &methodCell));
     if (r >= 0 && r <= 2) {
         unsigned expected = QORinterpResultWords(target);
         if ((unsigned)r != expected)
-            QORconsolePrintf("ERROR! Bad return type of fast native %C.%M: %d result words, %d expected\n",
-                             QORmethodGetClassBlock(target), target, r, (int)expected);
-        RELOAD_STATE();
+            PROTECT(QORconsolePrintf("ERROR! Bad return type of fast native %C.%M: %d result words, %d expected\n",
+                                     QORmethodGetClassBlock(target), target, r, (int)expected));
         sp = args + r;
         pc += invokeLength(pc);
         NEXT();
@@ -1274,14 +1241,10 @@ invoke_qni: {
         frame->topOfStack = args;
         frame = stack->currentFrame;
         ((QORTransitionFrame*)frame)->resumeAfterInvoke = 1;
-        startStatic = (QORmethodAccess(methodCell) & QOR_METHOD_ACC_STATIC) != 0;
-        startVirtual = 0;
-        goto start_method;
+        START_METHOD((QORmethodAccess(methodCell) & QOR_METHOD_ACC_STATIC) != 0, 0);
     }
     QOR_ASSERT_MSG(r == QNI_REINVOKE, "fast native returned an unknown result code");
-    RELOAD_STATE();
-    if (r == QNI_REINVOKE)
-        sp = args + methodCell->argsSize;
+    sp = args + methodCell->argsSize;
     goto invoke_method;
 }
 
@@ -1304,9 +1267,7 @@ compiled_result:
             goto invoke_method;
         case QOR_CCM_RUN_FROM_TRANSITION:
             ((QORTransitionFrame*)frame)->resumeAfterInvoke = 1;
-            startStatic = (QORmethodAccess(methodCell) & QOR_METHOD_ACC_STATIC) != 0;
-            startVirtual = 0;
-            goto start_method;
+            START_METHOD((QORmethodAccess(methodCell) & QOR_METHOD_ACC_STATIC) != 0, 0);
         case QOR_CCM_EXCEPTION:
             goto exception;
         default:
@@ -1315,9 +1276,10 @@ compiled_result:
         }
     }
 
-    // Return: pc at the return instruction, resultWords words on top.
+    // Return: pc at the return instruction, its result words on top.
 do_return: {
     POLL_AT_RETURN();
+    const unsigned resultWords = returnWords(*pc);
     QORJavaFrame* jf = (QORJavaFrame*)frame;
     QORFrame* caller = QORframePrev(frame);
     QORWord* dst = caller->topOfStack;
@@ -1327,6 +1289,7 @@ do_return: {
     QORWord result1 = resultWords > 1 ? sp[-1] : 0;
     if (jf->syncObject != 0 && QORmethodInvoker(frame->method) == QOR_INVOKER_SYNC_JAVA) {
         QORWord* resultTop = sp - 1;
+        const bool keepResult = *pc == QOR_OPC_areturn;
         sp = operandBase(frame);
         SAVE_STATE();
         if (!QORinterpExitMethodMonitor(ee, jf, resultTop, keepResult)) {
@@ -1337,7 +1300,7 @@ do_return: {
         result0 = resultWords > 0 ? resultTop[1 - (int)resultWords] : 0;
     }
     jf->pc = pc;
-    QORframePop(stack);
+    popFrame(stack, frame, caller);
     if (resultWords > 0)
         dst[0] = result0;
     if (resultWords > 1)
@@ -1387,20 +1350,14 @@ exit_transition: {
     // Class-initialisation barrier: initClass is not initialised; pc at the
     // instruction that needs it.
 init_barrier: {
-    SAVE_STATE();
-    QORcsBecomeGCSafe(ee);
-    int r = QORinterpClassInit(ee, initClass, &methodCell);
-    QORcsBecomeGCUnsafe(ee);
+    int r;
+    PROTECT_GC_SAFE(r = QORinterpClassInit(ee, initClass, &methodCell));
     if (r < 0)
         goto exception;
-    if (r == 0) {
-        RELOAD_STATE();
+    if (r == 0)
         NEXT();
-    }
     frame = stack->currentFrame;
-    startStatic = 0;
-    startVirtual = 0;
-    goto start_method;
+    START_METHOD(0, 0);
 }
 
     // A constant-pool instruction in its standard form: quicken, then run it again.
@@ -1408,16 +1365,14 @@ quicken: {
     unsigned op = *pc;
     int locked = op == QOR_OPC_getfield || op == QOR_OPC_putfield || op == QOR_OPC_invokevirtual ||
                  op == QOR_OPC_invokespecial;
-    SAVE_STATE();
-    int r = QORquickenOpcode(ee, (uint8_t*)framePC(frame), cp, &initClass, locked);
+    int r;
+    PROTECT(r = QORquickenOpcode(ee, (uint8_t*)framePC(frame), cp, &initClass, locked));
     if (r == QOR_QUICKEN_EXCEPTION)
         goto exception;
-    RELOAD_STATE();
     if (r == QOR_QUICKEN_NEEDS_INIT)
         goto init_barrier;
     NEXT();
 }
-
     // The one exception exit: the state is saved in the current frame and an
     // exception is pending. The unwinder finds the handler or gives up at the
     // entry frame.
@@ -1477,5 +1432,10 @@ exception: {
 #undef S4
 #undef ARRAY_CHECK
 #undef ELEMENTS
+#undef PROTECT
+#undef PROTECT_GC_SAFE
+#undef START_METHOD
 #undef IF1
 #undef IF2
+#undef IFREF1
+#undef IFREF2
