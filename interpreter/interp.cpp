@@ -189,21 +189,6 @@ static inline int callQNI(QORExecutionEnv* ee, QORMethodBlock* target, QORWord* 
     return r;
 }
 
-// The cost charged per taken branch; returns whether the branch may try an
-// on-stack replacement (the method's cost ran out).
-static inline bool chargeBranch(QORMethodBlock* mb) {
-    int32_t bcost = QORglobals.jit.bcost;
-    if (bcost == 0)
-        return false;
-    int32_t cost = (int32_t)mb->invokeCost - bcost;
-    if (cost > 0) {
-        mb->invokeCost = (uint16_t)cost;
-        return false;
-    }
-    mb->invokeCost = 0;
-    return true;
-}
-
 // On-stack replacement at a taken branch of the current method whose cost
 // ran out: pc at the branch, sp after its operands were popped. The branch
 // is kept in the execution environment for the compiler. Returns true when
@@ -317,7 +302,9 @@ static bool tryOnStackReplacement(QORExecutionEnv* ee, QORStack* stack, QORFrame
         RELOAD_STATE();                                               \
     } while (0)
 
-#define GC_REQUESTED() (__atomic_load_n(&QORglobals.gcSafeState.requested, __ATOMIC_SEQ_CST) != 0)
+// A poll reads the request word with a plain load: a request it misses is
+// seen at the next poll, and QORcsReachConsistentState orders the rest.
+#define GC_REQUESTED() (__atomic_load_n(gcRequest, __ATOMIC_RELAXED) != 0)
 #define GC_WAIT() QORcsReachConsistentState(ee, &QORglobals.gcSafeState, ee, 1)
 
 #if QOR_DEBUG
@@ -334,9 +321,13 @@ static inline bool stressPollDue() {
 }
 #define STRESS_DUE() stressPollDue()
 #define STRESS_RUN() ((void)QORgcStressCollectAtPoll(ee), stressJustRan = true)
+// Whether a backward branch goes to the tail's poll (which counts the stress
+// interval, so debug builds always go).
+#define POLL_DUE() true
 #else
 #define STRESS_DUE() false
 #define STRESS_RUN() ((void)0)
+#define POLL_DUE() GC_REQUESTED()
 #endif
 
 // The three GC polls. Method entry continues with the first instruction;
@@ -371,6 +362,27 @@ static inline bool stressPollDue() {
             PROTECT(STRESS_RUN());         \
             NEXT();                        \
         }                                  \
+    } while (0)
+
+// A taken if, goto or goto_w: charge the branch cost; a backward branch
+// polls. The cost running out and a due poll go to the branch tails with the
+// branch in branchOffset and branchPopped (operand words it popped).
+#define BRANCH(offset, popped)                                                 \
+    do {                                                                       \
+        const int32_t off_ = (offset);                                         \
+        QORMethodBlock* const mb_ = frame->method;                             \
+        const int32_t cost_ = (int32_t)mb_->invokeCost - bcost;                \
+        if (__builtin_expect(cost_ <= 0, 0)) {                                 \
+            branchOffset = off_; branchPopped = (popped);                      \
+            goto branch_cost_out;                                              \
+        }                                                                      \
+        mb_->invokeCost = (uint16_t)cost_;                                     \
+        if (off_ <= 0 && POLL_DUE()) {                                         \
+            branchOffset = off_; branchPopped = (popped);                      \
+            goto take_jump;                                                    \
+        }                                                                      \
+        pc += off_;                                                            \
+        NEXT();                                                                \
     } while (0)
 
 // Raising from a handler: state saved, thrower called, then the one exit.
@@ -424,12 +436,22 @@ void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBlock* method, i
 
 #if QOR_COMPUTED_GOTO
     // One label per opcode value, in value order, from the opcode list.
-    static const void* const dispatch[256] = {
+    static const void* const dispatchLabels[256] = {
 #define QOR_OP(value, name, length, flags) &&L_##name,
 #include "classes/opcodes.def"
 #undef QOR_OP
     };
+    // The table's address stays in a register (or one stack slot): hidden
+    // from the optimiser, it is not recomputed in every handler, which
+    // position-independent code would otherwise do.
+    const void* const* dispatch = dispatchLabels;
+    __asm__("" : "+r"(dispatch));
 #endif
+    // The rendezvous request word and the branch charge, likewise held for
+    // the activation (the charge is fixed at start-up).
+    const int32_t* gcRequest = &QORglobals.gcSafeState.requested;
+    __asm__("" : "+r"(gcRequest));
+    const int32_t bcost = QORglobals.jit.bcost;
 
     QORStack* const stack = &ee->javaStack;
     QORFrame* const entryFrame = stack->currentFrame;
@@ -461,10 +483,14 @@ dispatch_top:
     CASE(nop) { pc += 1; NEXT(); }
     // aconst_null  =>  null
     CASE(aconst_null) { sp[0] = 0; sp += 1; pc += 1; NEXT(); }
+    // The one-byte forms with an implicit operand n (constants, locals) have
+    // one handler each, with n a constant: grouped labels would cost every
+    // one of them an extra jump to the shared body.
+
     // iconst_<n>  =>  n
-    CASE(iconst_m1) CASE(iconst_0) CASE(iconst_1) CASE(iconst_2) CASE(iconst_3) CASE(iconst_4) CASE(iconst_5) {
-        SET_I(0, (int32_t)*pc - QOR_OPC_iconst_0); sp += 1; pc += 1; NEXT();
-    }
+#define ICONST(op, n) CASE(op) { SET_I(0, n); sp += 1; pc += 1; NEXT(); }
+    ICONST(iconst_m1, -1) ICONST(iconst_0, 0) ICONST(iconst_1, 1) ICONST(iconst_2, 2)
+    ICONST(iconst_3, 3) ICONST(iconst_4, 4) ICONST(iconst_5, 5)
     // lconst_<n>  =>  n (two words)
     CASE(lconst_0) CASE(lconst_1) { SET_L(0, (int64_t)(*pc - QOR_OPC_lconst_0)); sp += 2; pc += 1; NEXT(); }
     // fconst_<n>  =>  n
@@ -501,18 +527,18 @@ dispatch_top:
     // ---- Locals ----
 
     // iload/fload/aload i  =>  local i (one word)
-    CASE(iload) CASE(fload) CASE(aload) { sp[0] = locals[U1(1)]; sp += 1; pc += 2; NEXT(); }
+#define LOAD1(op) CASE(op) { sp[0] = locals[U1(1)]; sp += 1; pc += 2; NEXT(); }
+    LOAD1(iload) LOAD1(fload) LOAD1(aload)
     // lload/dload i  =>  locals i, i+1
     CASE(lload) CASE(dload) { sp[0] = locals[U1(1)]; sp[1] = locals[U1(1) + 1]; sp += 2; pc += 2; NEXT(); }
-    CASE(iload_0) CASE(iload_1) CASE(iload_2) CASE(iload_3) { sp[0] = locals[*pc - QOR_OPC_iload_0]; sp += 1; pc += 1; NEXT(); }
-    CASE(lload_0) CASE(lload_1) CASE(lload_2) CASE(lload_3) {
-        unsigned n = *pc - QOR_OPC_lload_0; sp[0] = locals[n]; sp[1] = locals[n + 1]; sp += 2; pc += 1; NEXT();
-    }
-    CASE(fload_0) CASE(fload_1) CASE(fload_2) CASE(fload_3) { sp[0] = locals[*pc - QOR_OPC_fload_0]; sp += 1; pc += 1; NEXT(); }
-    CASE(dload_0) CASE(dload_1) CASE(dload_2) CASE(dload_3) {
-        unsigned n = *pc - QOR_OPC_dload_0; sp[0] = locals[n]; sp[1] = locals[n + 1]; sp += 2; pc += 1; NEXT();
-    }
-    CASE(aload_0) CASE(aload_1) CASE(aload_2) CASE(aload_3) { sp[0] = locals[*pc - QOR_OPC_aload_0]; sp += 1; pc += 1; NEXT(); }
+    // <t>load_<n>  =>  local n (one word) or locals n, n+1
+#define LOAD1N(op, n) CASE(op) { sp[0] = locals[n]; sp += 1; pc += 1; NEXT(); }
+#define LOAD2N(op, n) CASE(op) { sp[0] = locals[n]; sp[1] = locals[(n) + 1]; sp += 2; pc += 1; NEXT(); }
+    LOAD1N(iload_0, 0) LOAD1N(iload_1, 1) LOAD1N(iload_2, 2) LOAD1N(iload_3, 3)
+    LOAD2N(lload_0, 0) LOAD2N(lload_1, 1) LOAD2N(lload_2, 2) LOAD2N(lload_3, 3)
+    LOAD1N(fload_0, 0) LOAD1N(fload_1, 1) LOAD1N(fload_2, 2) LOAD1N(fload_3, 3)
+    LOAD2N(dload_0, 0) LOAD2N(dload_1, 1) LOAD2N(dload_2, 2) LOAD2N(dload_3, 3)
+    LOAD1N(aload_0, 0) LOAD1N(aload_1, 1) LOAD1N(aload_2, 2) LOAD1N(aload_3, 3)
 
     // ---- Array loads: ..., array, index  =>  ..., value ----
 
@@ -527,17 +553,16 @@ dispatch_top:
 
     // ---- Stores to locals ----
 
-    CASE(istore) CASE(fstore) CASE(astore) { locals[U1(1)] = sp[-1]; sp -= 1; pc += 2; NEXT(); }
+#define STORE1(op) CASE(op) { locals[U1(1)] = sp[-1]; sp -= 1; pc += 2; NEXT(); }
+    STORE1(istore) STORE1(fstore) STORE1(astore)
     CASE(lstore) CASE(dstore) { locals[U1(1)] = sp[-2]; locals[U1(1) + 1] = sp[-1]; sp -= 2; pc += 2; NEXT(); }
-    CASE(istore_0) CASE(istore_1) CASE(istore_2) CASE(istore_3) { locals[*pc - QOR_OPC_istore_0] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
-    CASE(lstore_0) CASE(lstore_1) CASE(lstore_2) CASE(lstore_3) {
-        unsigned n = *pc - QOR_OPC_lstore_0; locals[n] = sp[-2]; locals[n + 1] = sp[-1]; sp -= 2; pc += 1; NEXT();
-    }
-    CASE(fstore_0) CASE(fstore_1) CASE(fstore_2) CASE(fstore_3) { locals[*pc - QOR_OPC_fstore_0] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
-    CASE(dstore_0) CASE(dstore_1) CASE(dstore_2) CASE(dstore_3) {
-        unsigned n = *pc - QOR_OPC_dstore_0; locals[n] = sp[-2]; locals[n + 1] = sp[-1]; sp -= 2; pc += 1; NEXT();
-    }
-    CASE(astore_0) CASE(astore_1) CASE(astore_2) CASE(astore_3) { locals[*pc - QOR_OPC_astore_0] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
+#define STORE1N(op, n) CASE(op) { locals[n] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
+#define STORE2N(op, n) CASE(op) { locals[n] = sp[-2]; locals[(n) + 1] = sp[-1]; sp -= 2; pc += 1; NEXT(); }
+    STORE1N(istore_0, 0) STORE1N(istore_1, 1) STORE1N(istore_2, 2) STORE1N(istore_3, 3)
+    STORE2N(lstore_0, 0) STORE2N(lstore_1, 1) STORE2N(lstore_2, 2) STORE2N(lstore_3, 3)
+    STORE1N(fstore_0, 0) STORE1N(fstore_1, 1) STORE1N(fstore_2, 2) STORE1N(fstore_3, 3)
+    STORE2N(dstore_0, 0) STORE2N(dstore_1, 1) STORE2N(dstore_2, 2) STORE2N(dstore_3, 3)
+    STORE1N(astore_0, 0) STORE1N(astore_1, 1) STORE1N(astore_2, 2) STORE1N(astore_3, 3)
 
     // ---- Array stores: ..., array, index, value  =>  ... ----
 
@@ -684,28 +709,28 @@ dispatch_top:
     {                                                                                  \
         int32_t v = I(-1);                                                             \
         sp -= 1;                                                                       \
-        if (cond) { branchOffset = S2(1); branchPopped = 1; goto take_branch; }        \
+        if (cond) BRANCH(S2(1), 1);                                                    \
         pc += 3; NEXT();                                                               \
     }
 #define IF2(cond)                                                                      \
     {                                                                                  \
         int32_t a = I(-2), b = I(-1);                                                  \
         sp -= 2;                                                                       \
-        if (cond) { branchOffset = S2(1); branchPopped = 2; goto take_branch; }        \
+        if (cond) BRANCH(S2(1), 2);                                                    \
         pc += 3; NEXT();                                                               \
     }
 #define IFREF1(cond)                                                                   \
     {                                                                                  \
         QORWord v = sp[-1];                                                            \
         sp -= 1;                                                                       \
-        if (cond) { branchOffset = S2(1); branchPopped = 1; goto take_branch; }        \
+        if (cond) BRANCH(S2(1), 1);                                                    \
         pc += 3; NEXT();                                                               \
     }
 #define IFREF2(cond)                                                                   \
     {                                                                                  \
         QORWord a = sp[-2], b = sp[-1];                                                \
         sp -= 2;                                                                       \
-        if (cond) { branchOffset = S2(1); branchPopped = 2; goto take_branch; }        \
+        if (cond) BRANCH(S2(1), 2);                                                    \
         pc += 3; NEXT();                                                               \
     }
     CASE(ifeq) IF1(v == 0)
@@ -722,7 +747,7 @@ dispatch_top:
     CASE(if_icmple) IF2(a <= b)
     CASE(if_acmpeq) IFREF2(a == b)
     CASE(if_acmpne) IFREF2(a != b)
-    CASE(goto) { branchOffset = S2(1); branchPopped = 0; goto take_branch; }
+    CASE(goto) { BRANCH(S2(1), 0); }
     // jsr: pushes the address of the next instruction.
     CASE(jsr) {
         sp[0] = (QORWord)(pc + 3); sp += 1;
@@ -846,7 +871,7 @@ dispatch_top:
     }
     CASE(ifnull) IFREF1(v == 0)
     CASE(ifnonnull) IFREF1(v != 0)
-    CASE(goto_w) { branchOffset = S4(1); branchPopped = 0; goto take_branch; }
+    CASE(goto_w) { BRANCH(S4(1), 0); }
     CASE(jsr_w) {
         sp[0] = (QORWord)(pc + 5); sp += 1;
         branchOffset = S4(1); branchPopped = -1; goto take_jump;
@@ -877,11 +902,14 @@ dispatch_top:
         QORinterpVirtualHints[(uintptr_t)pc & 0x7f] = methodCell;
         goto invoke_method;
     }
-    CASE(getfield_quick) CASE(agetfield_quick) {
-        const uint8_t* ops = orderedOperands(pc);
-        QORWord o = sp[-1]; NULL_CHECK(o);
-        sp[-1] = ((QORWord*)o)[ops[1]]; pc += 3; NEXT();
+    // getfield_quick / agetfield_quick: the word at the offset operand.
+#define GETFIELD_QUICK(op)                                             \
+    CASE(op) {                                                         \
+        const uint8_t* ops = orderedOperands(pc);                      \
+        QORWord o = sp[-1]; NULL_CHECK(o);                             \
+        sp[-1] = ((QORWord*)o)[ops[1]]; pc += 3; NEXT();               \
     }
+    GETFIELD_QUICK(getfield_quick) GETFIELD_QUICK(agetfield_quick)
     CASE(invokevirtual_quick_w) {
         const uint8_t* ops = orderedOperands(pc);
         QORMethodBlock* resolved = (QORMethodBlock*)cp->entries[QORopU2(ops + 1)];
@@ -1016,20 +1044,24 @@ dispatch_top:
     CASE(ldc2_w_quick) { sp[0] = cp->entries[U2(1)]; sp[1] = cp->entries[U2(1) + 1]; sp += 2; pc += 3; NEXT(); }
 
     // Static fields: words of the class's statics at the field block's offset.
-    CASE(agetstatic_quick) CASE(getstatic_quick) {
-        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
-        sp[0] = QORfieldGetClassBlock(fb)->statics[fb->offset]; sp += 1; pc += 3; NEXT();
+#define GETSTATIC_QUICK(op)                                                                   \
+    CASE(op) {                                                                                \
+        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];                               \
+        sp[0] = QORfieldGetClassBlock(fb)->statics[fb->offset]; sp += 1; pc += 3; NEXT();     \
     }
+    GETSTATIC_QUICK(agetstatic_quick) GETSTATIC_QUICK(getstatic_quick)
     CASE(getstatic2_quick) {
         QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
         QORWord* s = QORfieldGetClassBlock(fb)->statics + fb->offset;
         load2Volatile(s, sp, (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0);
         sp += 2; pc += 3; NEXT();
     }
-    CASE(aputstatic_quick) CASE(putstatic_quick) {
-        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
-        QORfieldGetClassBlock(fb)->statics[fb->offset] = sp[-1]; sp -= 1; pc += 3; NEXT();
+#define PUTSTATIC_QUICK(op)                                                                   \
+    CASE(op) {                                                                                \
+        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];                               \
+        QORfieldGetClassBlock(fb)->statics[fb->offset] = sp[-1]; sp -= 1; pc += 3; NEXT();    \
     }
+    PUTSTATIC_QUICK(aputstatic_quick) PUTSTATIC_QUICK(putstatic_quick)
     CASE(putstatic2_quick) {
         QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
         QORWord* s = QORfieldGetClassBlock(fb)->statics + fb->offset;
@@ -1147,12 +1179,14 @@ start_method:
     sp = frame->topOfStack;
     NEXT();
 
-    // A taken if, goto or goto_w (pc at the branch, operands popped): the
-    // branch cost, on-stack replacement when the cost ran out, then the jump.
-take_branch:
-    if (chargeBranch(frame->method) &&
-        tryOnStackReplacement(ee, stack, frame, pc, sp, branchOffset, branchPopped, &methodCell, &ccm))
-        goto compiled_result;
+    // A taken if, goto or goto_w whose method's cost ran out (pc at the
+    // branch, operands popped): on-stack replacement, else the jump.
+branch_cost_out:
+    if (bcost != 0) {
+        frame->method->invokeCost = 0;
+        if (tryOnStackReplacement(ee, stack, frame, pc, sp, branchOffset, branchPopped, &methodCell, &ccm))
+            goto compiled_result;
+    }
     // A jump without cost (jsr, the switches): a backward one polls first.
 take_jump:
     if (branchOffset <= 0)
@@ -1435,6 +1469,18 @@ exception: {
 #undef PROTECT
 #undef PROTECT_GC_SAFE
 #undef START_METHOD
+#undef BRANCH
+#undef POLL_DUE
+#undef ICONST
+#undef GETFIELD_QUICK
+#undef GETSTATIC_QUICK
+#undef PUTSTATIC_QUICK
+#undef LOAD1
+#undef LOAD1N
+#undef LOAD2N
+#undef STORE1
+#undef STORE1N
+#undef STORE2N
 #undef IF1
 #undef IF2
 #undef IFREF1
