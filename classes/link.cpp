@@ -9,6 +9,7 @@
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
 #include "classes/mtable.h"
+#include "classes/verifier/classic.h"
 #include "classes/verifier/stackmaps.h"
 #include "gc/stackmaps.h"
 #include "jit/jit.h"
@@ -110,13 +111,23 @@ int QORclassVerifyClassic(QORExecutionEnv* ee, QORClassBlock* cb) {
         QORthrowVerifyError(ee, "Class %C does not have superclass", cb);
         return 0;
     }
-    // No bytecode verifier is part of this build: a class that must be
-    // verified cannot be linked rather than run unchecked.
-    QORthrowVerifyError(ee, "verification is not available in this build: %C", cb);
-    return 0;
+    char message[256];
+    message[0] = '\0';
+    int result = QORclassicVerifyClass(ee, cb, message, sizeof message);
+    if (result < 0) {
+        if (QORexceptionIsPending(ee))
+            return 0;
+        if (result == QOR_CLASSIC_VERIFY_ERROR)
+            QORthrowVerifyError(ee, "%s", message);
+        else if (result == QOR_CLASSIC_FORMAT_ERROR)
+            QORthrowClassFormatError(ee, "%s", message);
+        return 0;
+    }
+    setState(ee, cb, QOR_CLASS_STATE_VERIFIED);
+    return 1;
 }
 
-// The split verifier is not part of this build either.
+// The split verifier is not part of this build yet.
 static int splitVerifyClass(QORExecutionEnv* ee, QORClassBlock* cb) {
     QORsplitVerifyFreeStackMaps(cb);
     QORthrowVerifyError(ee, "verification is not available in this build: %C", cb);
