@@ -134,6 +134,12 @@ static int splitVerifyClass(QORExecutionEnv* ee, QORClassBlock* cb) {
     return 1;
 }
 
+int QORclassVerifyWithChosenVerifier(QORExecutionEnv* ee, QORClassBlock* cb) {
+    if (QORglobals.splitVerify && (QORsplitVerifyClassHasStackMaps(ee, cb) || cb->majorVersion > 49))
+        return splitVerifyClass(ee, cb) == 0 ? 1 : 0;
+    return QORclassVerifyClassic(ee, cb);
+}
+
 // ---- Field layout ------------------------------------------------------------------------
 
 // The type code of a field (the low half of its member id).
@@ -709,14 +715,8 @@ static int linkLocked(QORExecutionEnv* ee, QORClassBlock* cb) {
         if (needsInit)
             setState(ee, cb, QOR_CLASS_STATE_NEEDS_INIT);
     }
-    if (QORclassLoaderNeedsVerification(ee, cb->loaderCell, 1)) {
-        if (QORglobals.splitVerify && (QORsplitVerifyClassHasStackMaps(ee, cb) || cb->majorVersion > 49)) {
-            if (splitVerifyClass(ee, cb) != 0)
-                return 0;
-        } else if (!QORclassVerifyClassic(ee, cb)) {
-            return 0;
-        }
-    }
+    if (QORclassLoaderNeedsVerification(ee, cb->loaderCell, 1) && !QORclassVerifyWithChosenVerifier(ee, cb))
+        return 0;
     if (isLinked(cb))
         return 1;
     if (!QORclassComputeFieldLayout(ee, cb) || !QORclassBuildMethodTable(ee, cb) ||

@@ -264,9 +264,14 @@ static void* QORclassicVerifyArenaAlloc(Ctx* c, size_t size) {
         size = sizeof(void*);
     if (size > c->left) {
         if (size > ARENA_BLOCK) {
+            // A block of exactly this size after the current one, used up
+            // at once: the next request moves on past it.
             ArenaBlock* b = newBlock(c, size);
             b->next = c->currentBlock->next;
             c->currentBlock->next = b;
+            c->currentBlock = b;
+            c->cursor = blockPayload(b) + size;
+            c->left = 0;
             memset(blockPayload(b), 0, size);
             return blockPayload(b);
         }
