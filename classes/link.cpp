@@ -10,6 +10,7 @@
 #include "classes/lookup.h"
 #include "classes/mtable.h"
 #include "classes/verifier/classic.h"
+#include "classes/verifier/split.h"
 #include "classes/verifier/stackmaps.h"
 #include "gc/stackmaps.h"
 #include "jit/jit.h"
@@ -127,16 +128,9 @@ int QORclassVerifyClassic(QORExecutionEnv* ee, QORClassBlock* cb) {
     return 1;
 }
 
-// The split verifier is not part of this build yet.
-static int splitVerifyClass(QORExecutionEnv* ee, QORClassBlock* cb) {
-    QORsplitVerifyFreeStackMaps(cb);
-    QORthrowVerifyError(ee, "verification is not available in this build: %C", cb);
-    return 1;
-}
-
 int QORclassVerifyWithChosenVerifier(QORExecutionEnv* ee, QORClassBlock* cb) {
     if (QORglobals.splitVerify && (QORsplitVerifyClassHasStackMaps(ee, cb) || cb->majorVersion > 49))
-        return splitVerifyClass(ee, cb) == 0 ? 1 : 0;
+        return QORsplitVerifyClass(ee, cb) == 0 ? 1 : 0;
     return QORclassVerifyClassic(ee, cb);
 }
 

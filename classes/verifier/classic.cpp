@@ -327,6 +327,13 @@ static QORClassBlock* loadClass(Ctx* c, uint32_t id) {
     return cb;
 }
 
+// Whether two class blocks stand for one class: a loader defines at most one
+// class of a name, so the same name in the same loader is the same class.
+static bool sameClass(const QORClassBlock* a, const QORClassBlock* b) {
+    return a == b || (a != nullptr && b != nullptr && (a->classTypeID & 0xFFFF) == (b->classTypeID & 0xFFFF) &&
+                      a->loaderCell == b->loaderCell);
+}
+
 // The index of the class block's entry; loadable marks it as the class that
 // name stands for in the verified class's loader.
 static unsigned QORclassicVerifyClassIndex(Ctx* c, QORClassBlock* cb, bool loadable) {
@@ -336,7 +343,7 @@ static unsigned QORclassicVerifyClassIndex(Ctx* c, QORClassBlock* cb, bool loada
         if (e->id == id) {
             if (e->cb == nullptr)
                 e->cb = loadClass(c, id);
-            if (e->cb == cb) {
+            if (sameClass(e->cb, cb)) {
                 if (loadable)
                     e->flags |= 1;
                 return i;
@@ -541,18 +548,18 @@ static FullInfo mergeFullinfoTypes(Ctx* c, FullInfo value, FullInfo target, bool
             return c->objectInfo;
         if (forAssignment) {
             for (QORClassBlock* s = superOf(c, cv); s != nullptr; s = superOf(c, s))
-                if (s == cw)
+                if (sameClass(s, cw))
                     return target;
             return c->objectInfo;
         }
         unsigned dv = 0, dw = 0;
         for (QORClassBlock* s = superOf(c, cv); s != nullptr; s = superOf(c, s)) {
-            if (s == cw)
+            if (sameClass(s, cw))
                 return target;
             dv++;
         }
         for (QORClassBlock* s = superOf(c, cw); s != nullptr; s = superOf(c, s)) {
-            if (s == cv)
+            if (sameClass(s, cv))
                 return value;
             dw++;
         }
@@ -562,7 +569,7 @@ static FullInfo mergeFullinfoTypes(Ctx* c, FullInfo value, FullInfo target, bool
             a = superOf(c, a);
         for (; dw > dv; dw--)
             b = superOf(c, b);
-        while (a != b) {
+        while (!sameClass(a, b)) {
             a = superOf(c, a);
             b = superOf(c, b);
         }
