@@ -106,6 +106,11 @@ class BadClasses : public VerifierTest {
 
 TEST_F(BadClasses, ClassicVerifierRefusesEachWithItsMessage) { runTable("classic"); }
 
+// Version-50 fixtures without a StackMapTable, with one added by the
+// assembler, and CLDC StackMap fixtures. Faults only in frames have no
+// OpenJDK counterpart (it falls back to type inference for version 50).
+TEST_F(BadClasses, SplitVerifierRefusesEachWithItsMessage) { runTable("split"); }
+
 
 
 } // namespace

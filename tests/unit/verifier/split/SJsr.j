@@ -1,0 +1,14 @@
+; expect VerifyError t.SJsr.m()V: bad opcode found
+; openjdk reject
+; major 50
+.class public t/SJsr
+.super java/lang/Object
+.method public static m()V
+  .limit stack 1
+  .limit locals 1
+  jsr Sub
+  return
+Sub:
+  astore_0
+  ret 0
+.end method
