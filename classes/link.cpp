@@ -10,6 +10,7 @@
 #include "classes/lookup.h"
 #include "classes/mtable.h"
 #include "classes/verifier/classic.h"
+#include "classes/verifier/failures.h"
 #include "classes/verifier/split.h"
 #include "classes/verifier/stackmaps.h"
 #include "gc/stackmaps.h"
@@ -118,10 +119,13 @@ int QORclassVerifyClassic(QORExecutionEnv* ee, QORClassBlock* cb) {
     if (result < 0) {
         if (QORexceptionIsPending(ee))
             return 0;
-        if (result == QOR_CLASSIC_VERIFY_ERROR)
+        if (result == QOR_CLASSIC_VERIFY_ERROR) {
             QORthrowVerifyError(ee, "%s", message);
-        else if (result == QOR_CLASSIC_FORMAT_ERROR)
+            QORverifyFailureRecord(cb, QOR_VERIFY_FAILURE_VERIFY_ERROR, message);
+        } else if (result == QOR_CLASSIC_FORMAT_ERROR) {
             QORthrowClassFormatError(ee, "%s", message);
+            QORverifyFailureRecord(cb, QOR_VERIFY_FAILURE_FORMAT_ERROR, message);
+        }
         return 0;
     }
     setState(ee, cb, QOR_CLASS_STATE_VERIFIED);
@@ -129,6 +133,9 @@ int QORclassVerifyClassic(QORExecutionEnv* ee, QORClassBlock* cb) {
 }
 
 int QORclassVerifyWithChosenVerifier(QORExecutionEnv* ee, QORClassBlock* cb) {
+    // A class that failed verification fails again the same way.
+    if (QORverifyFailureRaiseAgain(ee, cb))
+        return 0;
     if (QORglobals.splitVerify && (QORsplitVerifyClassHasStackMaps(ee, cb) || cb->majorVersion > 49))
         return QORsplitVerifyClass(ee, cb) == 0 ? 1 : 0;
     return QORclassVerifyClassic(ee, cb);

@@ -7,9 +7,11 @@
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "classes/opcodes.h"
+#include "classes/verifier/failures.h"
 #include "interpreter/interp.h"
 #include "interpreter/javamath.h"
 #include "runtime/exceptions.h"
+#include "runtime/format.h"
 #include "runtime/globals.h"
 #include "runtime/locks.h"
 #include "runtime/typeid.h"
@@ -1429,9 +1431,15 @@ int QORsplitVerifyClass(QORExecutionEnv* ee, QORClassBlock* cb) {
             continue;
         int code = QORsplitVerifyMethod(s, cb, mb);
         if (code != 0) {
-            if (!QORexceptionIsPending(ee))
+            bool thrown = !QORexceptionIsPending(ee);
+            if (thrown)
                 QORthrowVerifyError(ee, "%C.%M: %s", cb, mb, QORsplitVerifyErrorText(code));
             QORsplitVerifyFreeStackMaps(cb);
+            if (thrown) {
+                char message[512];
+                QORformatString(message, sizeof message, "%C.%M: %s", cb, mb, QORsplitVerifyErrorText(code));
+                QORverifyFailureRecord(cb, QOR_VERIFY_FAILURE_VERIFY_ERROR, message);
+            }
             free(s);
             return code;
         }

@@ -71,6 +71,9 @@ class BadClasses : public VerifierTest {
             std::string name = b.classFile.substr(0, b.classFile.size() - 6);
             QORClassBlock* cb = create(bytes, name.c_str());
             ASSERT_NE(cb, nullptr) << raised.className << " " << raised.message;
+            // Entered for the boot loader, so that the verifier finds the
+            // class by its name.
+            ASSERT_EQ(QORloaderCacheAddKey(ee, cb, nullptr), 1);
             expectLinkFailure(cb, b.exception.c_str(), b.message);
             // A class that failed verification fails again the same way.
             expectLinkFailure(cb, b.exception.c_str(), b.message);

@@ -1,5 +1,4 @@
 ; expect VerifyError t.SJsr.m()V: bad opcode found
-; openjdk reject
 ; major 50
 .class public t/SJsr
 .super java/lang/Object
