@@ -1259,14 +1259,12 @@ static void QORclassicVerifyPopOperands(Ctx* c, int insn, StackInfo* out) {
     case QOR_OPC_aaload:
         c->fieldInfo = elementOf(v[0]);
         break;
-    case QOR_OPC_aastore: {
-        FullInfo e = elementOf(v[0]);
-        if ((v[2] & 0xFFFF) == ITEM_Object && (e & 0xFFFF) == ITEM_Object)
-            break;
-        if (!isAssignable(c, v[2], e))
-            QORclassicVerifyError(c, "Incompatible types for storing into array of arrays or objects");
+    case QOR_OPC_aastore:
+        // The value is a reference (its letter said so); whether the array
+        // can hold it is the store's run-time check: the array's inferred
+        // type may be more precise than the type the source stored through,
+        // and such a store is legal code that raises ArrayStoreException.
         break;
-    }
     case QOR_OPC_new: {
         FullInfo created = (FullInfo)d->operand;
         for (StackItem* s = stack; s != nullptr; s = s->next)

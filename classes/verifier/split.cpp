@@ -938,13 +938,11 @@ static void QORsplitVerifyCode(St* s, QORMethodBlock* mb) {
             VType v = QORsplitVerifyPop(s, s->objectWord);
             QORsplitVerifyPop(s, QOR_VTYPE_INT);
             VType a = QORsplitVerifyPop(s, s->objectWord + 32);
-            VType e = a == VT_NULL ? (VType)VT_NULL : a - 32;
-            if (vdepth(e) > 0 || vdepth(v) > 0) {
-                if (!(v == e || e == QOR_VTYPE_TOP || QORsplitVerifyIsAssignable(s, v, e, nullptr)))
-                    QORsplitVerifyError(s, E_AASTORE);
-            } else if (e == VT_NULL && vdepth(v) > 0) {
-                QORsplitVerifyError(s, E_AASTORE);
-            }
+            // Whether the array can hold the value is the store's run-time
+            // check (legal code may store through a less precise type and
+            // raise ArrayStoreException).
+            (void)v;
+            (void)a;
             break;
         }
         case QOR_OPC_pop: QORsplitVerifyPopOneWord(s); break;
