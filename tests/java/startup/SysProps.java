@@ -1,5 +1,5 @@
 //: skip verifyall it prints java.class.path, which the class-path run sets to the test's class directory
-//: own
+//: own the system properties and their values are qor's own
 //: env LC_ALL=C JAVA_FONTS=/f/g
 // Every system property the VM defines at start-up, in the order it defines
 // them. Values that depend on the machine (kernel release and machine name,
