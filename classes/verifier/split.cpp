@@ -12,6 +12,7 @@
 #include "interpreter/javamath.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
+#include "runtime/gcsafe.h"
 #include "runtime/globals.h"
 #include "runtime/locks.h"
 #include "runtime/typeid.h"
@@ -1374,12 +1375,9 @@ static int QORsplitVerifyMethod(St* s, QORClassBlock* cb, QORMethodBlock* mb) {
 }
 
 static void setVerified(QORExecutionEnv* ee, QORClassBlock* cb) {
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool entered = QORcsEnterUnsafe(ee);
     cb->stateFlags = (uint8_t)(cb->stateFlags | QOR_CLASS_STATE_VERIFIED);
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, entered);
 }
 
 int QORsplitVerifyClass(QORExecutionEnv* ee, QORClassBlock* cb) {
