@@ -10,6 +10,8 @@
 #include "classes/verifier/split.h"
 #include "runtime/format.h"
 
+#include <chrono>
+#include <cstdio>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -48,6 +50,8 @@ class Library : public VerifierTest {
         collect(root, "", &names);
         ASSERT_GT(names.size(), 100u) << root;
         size_t failures = 0, splitChosen = 0;
+        double seconds = 0, ostSeconds = 0;
+        size_t ostCount = 0;
         // Classes of this compilation that the image lacks (anonymous
         // classes numbered differently) are defined for the boot loader
         // first, superclasses before subclasses, so that the names the
@@ -85,6 +89,7 @@ class Library : public VerifierTest {
             if (QORsplitVerifyClassHasStackMaps(ee, cb) || cb->majorVersion > 49)
                 splitChosen++;
             int ok;
+            auto start = std::chrono::steady_clock::now();
             if (name == "java/lang/Object") {
                 // The only class without a superclass: this copy is not the
                 // image's Object, which linking would refuse before verifying,
@@ -99,6 +104,12 @@ class Library : public VerifierTest {
                 }
             } else {
                 ok = QORclassLinkSuperClassesCheck(ee, cb) && QORclassVerifyWithChosenVerifier(ee, cb);
+            }
+            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds += took;
+            if (name.rfind("ost/", 0) == 0) {
+                ostSeconds += took;
+                ostCount++;
             }
             if (!ok || !(cb->stateFlags & QOR_CLASS_STATE_VERIFIED)) {
                 if (name == "java/lang/Object" && ok)
@@ -117,6 +128,11 @@ class Library : public VerifierTest {
             QORexceptionClear(ee);
         }
         EXPECT_EQ(failures, 0u) << "of " << names.size() << " classes in " << root;
+        // The figure bench/verify reports (verification only, creation excluded).
+        printf("verify %s: %zu classes in %.1f ms, %.0f classes/s\n", form.dir, names.size(), seconds * 1e3,
+               seconds > 0 ? (double)names.size() / seconds : 0.0);
+        printf("verify %s (ost.*): %zu classes in %.1f ms, %.0f classes/s\n", form.dir, ostCount, ostSeconds * 1e3,
+               ostSeconds > 0 ? (double)ostCount / ostSeconds : 0.0);
         // Classes of the CLDC form without branches record no maps and go
         // to the classic verifier; all others of both forms to the split one.
         if (form.stackMaps)
