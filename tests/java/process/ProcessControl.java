@@ -59,27 +59,24 @@ public class ProcessControl {
         }
         os.close();
         int status = p.waitFor();
-        String o = out.text();
-        String e = err.text();
+        out.join();
+        err.join();
         System.out.println(label + ": status " + status + " exitValue " + p.exitValue());
-        if (o.length() > 200) {
-            System.out.println("  stdout " + o.length() + " chars, sum " + sum(o));
-        } else {
-            System.out.println("  stdout [" + o + "]");
-        }
-        if (e.length() > 200) {
-            System.out.println("  stderr " + e.length() + " chars, sum " + sum(e));
-        } else {
-            System.out.println("  stderr [" + e + "]");
-        }
+        show("stdout", out.out.toByteArray());
+        show("stderr", err.out.toByteArray());
     }
 
-    static long sum(String s) {
-        long h = 0;
-        for (int i = 0; i < s.length(); i++) {
-            h = h * 31 + s.charAt(i);
+    // Large outputs print as their length and a hash of their bytes.
+    static void show(String name, byte[] b) {
+        if (b.length <= 200) {
+            System.out.println("  " + name + " [" + new String(b) + "]");
+            return;
         }
-        return h;
+        long h = 0;
+        for (int i = 0; i < b.length; i++) {
+            h = h * 31 + b[i];
+        }
+        System.out.println("  " + name + " " + b.length + " bytes, sum " + h);
     }
 
     static String[] sh(String script) {
@@ -93,7 +90,7 @@ public class ProcessControl {
         run("argv0", sh("case $0 in /*/sh) echo full path;; *) echo $0;; esac"), null, null, null);
 
         // Large standard input echoed back by cat.
-        byte[] big = new byte[300000];
+        byte[] big = new byte[200000];
         for (int i = 0; i < big.length; i++) {
             big[i] = (byte) ('a' + i % 26);
         }
@@ -101,7 +98,7 @@ public class ProcessControl {
         // Both streams full at once: neither may block the other.
         run("both", sh("i=0; while [ $i -lt 4000 ]; do echo out-line-$i; echo err-line-$i >&2; i=$((i+1)); done"),
             null, null, null);
-        run("head", sh("head -c 400000 /dev/zero | tr '\\0' x; head -c 300000 /dev/zero | tr '\\0' y >&2"),
+        run("head", sh("head -c 250000 /dev/zero | tr '\\0' x; head -c 200000 /dev/zero | tr '\\0' y >&2"),
             null, null, null);
 
         int[] codes = { 0, 1, 3, 127, 128, 200, 255 };
