@@ -8,16 +8,27 @@
 #include <bit>
 #include <cstdint>
 
+#include "native/java/lang/strictmath.h"
+
 // ---- Arithmetic layer --------------------------------------------------------------
 // One IEEE 754 double operation each, rounded to nearest. Division by zero is
-// meant (it gives the infinities and NaNs the functions return).
+// meant (it gives the infinities and NaNs the functions return). The
+// soft-float ARM build computes them with the library's own integer
+// routines, whose rounding is exact whatever the platform's routines do.
 
+#if defined(__arm__) && defined(__SOFTFP__)
+static inline double add(double a, double b) { return QORstrictIeeeAdd(a, b); }
+static inline double sub(double a, double b) { return QORstrictIeeeSub(a, b); }
+static inline double mul(double a, double b) { return QORstrictIeeeMul(a, b); }
+static inline double dvd(double a, double b) { return QORstrictIeeeDiv(a, b); }
+#else
 static inline double add(double a, double b) { return a + b; }
 static inline double sub(double a, double b) { return a - b; }
 static inline double mul(double a, double b) { return a * b; }
 __attribute__((no_sanitize("float-divide-by-zero"))) static inline double dvd(double a, double b) {
     return a / b;
 }
+#endif
 
 // ---- Words -------------------------------------------------------------------------
 

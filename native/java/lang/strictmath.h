@@ -12,6 +12,16 @@
 
 #include <cstdint>
 
+// ---- IEEE arithmetic in integers (strictarith.cpp) -----------------------------------
+// Correctly rounded (to nearest, ties to even) binary64 operations computed
+// with integer arithmetic only; a NaN operand gives a quiet NaN. The
+// library's arithmetic layer uses them on the soft-float ARM build.
+
+double QORstrictIeeeAdd(double x, double y);
+double QORstrictIeeeSub(double x, double y);
+double QORstrictIeeeMul(double x, double y);
+double QORstrictIeeeDiv(double x, double y);
+
 // ---- Bit-level functions -----------------------------------------------------------
 
 // x with its sign bit cleared.

@@ -73,3 +73,95 @@ TEST(StrictMath, Copysign) {
 }
 
 } // namespace
+
+namespace {
+
+// The integer IEEE routines against the host FPU (which rounds correctly) on
+// special values and random bit patterns; on the ARM build the FPU is the
+// platform's soft-float code, so there only the fixed rows run.
+
+struct ArithCase {
+    uint64_t x, y, sum, product, quotient;
+};
+
+TEST(StrictArith, FixedRows) {
+    const ArithCase cases[] = {
+        // 1 - 2.03e-10: the last bit rounds up.
+        {0x3ff0000000000000ull, 0xbdebecdd397ffea6ull, 0x3fefffffffe41323ull, 0xbdebecdd397ffea6ull,
+         0xc1f255ac55cf6ddcull},
+        {0x0000000000000001ull, 0x0000000000000001ull, 0x0000000000000002ull, 0x0000000000000000ull,
+         0x3ff0000000000000ull},
+        {0x7fefffffffffffffull, 0x7fefffffffffffffull, 0x7ff0000000000000ull, 0x7ff0000000000000ull,
+         0x3ff0000000000000ull},
+        {0x3ff0000000000000ull, 0x4008000000000000ull, 0x4010000000000000ull, 0x4008000000000000ull,
+         0x3fd5555555555555ull},
+        {0x0010000000000000ull, 0x3fe0000000000000ull, 0x3fe0000000000000ull, 0x0008000000000000ull,
+         0x0020000000000000ull},
+    };
+    for (const ArithCase& c : cases) {
+        EXPECT_EQ(B(QORstrictIeeeAdd(D(c.x), D(c.y))), c.sum) << std::hex << c.x << " " << c.y;
+        EXPECT_EQ(B(QORstrictIeeeMul(D(c.x), D(c.y))), c.product) << std::hex << c.x << " " << c.y;
+        EXPECT_EQ(B(QORstrictIeeeDiv(D(c.x), D(c.y))), c.quotient) << std::hex << c.x << " " << c.y;
+    }
+    EXPECT_EQ(B(QORstrictIeeeAdd(-0.0, -0.0)), B(-0.0));
+    EXPECT_EQ(B(QORstrictIeeeSub(1.5, 1.5)), B(0.0));
+    EXPECT_NE(QORstrictIsNaN(QORstrictIeeeMul(kInf, 0.0)), 0);
+    EXPECT_NE(QORstrictIsNaN(QORstrictIeeeDiv(0.0, 0.0)), 0);
+    EXPECT_NE(QORstrictIsNaN(QORstrictIeeeAdd(kInf, -kInf)), 0);
+    EXPECT_EQ(B(QORstrictIeeeDiv(-1.0, 0.0)), B(-kInf));
+}
+
+#if !defined(__arm__)
+bool sameResult(double a, double b) {
+    if (QORstrictIsNaN(a) || QORstrictIsNaN(b))
+        return QORstrictIsNaN(a) && QORstrictIsNaN(b);
+    return B(a) == B(b);
+}
+
+__attribute__((no_sanitize("float-divide-by-zero"))) double hostDiv(double a, double b) { return a / b; }
+
+TEST(StrictArith, AgreesWithHostFpu) {
+    const uint64_t specials[] = {0, 0x8000000000000000ull, 1, 0x000fffffffffffffull, 0x0010000000000000ull,
+                                 0x3ff0000000000000ull, 0xbff0000000000000ull, 0x7fefffffffffffffull,
+                                 0x7ff0000000000000ull, 0xfff0000000000000ull, 0x7ff8000000000000ull,
+                                 0x3fe0000000000000ull, 0x4340000000000000ull, 0x3ca0000000000000ull};
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed]() {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    int failures = 0;
+    for (int i = 0; i < 400000 && failures < 10; i++) {
+        uint64_t xb, yb;
+        if (i < 196) {
+            xb = specials[i % 14];
+            yb = specials[i / 14];
+        } else {
+            xb = next();
+            yb = next();
+            switch (i % 4) {
+            case 1: // nearby exponents, so that sums cancel and round
+                yb = (yb & 0x800fffffffffffffull) | (xb & 0x7ff0000000000000ull);
+                break;
+            case 2: // small values, for subnormal results
+                xb &= 0x803fffffffffffffull;
+                yb = (yb & 0x800fffffffffffffull) | 0x3c00000000000000ull;
+                break;
+            default:
+                break;
+            }
+        }
+        double x = D(xb), y = D(yb);
+        bool ok = sameResult(QORstrictIeeeAdd(x, y), x + y) && sameResult(QORstrictIeeeSub(x, y), x - y) &&
+                  sameResult(QORstrictIeeeMul(x, y), x * y) && sameResult(QORstrictIeeeDiv(x, y), hostDiv(x, y));
+        if (!ok) {
+            failures++;
+            ADD_FAILURE() << std::hex << xb << " " << yb;
+        }
+    }
+}
+#endif
+
+} // namespace
