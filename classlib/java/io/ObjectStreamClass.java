@@ -384,9 +384,12 @@ public class ObjectStreamClass implements Serializable {
 
             int classMods = c.getModifiers()
                     & (Modifier.PUBLIC | Modifier.FINAL | Modifier.INTERFACE | Modifier.ABSTRACT);
-            Method[] methods = c.isArray() ? new Method[0] : c.getDeclaredMethods();
+            // An array class has no members of its own here.
+            boolean array = c.isArray();
+            Method[] methods = array ? null : c.getDeclaredMethods();
+            int methodCount = array ? 0 : methods.length;
             if ((classMods & Modifier.INTERFACE) != 0) {
-                classMods = methods.length > 0 ? (classMods | Modifier.ABSTRACT) : (classMods & ~Modifier.ABSTRACT);
+                classMods = methodCount > 0 ? (classMods | Modifier.ABSTRACT) : (classMods & ~Modifier.ABSTRACT);
             }
             out.writeInt(classMods);
 
@@ -402,9 +405,9 @@ public class ObjectStreamClass implements Serializable {
                 }
             }
 
-            Field[] fieldList = c.isArray() ? new Field[0] : c.getDeclaredFields();
-            MemberSignature[] fs = new MemberSignature[fieldList.length];
-            for (int i = 0; i < fieldList.length; i++) {
+            Field[] fieldList = array ? null : c.getDeclaredFields();
+            MemberSignature[] fs = new MemberSignature[array ? 0 : fieldList.length];
+            for (int i = 0; i < fs.length; i++) {
                 fs[i] = new MemberSignature(fieldList[i].getName(), fieldList[i].getModifiers(),
                                             descriptorOf(fieldList[i].getType()));
             }
@@ -432,17 +435,17 @@ public class ObjectStreamClass implements Serializable {
 
             int methodMask = Modifier.PUBLIC | Modifier.PRIVATE | Modifier.PROTECTED | Modifier.STATIC
                     | Modifier.FINAL | Modifier.SYNCHRONIZED | Modifier.NATIVE | Modifier.ABSTRACT | Modifier.STRICT;
-            Constructor[] conses = c.isArray() ? new Constructor[0] : c.getDeclaredConstructors();
-            MemberSignature[] cs = new MemberSignature[conses.length];
-            for (int i = 0; i < conses.length; i++) {
+            Constructor[] conses = array ? null : c.getDeclaredConstructors();
+            MemberSignature[] cs = new MemberSignature[array ? 0 : conses.length];
+            for (int i = 0; i < cs.length; i++) {
                 cs[i] = new MemberSignature("<init>", conses[i].getModifiers(),
                                             methodDescriptor(conses[i].getParameterTypes(), Void.TYPE));
             }
             Arrays.sort(cs, BY_NAME_THEN_SIGNATURE);
             writeMembers(out, cs, methodMask);
 
-            MemberSignature[] ms = new MemberSignature[methods.length];
-            for (int i = 0; i < methods.length; i++) {
+            MemberSignature[] ms = new MemberSignature[methodCount];
+            for (int i = 0; i < methodCount; i++) {
                 ms[i] = new MemberSignature(methods[i].getName(), methods[i].getModifiers(),
                                             methodDescriptor(methods[i].getParameterTypes(),
                                                              methods[i].getReturnType()));

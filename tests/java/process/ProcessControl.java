@@ -1,4 +1,4 @@
-//: own
+//: own exit codes 128 to 255 read as negative numbers and the IOException messages of programs that cannot run are qor's own
 // Child processes: arguments as an argv array (no shell), pipes with large
 // outputs on both streams at once, standard input written and closed, exit
 // statuses and signals as the VM decodes them (255 reads as -1, a signal as

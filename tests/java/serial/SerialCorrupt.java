@@ -1,4 +1,4 @@
-//: own
+//: own the exception messages are qor's own, and a huge array that OpenJDK tries to allocate fails here before any allocation
 // Bad and hostile object streams: each must end in an IOException of the
 // right kind (or ClassNotFoundException for an unknown class), never in a
 // crash, a wrong object or exhausting the heap.
