@@ -5,7 +5,13 @@ import java.io.ObjectOutputStream;
 import java.util.ArrayList;
 import java.util.Date;
 import java.util.HashMap;
+import java.util.HashSet;
 import java.util.Hashtable;
+import java.util.LinkedHashSet;
+import java.util.LinkedList;
+import java.util.TreeMap;
+import java.util.TreeSet;
+import java.util.Collections;
 import java.util.Vector;
 
 public class WriteLibraryObjects {
@@ -34,6 +40,23 @@ public class WriteLibraryObjects {
         out.writeObject(new Object[] { new Boolean(true), new Character('\u20ac'), new Byte((byte) -1),
                                        new Short((short) 300), new Float(1.25f), "text" });
         out.writeObject(new IllegalStateException("a message"));
+        LinkedList ll = new LinkedList();
+        TreeMap tm = new TreeMap(Collections.reverseOrder());
+        TreeSet ts = new TreeSet();
+        HashSet hs = new HashSet();
+        LinkedHashSet lhs = new LinkedHashSet();
+        for (int i = 0; i < 25; i++) {
+            ll.add("e" + i);
+            tm.put(new Integer(i * 7 % 25), "t" + i);
+            ts.add("s" + (i * 3 % 25));
+            hs.add(new Integer(i * 11));
+            lhs.add("l" + (25 - i));
+        }
+        out.writeObject(ll);
+        out.writeObject(tm);
+        out.writeObject(ts);
+        out.writeObject(hs);
+        out.writeObject(lhs);
         out.close();
     }
 }

@@ -43,10 +43,18 @@ public class SerialLibrary {
         }
         Throwable t = (Throwable) objs[6];
         System.out.println(t.getClass().getName() + " " + t.getMessage());
+        System.out.println(objs[7].getClass().getName() + " " + objs[7]);
+        System.out.println(objs[8].getClass().getName() + " " + objs[8]);
+        System.out.println(((java.util.TreeMap) objs[8]).firstKey());
+        System.out.println(objs[9].getClass().getName() + " " + objs[9]);
+        List hs = new ArrayList((java.util.Set) objs[10]);
+        Collections.sort(hs);
+        System.out.println(objs[10].getClass().getName() + " " + hs);
+        System.out.println(objs[11].getClass().getName() + " " + objs[11]);
     }
 
     static Object[] readAll(ObjectInputStream in) throws Exception {
-        Object[] objs = new Object[7];
+        Object[] objs = new Object[12];
         for (int i = 0; i < objs.length; i++) {
             objs[i] = in.readObject();
         }
@@ -87,7 +95,15 @@ public class SerialLibrary {
         list.add(null);
         Vector v = new Vector();
         v.add(new Long(-1));
-        Object[] fixed = { one, two, list, v, new Date(987654321L), new Integer(5), new Long(6), new Double(-0.5),
+        java.util.LinkedList linked = new java.util.LinkedList();
+        linked.add("a");
+        java.util.TreeMap tree = new java.util.TreeMap();
+        tree.put("b", "c");
+        java.util.TreeSet treeSet = new java.util.TreeSet();
+        treeSet.add("d");
+        java.util.HashSet hashSet = new java.util.HashSet();
+        hashSet.add("e");
+        Object[] fixed = { one, two, list, v, linked, tree, treeSet, hashSet, new Date(987654321L), new Integer(5), new Long(6), new Double(-0.5),
                            new Float(3f), new Short((short) 7), new Byte((byte) 8), new Character('c'),
                            new Boolean(false) };
         ByteArrayOutputStream b2 = new ByteArrayOutputStream();
