@@ -604,6 +604,9 @@ public class BigInteger extends Number implements Comparable {
         }
         int[] mm = m.mag;
         int[] base = mod(m).mag;
+        if ((mm[0] & 1) != 0) {
+            return make(1, montPow(base, exponent.mag, mm));
+        }
         int[] result = new int[] { 1 };
         int bits = exponent.bitLength();
         for (int i = bits - 1; i >= 0; i--) {
@@ -613,6 +616,120 @@ public class BigInteger extends Number implements Comparable {
             }
         }
         return make(1, result);
+    }
+
+    /*
+     * base^exp mod m for an odd m by Montgomery multiplication (R = 2^(32n))
+     * with a fixed window of four bits.
+     */
+    private static int[] montPow(int[] base, int[] exp, int[] m) {
+        int n = m.length;
+        // -m^-1 mod 2^32 by Newton's iteration
+        int inv = m[0];
+        for (int i = 0; i < 5; i++) {
+            inv *= 2 - m[0] * inv;
+        }
+        int minv = -inv;
+        int[] oneR = padTo(divMag(shiftLeftMag(new int[] { 1 }, 32 * n), m)[1], n);
+        int[][] table = new int[16][];
+        table[0] = oneR;
+        table[1] = padTo(divMag(shiftLeftMag(base, 32 * n), m)[1], n);
+        int[] t = new int[n + 2];
+        for (int i = 2; i < 16; i++) {
+            table[i] = new int[n];
+            montMul(table[i - 1], table[1], m, minv, t, table[i]);
+        }
+        int[] acc = (int[]) oneR.clone();
+        int[] tmp = new int[n];
+        int bits = bitLengthMag(exp);
+        int top = ((bits + 3) / 4) * 4;
+        boolean started = false;
+        for (int pos = top - 4; pos >= 0; pos -= 4) {
+            int word = pos >>> 5;
+            int w = (exp[word] >>> (pos & 31)) & 15;
+            if (started) {
+                for (int k = 0; k < 4; k++) {
+                    montMul(acc, acc, m, minv, t, tmp);
+                    int[] x = acc;
+                    acc = tmp;
+                    tmp = x;
+                }
+                if (w != 0) {
+                    montMul(acc, table[w], m, minv, t, tmp);
+                    int[] x = acc;
+                    acc = tmp;
+                    tmp = x;
+                }
+            } else if (w != 0) {
+                System.arraycopy(table[w], 0, acc, 0, n);
+                started = true;
+            }
+        }
+        int[] one = new int[n];
+        one[0] = 1;
+        montMul(acc, one, m, minv, t, tmp);
+        return trim(tmp);
+    }
+
+    private static int[] padTo(int[] a, int n) {
+        if (a.length == n) {
+            return a;
+        }
+        int[] r = new int[n];
+        System.arraycopy(a, 0, r, 0, a.length);
+        return r;
+    }
+
+    /* out = a * b / R mod m; a, b < m, n words each; t is scratch of n + 2 words. */
+    private static void montMul(int[] a, int[] b, int[] m, int minv, int[] t, int[] out) {
+        int n = m.length;
+        for (int i = 0; i < n + 2; i++) {
+            t[i] = 0;
+        }
+        for (int i = 0; i < n; i++) {
+            long bi = b[i] & M;
+            long c = 0;
+            for (int j = 0; j < n; j++) {
+                long s = (t[j] & M) + (a[j] & M) * bi + c;
+                t[j] = (int) s;
+                c = s >>> 32;
+            }
+            long s = (t[n] & M) + c;
+            t[n] = (int) s;
+            t[n + 1] = (int) (s >>> 32);
+            long q = (t[0] * minv) & M;
+            s = (t[0] & M) + q * (m[0] & M);
+            c = s >>> 32;
+            for (int j = 1; j < n; j++) {
+                s = (t[j] & M) + q * (m[j] & M) + c;
+                t[j - 1] = (int) s;
+                c = s >>> 32;
+            }
+            s = (t[n] & M) + c;
+            t[n - 1] = (int) s;
+            t[n] = t[n + 1] + (int) (s >>> 32);
+        }
+        // t < 2m: subtract m once when t >= m
+        boolean ge = t[n] != 0;
+        if (!ge) {
+            ge = true;
+            for (int j = n - 1; j >= 0; j--) {
+                if (t[j] != m[j]) {
+                    ge = (t[j] & M) > (m[j] & M);
+                    break;
+                }
+            }
+        }
+        if (ge) {
+            long borrow = 0;
+            for (int j = 0; j < n; j++) {
+                long d = (t[j] & M) - (m[j] & M) - borrow;
+                out[j] = (int) d;
+                borrow = (d >> 32) & 1;
+            }
+        } else {
+            System.arraycopy(t, 0, out, 0, n);
+        }
     }
 
     public BigInteger modInverse(BigInteger m) {
