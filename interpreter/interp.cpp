@@ -22,6 +22,7 @@
 #include "gc/heap.h"
 #include "interpreter/interp-internal.h"
 #include "interpreter/javamath.h"
+#include "interpreter/qni.h"
 #include "interpreter/quicken.h"
 #include "jit/jit.h"
 #include "runtime/console.h"
@@ -29,15 +30,11 @@
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
 #include "runtime/typeidhash.h"
-
-// A fast internal native: (ee, argument word 0, method-block cell) -> result code.
-typedef int (*QNIFunction)(QORExecutionEnv* ee, QORWord* args, QORMethodBlock** methodCell);
-
-enum : int { QNI_TRANSITION = -1, QNI_REINVOKE = -3, QNI_EXCEPTION = -4 };
 
 static_assert(offsetof(QORJavaFrame, pc) == offsetof(QORTransitionFrame, pc),
               "interpreted and transition frames keep pc in the same word");
@@ -1256,7 +1253,7 @@ invoke_qni: {
     QORWord* args = sp - target->argsSize;
     SAVE_STATE();
     QORthreadFlagsSet(ee, QOR_EE_FLAG_IN_NATIVE);
-    int r = ((QNIFunction)target->codeOrNative)(ee, args, &methodCell);
+    int r = ((QORNativeQNIFunction)target->codeOrNative)(ee, args, &methodCell);
     QORthreadFlagsClear(ee, QOR_EE_FLAG_IN_NATIVE);
     if (r >= 0 && r <= 2) {
         unsigned expected = QORinterpResultWords(target);
@@ -1268,9 +1265,9 @@ invoke_qni: {
         pc += invokeLength(pc);
         NEXT();
     }
-    if (r == QNI_EXCEPTION)
+    if (r == QOR_QNI_EXCEPTION)
         goto exception;
-    if (r == QNI_TRANSITION) {
+    if (r == QOR_QNI_TRANSITION) {
         frame->topOfStack = args;
         frame = stack->currentFrame;
         ((QORTransitionFrame*)frame)->resumeAfterInvoke = 1;
@@ -1278,9 +1275,9 @@ invoke_qni: {
         startVirtual = 0;
         goto start_method;
     }
-    QOR_ASSERT_MSG(r == QNI_REINVOKE, "fast native returned an unknown result code");
+    QOR_ASSERT_MSG(r == QOR_QNI_REINVOKE, "fast native returned an unknown result code");
     RELOAD_STATE();
-    if (r == QNI_REINVOKE)
+    if (r == QOR_QNI_REINVOKE)
         sp = args + methodCell->argsSize;
     goto invoke_method;
 }
