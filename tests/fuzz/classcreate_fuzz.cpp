@@ -11,6 +11,7 @@
 #include "gc/roots.h"
 #include "porting/sysstate.h"
 #include "runtime/exceptions.h"
+#include "runtime/gcsafe.h"
 #include "runtime/globals.h"
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"
