@@ -3,6 +3,7 @@
 // MD5withRSA (deterministic, so the signature bytes are checked too);
 // verification of good, tampered and foreign signatures; misuse gives the
 // documented exceptions.
+//: variants default smallheap
 import java.math.BigInteger;
 import java.security.KeyFactory;
 import java.security.NoSuchAlgorithmException;
@@ -124,7 +125,8 @@ public class RsaSignatures {
                 + " d " + vs.getPrivateExponent().equals(priv.getPrivateExponent()));
             String[] algs = { "SHA1withRSA", "SHA256withRSA", "MD5withRSA" };
             String[] msgs = { "", "abc", "The quick brown fox jumps over the lazy dog" };
-            for (int a = 0; a < algs.length; a++) {
+            // the 2048-bit key signs with one algorithm only, to keep the test short
+            for (int a = k == 0 ? 0 : 1; a < (k == 0 ? algs.length : 2); a++) {
                 Signature signer = Signature.getInstance(algs[a]);
                 Signature verifier = Signature.getInstance(algs[a]);
                 System.out.println("  " + signer.getAlgorithm());

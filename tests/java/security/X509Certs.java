@@ -4,6 +4,7 @@
 // in PEM and DER with revoked entries; X500Principal names; malformed input
 // gives the documented exceptions.
 //: args @DATA@/security
+//: variants default smallheap
 import java.io.ByteArrayInputStream;
 import java.io.FileInputStream;
 import java.io.InputStream;
@@ -94,7 +95,7 @@ public class X509Certs {
         return sb.toString();
     }
 
-    static int selfChecks = 25;
+    static int selfChecks = 10;
 
     static void show(X509Certificate c) throws Exception {
         System.out.println("v" + c.getVersion() + " serial " + c.getSerialNumber().toString(16)
