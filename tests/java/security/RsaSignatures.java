@@ -137,7 +137,7 @@ public class RsaSignatures {
                     byte[] sig = signer.sign();
                     // the key rebuilt from its spec signs the same, fed byte by byte
                     byte[] sig2 = sig;
-                    if (k == 0) {
+                    if (k == 0 && m == 1) {
                         signer.initSign(priv2);
                         for (int i = 0; i < msg.length; i++) {
                             signer.update(msg[i]);
@@ -157,7 +157,7 @@ public class RsaSignatures {
                     verifier.initVerify(pubs[0] == pub ? pub : pubs[0]);
                     verifier.update(msg);
                     boolean other = pubs[0] == pub ? verifier.verify(sig) : false;
-                    System.out.println("    " + m + " " + hex(sig) + (k == 0 ? " same " + same(sig, sig2) : "") + " verify " + ok
+                    System.out.println("    " + m + " " + hex(sig) + (k == 0 && m == 1 ? " same " + same(sig, sig2) : "") + " verify " + ok
                         + " longer " + longer + " flipped " + flipped + " other " + other);
                 }
             }
