@@ -324,7 +324,7 @@ void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBlock* method, i
 #if QOR_COMPUTED_GOTO
     // One label per opcode value, in value order, from the opcode list.
     static const void* const dispatch[256] = {
-#define QOR_OP(value, name, length, flags) &&L_##name,
+#define QOR_OP(value, name, ...) &&L_##name,
 #include "classes/opcodes.def"
 #undef QOR_OP
     };
