@@ -5,6 +5,7 @@
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
 #include "runtime/utils.h"
@@ -151,12 +152,9 @@ static bool sameProtectionDomain(QORExecutionEnv* ee, QORClassBlock* a, QORClass
     const QORObjectCell* pb = b->protectionDomainCell;
     if (!pa || !pb)
         return pa == pb;
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     bool same = pa->ref == pb->ref;
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
     return same;
 }
 

@@ -11,6 +11,8 @@
 #include "gc/roots.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"

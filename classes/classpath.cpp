@@ -4,18 +4,13 @@
 
 #include "classes/zip.h"
 #include "classes/create.h"
-
-// Class creation joins the build with the loading path; until then a class
-// file found on the boot class path is refused with a clear error.
-extern QORObjectCell* QORclassCreateFromClassFile(QORExecutionEnv* ee, const uint8_t* bytes, size_t length,
-                                                  QORObjectCell* loader, const char* name, const char* location)
-    __attribute__((weak));
 #include "gc/roots.h"
 #include "jni/jnienv.h"
 #include "porting/io.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "runtime/globals.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
@@ -542,8 +537,6 @@ out:
 
 // ---- System class loader ---------------------------------------------------------------
 
-extern const QORClassBlock java_lang_ClassLoader_Classblock __attribute__((weak));
-
 QORObjectCell* QORclassGetSystemLoader(QORExecutionEnv* ee) {
     if (QORglobals.systemClassLoaderCell == nullptr) {
         QORglobals.systemClassLoaderCell = QORglobalRootAlloc(ee);
@@ -599,12 +592,8 @@ QORClassBlock* QORclassLoadBootstrapClass(QORExecutionEnv* ee, const char* name)
     QORclassPathFindClassFile(ee, name, buffer, QORclassPathGetBoot(), &result);
     QORClassBlock* cb = nullptr;
     if (result.found) {
-        QORObjectCell* cell = nullptr;
-        if (&QORclassCreateFromClassFile == nullptr)
-            QORthrowNoClassDefFoundError(ee, "class definition from class files is not available: %s", name);
-        else
-            cell = QORclassCreateFromClassFile(ee, result.bytes, (size_t)result.length, nullptr, name,
-                                               result.location);
+        QORObjectCell* cell =
+            QORclassCreateFromClassFile(ee, result.bytes, (size_t)result.length, nullptr, name, result.location);
         if (cell != nullptr) {
             cb = QORclassBlockOfJClass(ee, cell);
             QORglobalRootFree(ee, cell);

@@ -11,19 +11,11 @@
 #include "runtime/stacks.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/typeid.h"
 
 // The image's class blocks are weak references: an executable or test
 // without the built-in image still links, and the accessor reports NULL.
-extern const QORClassBlock java_lang_Object_Classblock __attribute__((weak));
-extern const QORClassBlock java_lang_Cloneable_Classblock __attribute__((weak));
-extern const QORClassBlock java_io_Serializable_Classblock __attribute__((weak));
-extern const QORClassBlock java_lang_Throwable_Classblock __attribute__((weak));
-extern const QORClassBlock java_lang_InterruptedException_Classblock __attribute__((weak));
-extern const QORClassBlock java_lang_ClassNotFoundException_Classblock __attribute__((weak));
-
-extern QORClassBlock* const QORbasicTypeArrayClassblocks[18] __attribute__((weak));
-
 static QORClassBlock* installedWellKnown[QOR_WKC_COUNT];
 
 static QORClassBlock* imageBasicArray(unsigned basicType) {
@@ -240,12 +232,9 @@ QORWord* QORclassTableAdd(QORExecutionEnv* ee) {
         slot = f->header.topOfStack++;
     } else {
         QORWord* oldTop = f->header.topOfStack;
-        bool wasUnsafe = !QORcsIsGCSafe(ee);
-        if (wasUnsafe)
-            QORcsBecomeGCSafe(ee);
+        bool wasUnsafe = QORcsEnterSafe(ee);
         slot = QORstackExpand(ee, stack, 1, 0, 0);
-        if (wasUnsafe)
-            QORcsBecomeGCUnsafe(ee);
+        QORcsLeaveSafe(ee, wasUnsafe);
         if (slot) {
             if (slot != oldTop)
                 f->header.prevX |= 1; // the slot area goes on in a newer chunk

@@ -15,6 +15,8 @@
 #include "jni/jnienv.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
 #include "runtime/intern.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"

@@ -14,6 +14,7 @@
 #include "jit/jit.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
@@ -40,12 +41,9 @@ static_assert(LOADER_PARENT_SLOT == QOR_CLASSLOADER_PARENT_SLOT, "ClassLoader.pa
 // ORs bits into the state byte inside a GC-unsafe window (the collector
 // reads it).
 static void setState(QORExecutionEnv* ee, QORClassBlock* cb, uint8_t bits) {
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     cb->stateFlags = (uint8_t)(cb->stateFlags | bits);
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
 }
 
 static bool isLinked(const QORClassBlock* cb) { return (cb->stateFlags & QOR_CLASS_STATE_LINKED) != 0; }
@@ -84,14 +82,11 @@ int QORclassLoaderNeedsVerification(QORExecutionEnv* ee, QORObjectCell* loader, 
     case QOR_VERIFY_LEVEL_REMOTE: {
         if (loader == nullptr)
             return 0;
-        bool wasSafe = QORcsIsGCSafe(ee);
-        if (wasSafe)
-            QORcsBecomeGCUnsafe(ee);
+        bool wasSafe = QORcsEnterUnsafe(ee);
         QORWord object = loader->ref;
         bool noVerification = object != 0 && (uint32_t)((QORWord*)object)[LOADER_NO_VERIFICATION_SLOT] != 0;
         bool trusted = !forLinking && isSystemOrAncestor(loader);
-        if (wasSafe)
-            QORcsBecomeGCSafe(ee);
+        QORcsLeaveUnsafe(ee, wasSafe);
         if (object == 0 || noVerification)
             return 0;
         if (forLinking)
@@ -182,9 +177,7 @@ int QORclassComputeFieldLayout(QORExecutionEnv* ee, QORClassBlock* cb) {
         big->count = (uint16_t)words;
         memcpy(big->bits, map, words * sizeof(uint32_t));
     }
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     QORConstantPool* cp = cb->constantPool;
     for (unsigned i = 0; i < cb->fieldCount; i++) {
         QORFieldBlock* fb = QORclassFieldAt(cb, i);
@@ -212,8 +205,7 @@ int QORclassComputeFieldLayout(QORExecutionEnv* ee, QORClassBlock* cb) {
     cb->instanceSize = (uint16_t)((t + 2) * sizeof(QORWord));
     cb->gcMap = inlineMap ? ((QORWord)(words != 0 ? map[0] : 0) << 2) : ((QORWord)big | QOR_GCMAP_BIG);
     cb->stateFlags = (uint8_t)(cb->stateFlags | QOR_CLASS_STATE_FIELDS_PREPARED);
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
     free(map);
     free(fields);
     free(constants);
@@ -438,13 +430,10 @@ int QORclassBuildInterfaceTables(QORExecutionEnv* ee, QORClassBlock* cb) {
     QORInterfaceTable* old = cb->interfaceTable;
     QORInterfaceTable* superTable = super != nullptr ? super->interfaceTable : nullptr;
     if (!isInterface && (old == nullptr || old->count == 0 || old == superTable)) {
-        bool wasSafe = QORcsIsGCSafe(ee);
-        if (wasSafe)
-            QORcsBecomeGCUnsafe(ee);
+        bool wasSafe = QORcsEnterUnsafe(ee);
         cb->stateFlags = (uint8_t)(cb->stateFlags | QOR_CLASS_STATE_BORROWED_ITABLE);
         cb->interfaceTable = superTable;
-        if (wasSafe)
-            QORcsBecomeGCSafe(ee);
+        QORcsLeaveUnsafe(ee, wasSafe);
         if (old != nullptr && old != superTable)
             free(old);
         return 1;

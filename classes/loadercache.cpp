@@ -9,6 +9,8 @@
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
 #include "runtime/locks.h"
 #include "runtime/typeid.h"
 
@@ -344,13 +346,10 @@ static constexpr unsigned LOADER_ROOT_SLOT = 2;
 QORObjectCell* QORloaderGetRootCell(QORExecutionEnv* ee, QORObjectCell* loader) {
     if (loader == nullptr)
         return nullptr;
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     QORWord object = loader->ref;
     QORObjectCell* key = object != 0 ? (QORObjectCell*)((QORWord*)object)[LOADER_ROOT_SLOT] : nullptr;
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
     return key;
 }
 

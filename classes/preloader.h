@@ -1,5 +1,5 @@
 // preloader.h: prefix QORpreloader. The VM's side of the built-in class
-// image: the symbols the generated image sources define, the preloader that
+// image (its symbols are declared in classes/imagesyms.h): the preloader that
 // builds the image's writable parts once at start-up (Class and String
 // instances, method blocks, the type-id tables' writable words, statics),
 // and the lookup of preloaded classes by class type id.
@@ -10,24 +10,14 @@
 #pragma once
 
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "runtime/base.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 
-#include "jni.h"
+#include "include/jni.h"
 
 struct QORExecutionEnv;
-
-// ---- Records ------------------------------------------------------------------
-
-// One row of the copy-or-clear list: copy byteCount bytes from source to
-// destination, or clear them when source is null; a null destination ends
-// the list.
-struct QORPreloaderInitRow {
-    const void* source;
-    void* destination;
-    QORWord byteCount;
-};
 
 // ---- Constants ----------------------------------------------------------------
 
@@ -41,91 +31,6 @@ struct QORPreloaderInitRow {
 #define QOR_IMG_LONG_FIRST(v) ((QORWord)(v))
 #define QOR_IMG_LONG_SECOND(v) ((QORWord)0)
 #endif
-
-// ---- Image symbols (defined by the generated sources) ----------------------------
-
-extern QORClassBlock* const QOR_ROMClassblocks[];
-extern const uint32_t QOR_nROMClasses;
-extern const uint32_t QOR_firstROMNonPrimitiveClass;
-extern const uint32_t QOR_firstROMSingleDimensionArrayClass;
-extern const uint32_t QOR_lastROMSingleDimensionArrayClass;
-extern QORClassBlock* const QORterseTypeClassblocks[11];
-extern QORClassBlock* const QORbasicTypeArrayClassblocks[18];
-extern const QORPreloaderInitRow QOR_preloaderInitMap[];
-extern const QORWord* const QOR_preloaderInitMapForMbs[];
-extern const uint16_t QOR_ROMStringsMaster[][2];
-extern const uint32_t QOR_nROMStringsCompressedEntries;
-extern QORArrayObject* const QOR_ROMStringsMasterDataPtr;
-extern QORWord* const QOR_ROMStrings;        // the String objects, back to back
-extern const uint32_t QOR_nROMStrings;
-extern const uint16_t QOR_ROMStringFieldSlots[3]; // slots of String's value, offset, count
-extern QORWord* const QOR_staticData;
-extern const char* const QORROMClassLoaderNames;
-extern QORWord* const QORROMClassLoaderRefs;
-extern const QORTypeIDBuiltin QOR_typeidBuiltin;
-extern const QORArgsInvokerAccess argsInvokerAccess[];  // rows of the compressed records
-extern const uint32_t QOR_nArgsInvokerAccess;
-extern const uint32_t QOR_nativesDeclared;   // natives of the image
-extern const uint32_t QOR_nativesBound;      // ... that have a C++ function
-
-// The built-in intern segment: slotCount slots holding ROM String addresses,
-// state 254 for used and 255 for empty slots (runtime/intern.cpp links it).
-extern QORWord* const QOR_internSlots;
-extern const uint8_t* const QOR_internStates;
-extern const uint32_t QOR_internSlotCount;
-
-// The character property tables of java.lang.CharacterData (X, Y, A,
-// charMap) and CharacterDataLatin1 (A), as image arrays, for the setArrays
-// natives. Present in every image built with the character data.
-extern QORArrayObject* const QOR_ROMCharacterDataX;
-extern QORArrayObject* const QOR_ROMCharacterDataY;
-extern QORArrayObject* const QOR_ROMCharacterDataA;
-extern QORArrayObject* const QOR_ROMCharacterDataCharMap;
-extern QORArrayObject* const QOR_ROMCharacterDataLatin1A;
-
-// Class blocks the VM names directly.
-extern const QORClassBlock java_lang_Class_Classblock;
-extern const QORClassBlock java_lang_Object_Classblock;
-extern const QORClassBlock java_lang_String_Classblock;
-
-// The image is a separate library that only the VM's executables link: every
-// reference to it is weak, so that executables without an image (unit tests of
-// single modules) still link, and QORpreloaderImagePresent tells VM creation
-// that there is nothing to load.
-#pragma weak QOR_ROMClassblocks
-#pragma weak QOR_nROMClasses
-#pragma weak QOR_firstROMNonPrimitiveClass
-#pragma weak QOR_firstROMSingleDimensionArrayClass
-#pragma weak QOR_lastROMSingleDimensionArrayClass
-#pragma weak QORterseTypeClassblocks
-#pragma weak QOR_preloaderInitMap
-#pragma weak QOR_preloaderInitMapForMbs
-#pragma weak QOR_ROMStringsMaster
-#pragma weak QOR_nROMStringsCompressedEntries
-#pragma weak QOR_ROMStringsMasterDataPtr
-#pragma weak QOR_ROMStrings
-#pragma weak QOR_nROMStrings
-#pragma weak QOR_ROMStringFieldSlots
-#pragma weak QORROMClassLoaderNames
-#pragma weak QORROMClassLoaderRefs
-#pragma weak QOR_typeidBuiltin
-#pragma weak argsInvokerAccess
-#pragma weak QOR_internSlots
-#pragma weak QOR_internStates
-#pragma weak QOR_internSlotCount
-#pragma weak java_lang_Class_Classblock
-#pragma weak java_lang_String_Classblock
-#pragma weak QORbasicTypeArrayClassblocks
-#pragma weak java_lang_Object_Classblock
-#pragma weak QOR_nativesDeclared
-#pragma weak QOR_nativesBound
-#pragma weak QOR_ROMCharacterDataX
-#pragma weak QOR_ROMCharacterDataY
-#pragma weak QOR_ROMCharacterDataA
-#pragma weak QOR_ROMCharacterDataCharMap
-#pragma weak QOR_ROMCharacterDataLatin1A
-#pragma weak QOR_staticData
-#pragma weak QOR_nArgsInvokerAccess
 
 // ---- Functions ------------------------------------------------------------------
 

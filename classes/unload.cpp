@@ -12,6 +12,7 @@
 #include "interpreter/interp.h"
 #include "jit/jit.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/intern.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"
@@ -221,7 +222,12 @@ void QORclassFreeMethodData(QORExecutionEnv* ee, QORClassBlock* cb, int preloade
         bool clinit = mb->memberID == QORglobals.clinitMemberID && QORglobals.clinitMemberID != 0;
         if (clinit) {
             if (!preloaded || (mi->codeFlags & QOR_CODE_REWRITTEN_COPY)) {
+                // A created class's rewritten initialiser still owns the
+                // original code record it was copied from.
+                QORJavaMethodInfo* original = QORstackmapsOriginalCode(mb);
                 free(mi);
+                if (!preloaded && original != mi)
+                    free(original);
                 mb->codeOrNative = 0;
             }
             continue;

@@ -3,18 +3,17 @@
 #include "gc/alloc.h"
 
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "gc/collect.h"
 #include "gc/heap.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
-#include "runtime/globals.h"
-#include "jni.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
+#include "include/jni.h"
 #include "runtime/object.h"
 
 #include <sched.h>
-
-// The class block of java.lang.Class comes from the built-in image.
-extern QORClassBlock java_lang_Class_Classblock __attribute__((weak));
 
 // ---- Heap flag -----------------------------------------------------------------------
 
@@ -24,6 +23,20 @@ static inline bool takeHeapFlag() {
 
 static inline void releaseHeapFlag() {
     __atomic_store_n(&QORgcAllocWords()->heapFlag, (QORWord)0, __ATOMIC_RELEASE);
+}
+
+// Waits for the flag as for any microlock. Its holder only bumps a pointer
+// and never blocks or collects while holding it, so the wait is short; a
+// held flag must not send the thread to the slow path, where it would
+// collect a heap that still has room.
+static inline void acquireHeapFlag() {
+    unsigned spins = 0;
+    while (!takeHeapFlag()) {
+        while (__atomic_load_n(&QORgcAllocWords()->heapFlag, __ATOMIC_RELAXED) != 0) {
+            if (++spins >= 32)
+                sched_yield();
+        }
+    }
 }
 
 // ---- Raw allocation ------------------------------------------------------------------
@@ -85,16 +98,21 @@ static QORObjectHeader* initClassInstance(void* p, uint32_t size, QORClassBlock*
 typedef void (*RetryFn)(QORExecutionEnv* ee, void* request);
 
 // stress is QORgcStressDue's answer: 2 makes the collection a full one.
-static QORWord slowPath(QORExecutionEnv* ee, uint32_t numBytes, RetryFn retry, void* request, int stress) {
+// firstTry (or null) places the request as the fast path would, for when
+// another thread's collection made room meanwhile.
+static QORWord slowPath(QORExecutionEnv* ee, uint32_t numBytes, RetryFn firstTry, RetryFn retry, void* request,
+                        int stress) {
     QOR_CHECK_MSG(ee != nullptr && ee->allocRetryCell != nullptr, "allocation without a result cell");
     ee->allocRetryCell->ref = 0;
     if (QORgcCollectorEnabled()) {
         QORcsBecomeGCSafe(ee);
-        QORgcRunCollection(ee, stress == 2 ? (uint32_t)QOR_GC_NUMBYTES_FULL : numBytes, retry, request);
+        if (stress || firstTry == nullptr)
+            QORgcRunCollection(ee, stress == 2 ? (uint32_t)QOR_GC_NUMBYTES_FULL : numBytes, retry, request);
+        else
+            QORgcRunAllocationCollection(ee, numBytes, firstTry, retry, request);
         QORcsBecomeGCUnsafe(ee);
     } else {
-        while (!takeHeapFlag())
-            sched_yield();
+        acquireHeapFlag();
         retry(ee, request);
         releaseHeapFlag();
     }
@@ -144,18 +162,23 @@ static QORObjectHeader* registerFinalizer(QORExecutionEnv* ee, QORObjectHeader* 
 
 // ---- Allocators ----------------------------------------------------------------------------
 
-void QORgcRetryNewInstance(QORExecutionEnv* ee, void* request) {
+// Each request is placed either as the fast path places it (young
+// generation, or old for large sizes) or, after a collection, wherever it
+// fits.
+typedef void* (*PlaceFn)(uint32_t sizeBytes);
+
+static void newInstanceIn(QORExecutionEnv* ee, void* request, PlaceFn place) {
     QORClassBlock* cb = (QORClassBlock*)request;
     uint32_t size = cb->instanceSize;
-    void* p = QORgcAllocRawRetry(size);
+    void* p = place(size);
     ee->allocRetryCell->ref = p ? (QORWord)initObject(p, size, cb) : 0;
 }
 
-void QORgcRetryNewArray(QORExecutionEnv* ee, void* request) {
+static void newArrayIn(QORExecutionEnv* ee, void* request, PlaceFn place) {
     QORGCArrayRequest* r = (QORGCArrayRequest*)request;
     void* p = nullptr;
     if ((QORSWord)r->length >= 0 && r->length <= (QORWord)QOR_ARRAY_MAX_LENGTH)
-        p = QORgcAllocRawRetry((uint32_t)r->sizeBytes);
+        p = place((uint32_t)r->sizeBytes);
     ee->allocRetryCell->ref = p ? (QORWord)initArray(p, (uint32_t)r->sizeBytes, r->arrayClass, (int32_t)r->length) : 0;
 }
 
@@ -164,16 +187,29 @@ struct ClassInstanceRequest {
     QORClassBlock* cb;
 };
 
-static void retryClassInstanceOf(QORExecutionEnv* ee, void* request) {
+static void classInstanceIn(QORExecutionEnv* ee, void* request, PlaceFn place) {
     ClassInstanceRequest* r = (ClassInstanceRequest*)request;
     uint32_t size = r->classClass->instanceSize;
-    void* p = QORgcAllocRawRetry(size);
+    void* p = place(size);
     ee->allocRetryCell->ref = p ? (QORWord)initClassInstance(p, size, r->classClass, r->cb) : 0;
+}
+
+void QORgcRetryNewInstance(QORExecutionEnv* ee, void* request) { newInstanceIn(ee, request, QORgcAllocRawRetry); }
+static void firstTryNewInstance(QORExecutionEnv* ee, void* request) { newInstanceIn(ee, request, QORgcAllocRaw); }
+
+void QORgcRetryNewArray(QORExecutionEnv* ee, void* request) { newArrayIn(ee, request, QORgcAllocRawRetry); }
+static void firstTryNewArray(QORExecutionEnv* ee, void* request) { newArrayIn(ee, request, QORgcAllocRaw); }
+
+static void retryClassInstanceOf(QORExecutionEnv* ee, void* request) {
+    classInstanceIn(ee, request, QORgcAllocRawRetry);
+}
+static void firstTryClassInstanceOf(QORExecutionEnv* ee, void* request) {
+    classInstanceIn(ee, request, QORgcAllocRaw);
 }
 
 void QORgcRetryNewClassInstance(QORExecutionEnv* ee, void* request) {
     QOR_CHECK_MSG(&java_lang_Class_Classblock != nullptr, "the built-in class image is not linked");
-    ClassInstanceRequest r = {&java_lang_Class_Classblock, (QORClassBlock*)request};
+    ClassInstanceRequest r = {(QORClassBlock*)&java_lang_Class_Classblock, (QORClassBlock*)request};
     retryClassInstanceOf(ee, &r);
 }
 
@@ -181,14 +217,15 @@ QORObjectHeader* QORgcNewInstance(QORExecutionEnv* ee, QORClassBlock* cb) {
     uint32_t size = cb->instanceSize;
     QORObjectHeader* o = nullptr;
     int stress = QORgcStressDue();
-    if (!stress && takeHeapFlag()) {
+    if (!stress) {
+        acquireHeapFlag();
         void* p = QORgcAllocRaw(size);
+        releaseHeapFlag();
         if (p)
             o = initObject(p, size, cb);
-        releaseHeapFlag();
     }
     if (o == nullptr)
-        o = (QORObjectHeader*)slowPath(ee, size, QORgcRetryNewInstance, cb, stress);
+        o = (QORObjectHeader*)slowPath(ee, size, firstTryNewInstance, QORgcRetryNewInstance, cb, stress);
     if (o == nullptr)
         return nullptr;
     if (cb->accessFlags & QOR_CLASS_ACC_FINALIZABLE)
@@ -199,13 +236,12 @@ QORObjectHeader* QORgcNewInstance(QORExecutionEnv* ee, QORClassBlock* cb) {
 QORArrayObject* QORgcNewArray(QORExecutionEnv* ee, uint32_t sizeBytes, QORClassBlock* arrayClass, int32_t length) {
     QORArrayObject* a = nullptr;
     int stress = QORgcStressDue();
-    if (!stress && takeHeapFlag()) {
-        if (length >= 0 && length <= QOR_ARRAY_MAX_LENGTH) {
-            void* p = QORgcAllocRaw(sizeBytes);
-            if (p)
-                a = initArray(p, sizeBytes, arrayClass, length);
-        }
+    if (!stress && length >= 0 && length <= QOR_ARRAY_MAX_LENGTH) {
+        acquireHeapFlag();
+        void* p = QORgcAllocRaw(sizeBytes);
         releaseHeapFlag();
+        if (p)
+            a = initArray(p, sizeBytes, arrayClass, length);
     }
     if (a != nullptr)
         return a;
@@ -214,7 +250,7 @@ QORArrayObject* QORgcNewArray(QORExecutionEnv* ee, uint32_t sizeBytes, QORClassB
     // that every soft reference is cleared before the allocation fails.
     if (length < 0 || length > QOR_ARRAY_MAX_LENGTH)
         stress = 2;
-    return (QORArrayObject*)slowPath(ee, sizeBytes, QORgcRetryNewArray, &r, stress);
+    return (QORArrayObject*)slowPath(ee, sizeBytes, firstTryNewArray, QORgcRetryNewArray, &r, stress);
 }
 
 QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORClassBlock* arrayClass,
@@ -226,7 +262,7 @@ QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORC
         // callback refuses them; the collection is a full one (soft
         // references are all cleared before the allocation fails).
         QORGCArrayRequest r = {0, arrayClass, (QORWord)(QORSWord)length};
-        return (QORArrayObject*)slowPath(ee, size, QORgcRetryNewArray, &r, 2);
+        return (QORArrayObject*)slowPath(ee, size, nullptr, QORgcRetryNewArray, &r, 2);
     }
     return QORgcNewArray(ee, size, arrayClass, length);
 }
@@ -235,21 +271,22 @@ QORObjectHeader* QORgcNewClassInstanceOf(QORExecutionEnv* ee, QORClassBlock* cla
     uint32_t size = classClass->instanceSize;
     QORObjectHeader* o = nullptr;
     int stress = QORgcStressDue();
-    if (!stress && takeHeapFlag()) {
+    if (!stress) {
+        acquireHeapFlag();
         void* p = QORgcAllocRaw(size);
+        releaseHeapFlag();
         if (p)
             o = initClassInstance(p, size, classClass, cb);
-        releaseHeapFlag();
     }
     if (o != nullptr)
         return o;
     ClassInstanceRequest r = {classClass, cb};
-    return (QORObjectHeader*)slowPath(ee, size, retryClassInstanceOf, &r, stress);
+    return (QORObjectHeader*)slowPath(ee, size, firstTryClassInstanceOf, retryClassInstanceOf, &r, stress);
 }
 
 QORObjectHeader* QORgcNewClassInstance(QORExecutionEnv* ee, QORClassBlock* cb) {
     QOR_CHECK_MSG(&java_lang_Class_Classblock != nullptr, "the built-in class image is not linked");
-    return QORgcNewClassInstanceOf(ee, &java_lang_Class_Classblock, cb);
+    return QORgcNewClassInstanceOf(ee, (QORClassBlock*)&java_lang_Class_Classblock, cb);
 }
 
 int QORgcInitGlobalStateHook(int ok) { return ok; }

@@ -8,6 +8,7 @@
 #include "gc/collect.h"
 
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "classes/classtable.h"
 #include "classes/opcodes.h"
 #include "classes/unload.h"
@@ -21,6 +22,7 @@
 #include "runtime/ee.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/intern.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
@@ -32,10 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-// The static-data area of the built-in image: its first word is the slot
-// count n, slots 1..n follow. Absent until the image is linked in.
-extern QORWord* const QOR_staticData __attribute__((weak));
 
 // ---- Collector words -------------------------------------------------------------------
 
@@ -125,7 +123,11 @@ void QORgcStressPoisonReserve(QORGenSpace* space) { QORgcStressPoisonRange(space
 // ---- Entry points ------------------------------------------------------------------------
 
 
-int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retry, void* retryData) {
+static int stopWorldAndRun(QORExecutionEnv* ee, uint32_t numBytes, QORGCBeforeFn before, QORGCCollectFn collect,
+                           QORGCAfterFn after, QORGCRetryFn firstTry, QORGCRetryFn retry, void* retryData);
+
+static int runCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn firstTry, QORGCRetryFn retry,
+                         void* retryData) {
     QOR_ASSERT_GC_SAFE(ee);
     // The reference lock's monitor is held across the whole collection, so
     // that the class library never reads the pending list while it changes.
@@ -136,8 +138,8 @@ int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retr
     collectorWords.referencesEnqueued = 0;
     QORsysMutexLock(ee, &QORglobals.jitLock);
     QORsysMutexLock(ee, &QORglobals.heapLock);
-    int result = QORgcStopWorldAndRun(ee, numBytes, QORgcBeforeCollect, QORgcCollectCallback, QORgcAfterCollect,
-                                      retry, retryData);
+    int result = stopWorldAndRun(ee, numBytes, QORgcBeforeCollect, QORgcCollectCallback, QORgcAfterCollect,
+                                 firstTry, retry, retryData);
     QORgcFreeAfterCollect(ee);
     QORsysMutexUnlock(ee, &QORglobals.heapLock);
     QORsysMutexUnlock(ee, &QORglobals.jitLock);
@@ -156,6 +158,15 @@ int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retr
     return result;
 }
 
+int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retry, void* retryData) {
+    return runCollection(ee, numBytes, nullptr, retry, retryData);
+}
+
+int QORgcRunAllocationCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn firstTry, QORGCRetryFn retry,
+                                 void* retryData) {
+    return runCollection(ee, numBytes, firstTry, retry, retryData);
+}
+
 int QORgcRunYoungCollection(QORExecutionEnv* ee) { return QORgcRunCollection(ee, 1, nullptr, nullptr); }
 
 int QORgcRunFullCollection(QORExecutionEnv* ee) {
@@ -170,25 +181,37 @@ int QORgcRunCollectionSafe(QORExecutionEnv* ee, uint32_t numBytes) {
     return r;
 }
 
-int QORgcStopWorldAndRun(QORExecutionEnv* ee, uint32_t numBytes, QORGCBeforeFn before, QORGCCollectFn collect,
-                         QORGCAfterFn after, QORGCRetryFn retry, void* retryData) {
+static int stopWorldAndRun(QORExecutionEnv* ee, uint32_t numBytes, QORGCBeforeFn before, QORGCCollectFn collect,
+                           QORGCAfterFn after, QORGCRetryFn firstTry, QORGCRetryFn retry, void* retryData) {
     QORsysMutexLockAllForGC(ee);
     QORcsRendezvous(ee, QOR_CS_GC_SAFE);
     int result = 0;
     int skip = 0;
-    int b = before ? before(ee, numBytes) : 0;
-    if (b != 0)
-        skip = b;
-    else if (QORgcPrepareStackmaps(ee))
-        result = collect ? collect(ee, numBytes) : 0;
-    if (retry)
-        retry(ee, retryData);
-    if (after)
-        after(ee, numBytes, result, skip);
-    QORgcTrimStackmaps(ee);
+    bool satisfied = false;
+    if (firstTry) {
+        firstTry(ee, retryData);
+        satisfied = ee->allocRetryCell->ref != 0;
+    }
+    if (!satisfied) {
+        int b = before ? before(ee, numBytes) : 0;
+        if (b != 0)
+            skip = b;
+        else if (QORgcPrepareStackmaps(ee))
+            result = collect ? collect(ee, numBytes) : 0;
+        if (retry)
+            retry(ee, retryData);
+        if (after)
+            after(ee, numBytes, result, skip);
+        QORgcTrimStackmaps(ee);
+    }
     QORcsResume(ee, QOR_CS_GC_SAFE);
     QORsysMutexUnlockAllForGC(ee);
     return result;
+}
+
+int QORgcStopWorldAndRun(QORExecutionEnv* ee, uint32_t numBytes, QORGCBeforeFn before, QORGCCollectFn collect,
+                         QORGCAfterFn after, QORGCRetryFn retry, void* retryData) {
+    return stopWorldAndRun(ee, numBytes, before, collect, after, nullptr, retry, retryData);
 }
 
 int QORgcRunWithStoppedWorld(QORExecutionEnv* ee, uintptr_t data, QORGCBeforeFn before, QORGCCollectFn collect,
@@ -324,8 +347,6 @@ void QORgcScanClassRoots(QORExecutionEnv* ee, QORClassBlock* cb, QORGCSlotCallba
 
 // The class held in the first field of a java.lang.Class instance, or null
 // for any other object.
-extern QORClassBlock java_lang_Class_Classblock __attribute__((weak));
-
 QORClassBlock* QORgcClassOfClassInstance(QORObjectHeader* obj) {
     if (&java_lang_Class_Classblock == nullptr || QORobjectClass(obj) != &java_lang_Class_Classblock)
         return nullptr;

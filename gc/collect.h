@@ -70,6 +70,15 @@ int QORgcCollectorEnabled();
 // Returns 1 when a collection ran, 0 when it was skipped or the monitor was
 // not obtained.
 int QORgcRunCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn retry, void* retryData);
+
+// The allocation slow path's collection, entered and left GC-safe like
+// QORgcRunCollection. With the world stopped, firstTry runs first, against
+// the space free now: when it leaves a result in ee->allocRetryCell (another
+// thread's collection made room while this one waited for the heap lock),
+// nothing is collected; otherwise the collection runs and retry runs after
+// it. Returns 1 when a collection ran.
+int QORgcRunAllocationCollection(QORExecutionEnv* ee, uint32_t numBytes, QORGCRetryFn firstTry, QORGCRetryFn retry,
+                                 void* retryData);
 // A young collection that goes on to a full one only when it frees nothing
 // (numBytes 1). Called GC-safe.
 int QORgcRunYoungCollection(QORExecutionEnv* ee);

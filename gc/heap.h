@@ -96,6 +96,12 @@ struct QOROldGeneration {
     uint32_t phase;          // 0 idle, 1 marking, 2 forwarding and after
     QORWord overflowObject;
     jmp_buf recoveryPoint;
+    // When the borrowed area fills up, the saved words move to a malloc'd
+    // area that grows as needed (savedOwned set) and is freed after the
+    // collection. savedLimit caps the entries (0: no cap), so that tests can
+    // drive the abandonment a failed allocation causes.
+    uint32_t savedOwned;
+    uint32_t savedLimit;
 };
 
 // The allocation words that start the global state: compiled code reaches
@@ -103,7 +109,7 @@ struct QOROldGeneration {
 struct QORGCAllocWords {
     QORWord allocTopAddress;   // &young allocTop
     QORWord allocLimitAddress; // &young allocLimit
-    QORWord heapFlag;          // 0 free, 1 held; taken by exchange, never waited for
+    QORWord heapFlag;          // 0 free, 1 held; taken by exchange around a bump
     QORWord reserved[3];
 };
 

@@ -10,6 +10,7 @@
 #include "runtime/object.h"
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 
 // ---- Filler objects ----------------------------------------------------------------------
@@ -67,6 +68,43 @@ static bool isLeaf(const QORClassBlock* cb) {
     return cb->superClass == 0 && cb->instanceSize <= sizeof(QORObjectHeader);
 }
 
+// Makes room for one more saved word: the borrowed area's entries move to
+// a malloc'd area twice as large, which then keeps growing. False when the
+// memory cannot be had (or the cap is reached); the caller abandons.
+static bool growSavedWords(QOROldGeneration* old) {
+    uint64_t want = (uint64_t)old->savedCapacity * 2;
+    if (want < 1024)
+        want = 1024;
+    if (old->savedLimit != 0 && want > old->savedLimit)
+        want = old->savedLimit;
+    if (want <= old->savedCapacity || want > UINT32_MAX / sizeof(QORGCSavedWord))
+        return false;
+    size_t bytes = (size_t)want * sizeof(QORGCSavedWord);
+    QORGCSavedWord* area;
+    if (old->savedOwned) {
+        area = (QORGCSavedWord*)realloc(old->savedWords, bytes);
+    } else {
+        area = (QORGCSavedWord*)malloc(bytes);
+        if (area != nullptr && old->savedCount != 0)
+            memcpy(area, old->savedWords, (size_t)old->savedCount * sizeof(QORGCSavedWord));
+    }
+    if (area == nullptr)
+        return false;
+    old->savedWords = area;
+    old->savedCapacity = (uint32_t)want;
+    old->savedOwned = 1;
+    return true;
+}
+
+// Lets go of the saved-word area after a collection, finished or abandoned.
+static void releaseSavedWords(QOROldGeneration* old) {
+    if (old->savedOwned)
+        free(old->savedWords);
+    old->savedOwned = 0;
+    old->savedCount = 0;
+    old->savedWords = nullptr; // the borrowed space is never freed with the generation
+}
+
 static void markReferent(QOROldGeneration* old, QORWord r) {
     QORObjectHeader* o = (QORObjectHeader*)r;
     if (o->classWord & QOR_CLASSWORD_FLAGS)
@@ -77,7 +115,7 @@ static void markReferent(QOROldGeneration* old, QORWord r) {
     QORWord bit = 0;
     QORWord sync = o->syncWord;
     if (isInformative(sync)) {
-        if (old->savedCount == old->savedCapacity) {
+        if (old->savedCount == old->savedCapacity && !growSavedWords(old)) {
             old->overflowObject = r;
             longjmp(old->recoveryPoint, 1);
         }
@@ -344,8 +382,7 @@ int QORgcOldCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes, 
         else
             recoverPhase2(old, young);
         old->markList = 0;
-        old->savedCount = 0;
-        old->savedWords = nullptr; // borrowed space: never freed with the generation
+        releaseSavedWords(old);
         old->overflowObject = 0;
         old->phase = 0;
         opts->discoverReferences = 0;
@@ -355,6 +392,7 @@ int QORgcOldCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes, 
     }
 
     old->savedWords = (QORGCSavedWord*)extra->base;
+    old->savedOwned = 0;
     old->savedCount = 0;
     old->savedCapacity = (uint32_t)((extra->end - extra->base) / sizeof(QORGCSavedWord));
     old->phase = 1;
@@ -379,7 +417,7 @@ int QORgcOldCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes, 
         if (isMarked(o)) {
             QORWord sync = o->syncWord;
             if (isInformative(sync)) {
-                if (old->savedCount == old->savedCapacity) {
+                if (old->savedCount == old->savedCapacity && !growSavedWords(old)) {
                     old->overflowObject = n;
                     longjmp(old->recoveryPoint, 1);
                 }
@@ -417,8 +455,7 @@ int QORgcOldCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes, 
     }
     for (uint32_t i = old->savedCount; i-- > 0;)
         ((QORObjectHeader*)old->savedWords[i].object)->syncWord = old->savedWords[i].syncWord;
-    old->savedCount = 0;
-    old->savedWords = nullptr; // borrowed space: never freed with the generation
+    releaseSavedWords(old);
 
     QORWord formerTop = gen->allocTop;
     gen->allocTop = gen->scanMark = n;

@@ -3,6 +3,7 @@
 #include "gc/roots.h"
 
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
 

@@ -3,15 +3,10 @@
 #include "gc/weakrefs.h"
 
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "gc/heap.h"
 #include "runtime/globals.h"
 #include "runtime/object.h"
-
-// The four kinds of the built-in image, when it is linked.
-extern QORClassBlock java_lang_ref_SoftReference_Classblock __attribute__((weak));
-extern QORClassBlock java_lang_ref_WeakReference_Classblock __attribute__((weak));
-extern QORClassBlock java_lang_ref_FinalReference_Classblock __attribute__((weak));
-extern QORClassBlock java_lang_ref_PhantomReference_Classblock __attribute__((weak));
 
 static QORWeakrefsState state;
 
@@ -40,8 +35,10 @@ void QORweakrefsBindKinds(QORClassBlock* soft, QORClassBlock* weak, QORClassBloc
 }
 
 int QORweakrefsInit(int ok) {
-    QORweakrefsBindKinds(&java_lang_ref_SoftReference_Classblock, &java_lang_ref_WeakReference_Classblock,
-                         &java_lang_ref_FinalReference_Classblock, &java_lang_ref_PhantomReference_Classblock);
+    QORweakrefsBindKinds((QORClassBlock*)&java_lang_ref_SoftReference_Classblock,
+                         (QORClassBlock*)&java_lang_ref_WeakReference_Classblock,
+                         (QORClassBlock*)&java_lang_ref_FinalReference_Classblock,
+                         (QORClassBlock*)&java_lang_ref_PhantomReference_Classblock);
     return ok;
 }
 

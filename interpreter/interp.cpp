@@ -24,6 +24,7 @@
 #include "gc/heap.h"
 #include "interpreter/interp-internal.h"
 #include "interpreter/javamath.h"
+#include "interpreter/qni.h"
 #include "interpreter/quicken.h"
 #include "jit/jit.h"
 #include "runtime/console.h"
@@ -31,15 +32,11 @@
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
 #include "runtime/typeidhash.h"
-
-// A fast internal native: (ee, argument word 0, method-block cell) -> result code.
-typedef int (*QNIFunction)(QORExecutionEnv* ee, QORWord* args, QORMethodBlock** methodCell);
-
-enum : int { QNI_TRANSITION = -1, QNI_REINVOKE = -3, QNI_EXCEPTION = -4 };
 
 static_assert(offsetof(QORJavaFrame, pc) == offsetof(QORTransitionFrame, pc),
               "interpreted and transition frames keep pc in the same word");
@@ -184,7 +181,7 @@ static void throwIllegalInstruction(QORExecutionEnv* ee, QORFrame* frame) {
 // A QNI call: the native runs GC-unsafe with the in-native flag set.
 static inline int callQNI(QORExecutionEnv* ee, QORMethodBlock* target, QORWord* args, QORMethodBlock** methodCell) {
     QORthreadFlagsSet(ee, QOR_EE_FLAG_IN_NATIVE);
-    int r = ((QNIFunction)target->codeOrNative)(ee, args, methodCell);
+    int r = ((QORNativeQNIFunction)target->codeOrNative)(ee, args, methodCell);
     QORthreadFlagsClear(ee, QOR_EE_FLAG_IN_NATIVE);
     return r;
 }
@@ -1269,15 +1266,15 @@ invoke_qni: {
         pc += invokeLength(pc);
         NEXT();
     }
-    if (r == QNI_EXCEPTION)
+    if (r == QOR_QNI_EXCEPTION)
         goto exception;
-    if (r == QNI_TRANSITION) {
+    if (r == QOR_QNI_TRANSITION) {
         frame->topOfStack = args;
         frame = stack->currentFrame;
         ((QORTransitionFrame*)frame)->resumeAfterInvoke = 1;
         START_METHOD((QORmethodAccess(methodCell) & QOR_METHOD_ACC_STATIC) != 0, 0);
     }
-    QOR_ASSERT_MSG(r == QNI_REINVOKE, "fast native returned an unknown result code");
+    QOR_ASSERT_MSG(r == QOR_QNI_REINVOKE, "fast native returned an unknown result code");
     sp = args + methodCell->argsSize;
     goto invoke_method;
 }

@@ -7,7 +7,7 @@
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "gc/roots.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 
 #include <cmath>

@@ -8,6 +8,7 @@
 #include "jit/jit.h"
 #include "runtime/ee.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"
 

@@ -10,6 +10,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 #include "runtime/globals.h"
+#include "runtime/wellknown.h"
 #include "runtime/typeid.h"
 #include "runtime/utils.h"
 

@@ -7,6 +7,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
@@ -105,9 +106,7 @@ int QORjniCallJavaMethod(JNIEnv* env, jobject receiverOrClass, QORMethodBlock* m
     memset(result, 0, sizeof *result);
     if (ee->exceptionPending)
         return 0;
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     int ok = 0;
     // The local reference of a reference result is made before the call, so
     // no allocation happens while the result is held raw.
@@ -142,7 +141,6 @@ int QORjniCallJavaMethod(JNIEnv* env, jobject receiverOrClass, QORMethodBlock* m
     // reference back rather than leaving it live until the JNI frame pops.
     if (resultCell != nullptr && result->l == nullptr)
         QORjniDeleteLocalRef(env, (jobject)resultCell);
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
     return ok;
 }

@@ -5,7 +5,7 @@
 #include "classes/classblock.h"
 #include "jni/jnienv.h"
 #include "runtime/frames.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"

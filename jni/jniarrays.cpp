@@ -1,21 +1,20 @@
 // jniarrays.cpp: the array functions of the JNI function table.
 #include "jni/jnienv.h"
 
+#include "classes/imagesyms.h"
 #include "classes/access.h"
 #include "classes/link.h"
 #include "classes/classblock.h"
 #include "classes/classtable.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
 
 #include <cstdlib>
 
-// The image's array classes and class linking, referenced weakly so that
-// this file links before they exist; each use sits in one helper below.
-extern QORClassBlock* const QORbasicTypeArrayClassblocks[18] __attribute__((weak));
+// The image's array classes: each use sits in one helper below.
 
 QORClassBlock* QORjniPrimitiveArrayClass(uint32_t basicType) {
     if (basicType >= QOR_BASIC_TYPE_COUNT || &QORbasicTypeArrayClassblocks == nullptr)

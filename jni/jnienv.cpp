@@ -14,8 +14,11 @@
 #include "runtime/javastart.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
+#include "runtime/stacktrace.h"
 #include "runtime/typeid.h"
+#include "runtime/utils.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 // ---- Exceptions the JNI functions raise ------------------------------------------------
@@ -45,6 +48,34 @@ void JNICALL QORjniFatalError(JNIEnv* env, const char* msg) {
     (void)env;
     QORconsolePrintf("JNI FATAL ERROR: %s\n", msg != nullptr ? msg : "");
     QORvmExit(1);
+}
+
+// A reference that is NULL, or a local or global cell holding null.
+static bool isNullReference(QORExecutionEnv* ee, jobject obj) {
+    if (obj == nullptr)
+        return true;
+    int entered = QORjniEnterUnsafe(ee);
+    bool empty = QORjniDeref(obj) == 0;
+    QORjniLeaveUnsafe(ee, entered);
+    return empty;
+}
+
+[[noreturn]] static void fatalNull(JNIEnv* env, const char* function, const char* what) {
+    char text[120];
+    snprintf(text, sizeof text, "%s of a null %s", function, what);
+    QORjniFatalError(env, text);
+}
+
+QORClassBlock* QORjniClassArgument(JNIEnv* env, jclass clazz, const char* function) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    if (isNullReference(ee, clazz))
+        fatalNull(env, function, "class");
+    return QORclassBlockOfJClass(ee, (QORObjectCell*)clazz);
+}
+
+void QORjniRequireObject(JNIEnv* env, jobject obj, const char* function) {
+    if (isNullReference(QORjniEE(env), obj))
+        fatalNull(env, function, "object");
 }
 
 // ---- Environment --------------------------------------------------------------------------
@@ -241,6 +272,12 @@ jint JNICALL QORjniPushLocalFrame(JNIEnv* env, jint capacity) {
 jobject JNICALL QORjniPopLocalFrame(JNIEnv* env, jobject result) {
     QORExecutionEnv* ee = QORjniEE(env);
     QORStack* stack = &ee->javaStack;
+    // Only a frame that PushLocalFrame pushed may go: it has no method and
+    // lies above the stack's base frame. Popping a native method's own
+    // frame (or the base) would take the caller's frame with it.
+    QORFrame* top = stack->currentFrame;
+    if (top == nullptr || top->type != QOR_FRAME_JNI || top->method != nullptr || QORframePrev(top) == nullptr)
+        QORjniFatalError(env, "PopLocalFrame without a matching PushLocalFrame");
     if (result == nullptr) {
         QORframePop(stack);
         return nullptr;
@@ -412,22 +449,13 @@ static int describeThroughJava(JNIEnv* env, jobject exception) {
     return 1;
 }
 
-// The VM's own stack-trace printer comes with the stack-trace module and is
-// referenced weakly; without it the exception's class name is printed.
-extern void QORprintExceptionStackTrace(QORExecutionEnv* ee) __attribute__((weak));
-
-static void printBruteForce(QORExecutionEnv* ee, jobject exc, QORObjectHeader* o) {
-    if (&QORprintExceptionStackTrace != nullptr) {
-        int entered = QORjniEnterUnsafe(ee);
-        ee->pendingExceptionCell->ref = (QORWord)QORjniDeref(exc);
-        ee->exceptionPending = 1;
-        QORjniLeaveUnsafe(ee, entered);
-        QORprintExceptionStackTrace(ee);
-        return;
-    }
-    char name[256];
-    if (o != nullptr && QORtypeidClassNameToCString((QORClassTypeID)QORobjectClass(o)->classTypeID, name, sizeof name))
-        QORconsolePrintf("%s\n", name);
+// Prints the exception with the VM's own stack-trace printer.
+static void printBruteForce(QORExecutionEnv* ee, jobject exc) {
+    int entered = QORjniEnterUnsafe(ee);
+    ee->pendingExceptionCell->ref = (QORWord)QORjniDeref(exc);
+    ee->exceptionPending = 1;
+    QORjniLeaveUnsafe(ee, entered);
+    QORprintExceptionStackTrace(ee);
 }
 
 void JNICALL QORjniExceptionDescribe(JNIEnv* env) {
@@ -443,11 +471,8 @@ void JNICALL QORjniExceptionDescribe(JNIEnv* env) {
     if (!describeThroughJava(env, exc) || ee->exceptionPending) {
         QORconsolePrintf("QORjniExceptionDescribe failed: couldn't print stack trace.\n");
         QORconsolePrintf("Using brute force method to print stack trace.\n");
-        int entered = QORjniEnterUnsafe(ee);
-        QORObjectHeader* o = (QORObjectHeader*)QORjniDeref(exc);
-        QORjniLeaveUnsafe(ee, entered);
         QORjniExceptionClear(env);
-        printBruteForce(ee, exc, o);
+        printBruteForce(ee, exc);
         QORjniExceptionClear(env);
     }
     QORjniDeleteLocalRef(env, exc);

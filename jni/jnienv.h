@@ -18,7 +18,7 @@
 #include "include/jni.h"
 #include "runtime/ee.h"
 #include "runtime/frames.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 
 struct QORObjectCell;
 struct QORObjectHeader;
@@ -72,16 +72,8 @@ void QORjniDestroyVM(JavaVM* vm);
 
 // GC-unsafe window edges that nest: Enter returns 1 when it made the thread
 // GC-unsafe (so Leave must make it GC-safe again), 0 when it already was.
-static inline int QORjniEnterUnsafe(QORExecutionEnv* ee) {
-    if (!QORcsIsGCSafe(ee))
-        return 0;
-    QORcsBecomeGCUnsafe(ee);
-    return 1;
-}
-static inline void QORjniLeaveUnsafe(QORExecutionEnv* ee, int entered) {
-    if (entered)
-        QORcsBecomeGCSafe(ee);
-}
+static inline int QORjniEnterUnsafe(QORExecutionEnv* ee) { return QORcsEnterUnsafe(ee) ? 1 : 0; }
+static inline void QORjniLeaveUnsafe(QORExecutionEnv* ee, int entered) { QORcsLeaveUnsafe(ee, entered != 0); }
 
 // The referent of a reference (NULL reads as null). Caller is GC-unsafe.
 static inline QORWord QORjniDeref(const void* ref) {
@@ -131,6 +123,12 @@ void JNICALL QORjniExceptionClear(JNIEnv* env);
 jboolean JNICALL QORjniExceptionCheck(JNIEnv* env);
 // Prints "JNI FATAL ERROR: %s\n" and ends the process with status 1.
 [[noreturn]] void JNICALL QORjniFatalError(JNIEnv* env, const char* msg);
+// The class block of a class reference for the JNI function named; a null
+// reference (or one that holds null) is a FatalError "<function> of a null
+// class" rather than a crash.
+QORClassBlock* QORjniClassArgument(JNIEnv* env, jclass clazz, const char* function);
+// A FatalError "<function> of a null object" when obj is NULL or holds null.
+void QORjniRequireObject(JNIEnv* env, jobject obj, const char* function);
 
 // ---- Fields (jnifields.cpp) --------------------------------------------------------------
 

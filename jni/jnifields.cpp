@@ -2,6 +2,7 @@
 #include "jni/jnienv.h"
 
 #include "classes/classblock.h"
+#include "classes/classinit.h"
 #include "classes/classtable.h"
 #include "gc/heap.h"
 #include "runtime/globals.h"
@@ -10,16 +11,10 @@
 #include "runtime/typeid.h"
 #include "runtime/utils.h"
 
-// Class initialisation belongs to the class-loading module; it is referenced
-// weakly so that this file links before that module exists.
-extern int QORclassInit(QORExecutionEnv* ee, QORClassBlock* cb) __attribute__((weak));
-
 // 1 when the class is initialised (now or before), 0 with its error pending.
 static int initClass(QORExecutionEnv* ee, QORClassBlock* cb) {
     if (*QORclassInitWordPtr(cb) & QOR_INIT_INITIALIZED)
         return 1;
-    if (&QORclassInit == nullptr)
-        QORjniFatalError(&ee->jniEnv, "GetFieldID of an uninitialised class: class initialisation is not built");
     return QORclassInit(ee, cb);
 }
 
@@ -27,7 +22,7 @@ static int initClass(QORExecutionEnv* ee, QORClassBlock* cb) {
 
 static jfieldID getFieldID(JNIEnv* env, jclass clazz, const char* name, const char* sig, int isStatic) {
     QORExecutionEnv* ee = QORjniEE(env);
-    QORClassBlock* cb = QORclassBlockOfJClass(ee, (QORObjectCell*)clazz);
+    QORClassBlock* cb = QORjniClassArgument(env, clazz, isStatic ? "GetStaticFieldID" : "GetFieldID");
     if (cb == nullptr || !initClass(ee, cb))
         return nullptr;
     int32_t id = QORtypeidNewFieldID(ee, name, sig);

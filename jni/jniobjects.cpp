@@ -2,7 +2,9 @@
 // the direct-buffer functions of the JNI function table.
 #include "jni/jnienv.h"
 
+#include "classes/classinit.h"
 #include "classes/loadercache.h"
+#include "classes/lookup.h"
 #include "classes/link.h"
 
 #include "classes/classblock.h"
@@ -19,6 +21,7 @@
 #include "gc/alloc.h"
 #include "runtime/format.h"
 #include "runtime/globals.h"
+#include "runtime/wellknown.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
@@ -28,8 +31,7 @@
 #include <cstring>
 
 // Stops the VM where a service of another module that this function needs
-// is not built yet, naming both.
-
+// is missing, naming both.
 [[noreturn]] static void missingService(QORExecutionEnv* ee, const char* function, const char* service) {
     char text[200];
     QORsnprintf(text, sizeof text, "%s is not available: %s is not built", function, service);
@@ -59,12 +61,6 @@ jclass JNICALL QORjniDefineClass(JNIEnv* env, const char* name, jobject loader, 
     }
     return cls;
 }
-
-// Class lookup by name comes with the class-loading module; referenced weakly
-// so that this file links before it exists.
-extern QORClassBlock* QORclassLookupByName(QORExecutionEnv* ee, const char* name, int initialise,
-                                           QORObjectCell* loader, QORObjectCell* protectionDomain, int throwError)
-    __attribute__((weak));
 
 jclass JNICALL QORjniFindClass(JNIEnv* env, const char* name) {
     QORExecutionEnv* ee = QORjniEE(env);
@@ -102,8 +98,6 @@ jclass JNICALL QORjniFindClass(JNIEnv* env, const char* name) {
         loader = caller->loaderCell;
         domain = caller->protectionDomainCell;
     }
-    if (&QORclassLookupByName == nullptr)
-        missingService(ee, "FindClass", "class lookup by name");
     QORClassBlock* cb = QORclassLookupByName(ee, name, 1, loader, domain, 1);
     if (cb == nullptr)
         return nullptr;
@@ -154,6 +148,7 @@ jboolean JNICALL QORjniIsInstanceOf(JNIEnv* env, jobject obj, jclass clazz) {
 
 jint JNICALL QORjniMonitorEnter(JNIEnv* env, jobject obj) {
     QORExecutionEnv* ee = QORjniEE(env);
+    QORjniRequireObject(env, obj, "MonitorEnter");
     if (!QORobjectLock(ee, (QORObjectCell*)obj)) {
         // The pending error is this function's own, with its message.
         QORjniExceptionClear(env);
@@ -165,6 +160,7 @@ jint JNICALL QORjniMonitorEnter(JNIEnv* env, jobject obj) {
 
 jint JNICALL QORjniMonitorExit(JNIEnv* env, jobject obj) {
     QORExecutionEnv* ee = QORjniEE(env);
+    QORjniRequireObject(env, obj, "MonitorExit");
     if (!QORobjectUnlock(ee, (QORObjectCell*)obj)) {
         QORjniRaise(ee, QOR_JNIEXC_ILLEGAL_MONITOR, QOR_JNI_MSG_NOT_OWNER);
         return -1;
@@ -225,8 +221,6 @@ static DirectBufferSupport directBuffers;
 // A global reference to the Class of a boot class, or NULL (exception cleared).
 static jclass bootClassRef(JNIEnv* env, const char* name) {
     QORExecutionEnv* ee = QORjniEE(env);
-    if (&QORclassLookupByName == nullptr)
-        missingService(ee, "the direct-buffer support", "class lookup by name");
     QORClassBlock* cb = QORclassLookupByName(ee, name, 1, nullptr, nullptr, 1);
     if (cb == nullptr) {
         QORjniExceptionClear(env);
@@ -309,20 +303,16 @@ jlong JNICALL QORjniGetDirectBufferCapacity(JNIEnv* env, jobject buf) {
 
 // ---- Calling Java methods -----------------------------------------------------------------
 
-extern int QORclassInit(QORExecutionEnv* ee, QORClassBlock* cb) __attribute__((weak));
-
 // 1 when the class is initialised (now or before), 0 with its error pending.
 static int initClass(QORExecutionEnv* ee, QORClassBlock* cb) {
     if (*QORclassInitWordPtr(cb) & QOR_INIT_INITIALIZED)
         return 1;
-    if (&QORclassInit == nullptr)
-        missingService(ee, "GetMethodID of an uninitialised class", "class initialisation");
     return QORclassInit(ee, cb);
 }
 
 static jmethodID getMethodID(JNIEnv* env, jclass clazz, const char* name, const char* sig, int isStatic) {
     QORExecutionEnv* ee = QORjniEE(env);
-    QORClassBlock* cb = QORclassBlockOfJClass(ee, (QORObjectCell*)clazz);
+    QORClassBlock* cb = QORjniClassArgument(env, clazz, isStatic ? "GetStaticMethodID" : "GetMethodID");
     if (cb == nullptr || !initClass(ee, cb))
         return nullptr;
     int32_t id = QORtypeidNewMethodID(ee, name, sig);
@@ -472,7 +462,7 @@ void JNICALL QORjniCallStaticVoidMethodA(JNIEnv* env, jclass clazz, jmethodID mi
 
 jobject JNICALL QORjniAllocObject(JNIEnv* env, jclass clazz) {
     QORExecutionEnv* ee = QORjniEE(env);
-    QORClassBlock* cb = QORclassBlockOfJClass(ee, (QORObjectCell*)clazz);
+    QORClassBlock* cb = QORjniClassArgument(env, clazz, "AllocObject");
     QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
     if (cb->accessFlags & (QOR_CLASS_ACC_INTERFACE | QOR_CLASS_ACC_ABSTRACT)) {
         QORthrowInstantiationException(ee, "%C", cb);

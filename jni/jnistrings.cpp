@@ -4,14 +4,12 @@
 // never hold the collector off for long.
 #include "jni/jnienv.h"
 
+#include "classes/imagesyms.h"
 #include "gc/roots.h"
-#include "runtime/globals.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
 
 #include <cstdlib>
-
-extern const uint16_t QOR_ROMStringFieldSlots[3] __attribute__((weak));
 
 const uint16_t* QORjniStringFieldSlots(void) {
     return &QOR_ROMStringFieldSlots != nullptr ? QOR_ROMStringFieldSlots : nullptr;

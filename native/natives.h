@@ -1,15 +1,16 @@
 // natives.h: prefix QORarray / QORstringBuffer, and the exact names that the
 // class library's native methods require. Shared declarations of the
 // java.lang natives: the fixed instance-field slots they read and write, the
-// calling convention and result codes of fast internal natives, the checked
-// element copy of reference arrays, and every java.lang native this
-// directory defines.
+// checked element copy of reference arrays, and every java.lang native this
+// directory defines. The calling convention and result codes of fast
+// internal natives come from interpreter/qni.h.
 //
 // Fast internal natives run GC-unsafe on the caller's argument slots; JNI
 // natives are entered GC-safe and open their own GC-unsafe windows.
 #pragma once
 
 #include "include/jni.h"
+#include "interpreter/qni.h"
 #include "runtime/base.h"
 
 // The image's generated layout header defines many macros, so only a file
@@ -22,25 +23,6 @@ struct QORExecutionEnv;
 struct QORMethodBlock;
 struct QORClassBlock;
 struct QORArrayObject;
-
-// ---- Records -----------------------------------------------------------------------
-
-// A fast internal native: (ee, argument slot 0, the caller's method-block
-// variable) -> a QNI result code.
-typedef int32_t (*QORNativeQNIFunction)(QORExecutionEnv* ee, QORWord* args, QORMethodBlock** methodVar);
-
-// ---- Constants -----------------------------------------------------------------------
-
-// Result codes of fast internal natives: 0, 1 or 2 result words written from
-// argument slot 0, or one of these.
-enum : int32_t {
-    QOR_QNI_VOID = 0,
-    QOR_QNI_ONE_WORD = 1,
-    QOR_QNI_TWO_WORDS = 2,
-    QOR_QNI_TRANSITION = -1, // a transition frame was pushed for the stored method
-    QOR_QNI_REINVOKE = -3,   // run the stored method on the native's own argument slots
-    QOR_QNI_EXCEPTION = -4,  // an exception is pending
-};
 
 // Instance slots (2 = the first slot after the header) of the library
 // classes whose fields these natives touch. Instance fields are laid out in

@@ -21,6 +21,7 @@
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/javastart.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"

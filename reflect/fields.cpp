@@ -8,19 +8,14 @@
 #include "classes/access.h"
 #include "classes/classblock.h"
 #include "gc/heap.h"
+#include "interpreter/qni.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
-
-enum : int32_t {
-    RESULT_NONE = 0,
-    RESULT_ONE_WORD = 1,
-    RESULT_TWO_WORDS = 2,
-    RESULT_EXCEPTION = -4,
-};
 
 // The texts of one entry point (each native names itself in its messages).
 struct Messages {
@@ -194,25 +189,25 @@ extern "C" int32_t QNIjava_lang_reflect_Field_getPrimitiveField(QORExecutionEnv*
     (void)mv;
     Access a;
     if (!prepare(ee, args, getterMessages, 1, 0, &a))
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     if (!QORclassIsPrimitive(a.type)) {
         QORthrowIllegalArgumentException(
             ee, "java.lang.reflect.Field.getPrimitiveField(): attempt to get object field as primitive");
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     uint32_t t = a.type->methodTableCount;
     if (!isPrimitiveCode(t)) {
         QORthrowInternalError(ee, "java.lang.reflect.Field.getPrimitiveField(): getting Java value. A "
                                   "non-primitive class showed up as primitive.");
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     if (!QORreflectCanWiden(t, wanted)) {
         QORthrowIllegalArgumentException(ee, "java.lang.reflect.Field.getPrimitiveField(): widening primitive value");
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     int64_t v = QORreflectWiden(readValue(a, storageOf(a, args), t), t, wanted);
     writeSlots(args, wanted, v);
-    return isWide(wanted) ? RESULT_TWO_WORDS : RESULT_ONE_WORD;
+    return isWide(wanted) ? QOR_QNI_TWO_WORDS : QOR_QNI_ONE_WORD;
 }
 
 extern "C" int32_t QNIjava_lang_reflect_Field_setPrimitiveField(QORExecutionEnv* ee, QORWord* args,
@@ -220,11 +215,11 @@ extern "C" int32_t QNIjava_lang_reflect_Field_setPrimitiveField(QORExecutionEnv*
     (void)mv;
     Access a;
     if (!prepare(ee, args, setterMessages, 2, 1, &a))
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     if (!QORclassIsPrimitive(a.type)) {
         QORthrowIllegalArgumentException(
             ee, "java.lang.reflect.Field.setPrimitiveField(): attempt to set object field as primitive");
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     uint32_t t = a.type->methodTableCount;
     // The value as the unwrapped form of its type.
@@ -244,16 +239,16 @@ extern "C" int32_t QNIjava_lang_reflect_Field_setPrimitiveField(QORExecutionEnv*
     if (given != t) {
         if (!isPrimitiveCode(given) || !isPrimitiveCode(t)) {
             QORthrowInternalError(ee, "illegal primitive type");
-            return RESULT_EXCEPTION;
+            return QOR_QNI_EXCEPTION;
         }
         if (!QORreflectCanWiden(given, t)) {
             QORthrowIllegalArgumentException(ee, "%s", kWidenSet);
-            return RESULT_EXCEPTION;
+            return QOR_QNI_EXCEPTION;
         }
         v = QORreflectWiden(v, given, t);
     }
     writeValue(a, storageOf(a, args), t, v);
-    return RESULT_NONE;
+    return QOR_QNI_VOID;
 }
 
 // ---- get and set ------------------------------------------------------------------------------
@@ -262,17 +257,17 @@ extern "C" int32_t QNIjava_lang_reflect_Field_get(QORExecutionEnv* ee, QORWord* 
     (void)mv;
     Access a;
     if (!prepare(ee, args, getMessages, 1, 0, &a))
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     QORWord* s = storageOf(a, args);
     if (!QORclassIsPrimitive(a.type)) {
         args[0] = *s;
-        return RESULT_ONE_WORD;
+        return QOR_QNI_ONE_WORD;
     }
     uint32_t t = a.type->methodTableCount;
     if (!isPrimitiveCode(t)) {
         QORthrowInternalError(ee, "java.lang.reflect.Field.get(): getting Java value. A non-primitive class showed up "
                                   "as primitive.");
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     int64_t v = readValue(a, s, t);
     // args[0] is a slot of the caller's frame, so the collector sees the box.
@@ -282,50 +277,50 @@ extern "C" int32_t QNIjava_lang_reflect_Field_get(QORExecutionEnv* ee, QORWord* 
     if (!ok) {
         if (!QORexceptionIsPending(ee))
             QORthrowOutOfMemoryError(ee, "allocating Java wrapper object");
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
-    return RESULT_ONE_WORD;
+    return QOR_QNI_ONE_WORD;
 }
 
 extern "C" int32_t QNIjava_lang_reflect_Field_set(QORExecutionEnv* ee, QORWord* args, QORMethodBlock** mv) {
     (void)mv;
     Access a;
     if (!prepare(ee, args, setMessages, 0, 1, &a))
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     QORObjectHeader* value = (QORObjectHeader*)args[2];
     if (!QORclassIsPrimitive(a.type)) {
         if (!QORobjectIsInstanceOf(ee, value, a.type)) {
             QORthrowIllegalArgumentException(ee, "java.lang.reflect.Field.set(): argument object is of wrong type");
-            return RESULT_EXCEPTION;
+            return QOR_QNI_EXCEPTION;
         }
         QORWord* s = storageOf(a, args);
         *s = (QORWord)value;
         if (!a.isStatic)
             QORgcWriteBarrier(s);
-        return RESULT_NONE;
+        return QOR_QNI_VOID;
     }
     if (value == nullptr) {
         QORthrowIllegalArgumentException(ee, "java.lang.reflect.Field.set(): null argument object for primitive field");
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     int64_t v;
     uint32_t from;
     if (!QORgcUnsafeUnwrapJavaValue(ee, value, &v, &from, nullptr)) {
         if (!QORexceptionIsPending(ee))
             QORthrowIllegalArgumentException(ee, "unwrapping Java value");
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     uint32_t t = a.type->methodTableCount;
     if (!isPrimitiveCode(t)) {
         QORthrowInternalError(ee, "illegal primitive type");
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     if (!QORreflectCanWiden(from, t)) {
         QORthrowIllegalArgumentException(ee, "%s", kWidenSet);
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     writeValue(a, storageOf(a, args), t, QORreflectWiden(v, from, t));
-    return RESULT_NONE;
+    return QOR_QNI_VOID;
 }
 
 // ---- The typed natives ----------------------------------------------------------------------------

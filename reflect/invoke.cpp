@@ -8,30 +8,17 @@
 
 #include "classes/access.h"
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "gc/alloc.h"
+#include "interpreter/qni.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
 
-extern const QORClassBlock java_lang_Class_Classblock;
-extern const QORClassBlock java_lang_reflect_Method_ArgumentException_Classblock;
-extern const QORClassBlock java_lang_reflect_Method_AccessException_Classblock;
-extern const QORClassBlock java_lang_reflect_Constructor_ArgumentException_Classblock;
-extern const QORClassBlock java_lang_reflect_Constructor_AccessException_Classblock;
-#pragma weak java_lang_Class_Classblock
-#pragma weak java_lang_reflect_Method_ArgumentException_Classblock
-#pragma weak java_lang_reflect_Method_AccessException_Classblock
-#pragma weak java_lang_reflect_Constructor_ArgumentException_Classblock
-#pragma weak java_lang_reflect_Constructor_AccessException_Classblock
-
-enum : int32_t {
-    RESULT_ONE_WORD = 1,
-    RESULT_TRANSITION = -1,
-    RESULT_EXCEPTION = -4,
-};
 
 // The exception classes of one kind of call (NULL without an image: the
 // standard IllegalArgumentException and IllegalAccessException then).
@@ -101,7 +88,7 @@ static int32_t pushCall(QORExecutionEnv* ee, QORWord* args, QORMethodBlock* run,
                         QORMethodBlock** methodVar) {
     QORTransitionFrame* tf = QORpushTransitionFrame(ee, run);
     if (tf == nullptr)
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     QORFrame* f = &tf->header;
     if (hasReceiver) {
         *f->topOfStack = args[1];
@@ -116,11 +103,11 @@ static int32_t pushCall(QORExecutionEnv* ee, QORWord* args, QORMethodBlock* run,
         QORClassBlock* type = QORgcUnsafeClassBlockOfJClass(ee, typeObject);
         if (!QORreflectConvertArgument(ee, f, arg, type, k.argumentException)) {
             QORframePop(&ee->javaStack);
-            return RESULT_EXCEPTION;
+            return QOR_QNI_EXCEPTION;
         }
     }
     *methodVar = run;
-    return RESULT_TRANSITION;
+    return QOR_QNI_TRANSITION;
 }
 
 // The checks every reflective call makes before its frame: the reflection
@@ -162,7 +149,7 @@ int32_t QORreflectInvokeMethod(QORExecutionEnv* ee, QORWord* args, QORMethodBloc
     CallKind k = methodKind();
     QORMethodBlock* mb = checkCall(ee, args, k);
     if (mb == nullptr)
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     QORClassBlock* d = QORmethodGetClassBlock(mb);
     int isStatic = (QORmethodAccess(mb) & QOR_METHOD_ACC_STATIC) != 0;
     QORMethodBlock* run = mb;
@@ -171,20 +158,20 @@ int32_t QORreflectInvokeMethod(QORExecutionEnv* ee, QORWord* args, QORMethodBloc
         QORObjectHeader* receiver = (QORObjectHeader*)args[1];
         if (receiver == nullptr) {
             QORthrowNullPointerException(ee, nullptr);
-            return RESULT_EXCEPTION;
+            return QOR_QNI_EXCEPTION;
         }
         r = QORobjectClass(receiver);
         if (r != d && !QORobjectIsInstanceOf(ee, receiver, d)) {
             raiseArgument(ee, k, "object is not an instance of declaring class");
-            return RESULT_EXCEPTION;
+            return QOR_QNI_EXCEPTION;
         }
         run = QORreflectFindImplementation(ee, r, mb);
         if (run == nullptr)
-            return RESULT_EXCEPTION;
+            return QOR_QNI_EXCEPTION;
     }
     if (!overrideOf(args) && !isPublicPair(d, mb) &&
         !QORreflectCheckAccess(ee, d, QORmethodAccess(mb), r, 1, k.accessException))
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     return pushCall(ee, args, run, !isStatic, k, methodVar);
 }
 
@@ -192,15 +179,15 @@ int32_t QORreflectInvokeConstructor(QORExecutionEnv* ee, QORWord* args, QORMetho
     CallKind k = constructorKind();
     QORMethodBlock* mb = checkCall(ee, args, k);
     if (mb == nullptr)
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     QORClassBlock* d = QORmethodGetClassBlock(mb);
     if (args[1] == 0) {
         QORthrowNullPointerException(ee, nullptr);
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     if (!overrideOf(args) && !isPublicPair(d, mb) &&
         !QORreflectCheckAccess(ee, d, QORmethodAccess(mb), d, 1, k.accessException))
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     return pushCall(ee, args, mb, 1, k, methodVar);
 }
 
@@ -249,29 +236,29 @@ extern "C" int32_t QNIjava_lang_reflect_Constructor_allocateUninitializedObject(
     QORcsSafePoint(ee);
     if (args[0] == 0) {
         QORthrowNullPointerException(ee, nullptr);
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     QORClassBlock* k = QORgcUnsafeClassBlockOfJClass(ee, (QORObjectHeader*)args[0]);
     if (k == (QORClassBlock*)&java_lang_Class_Classblock) {
         QORthrowIllegalAccessException(ee, nullptr);
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     if ((k->accessFlags & (QOR_CLASS_ACC_INTERFACE | QOR_CLASS_ACC_ABSTRACT)) != 0) {
         QORthrowInstantiationException(ee, "class type is interface or abstract");
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     // Primitive and array classes have no instances made this way.
     if (QORclassIsPrimitive(k) || QORclassIsArray(k)) {
         QORthrowInstantiationException(ee, "%C", k);
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     QORcsBecomeGCSafe(ee);
     QORcsBecomeGCUnsafe(ee);
     QORObjectHeader* o = QORgcNewInstance(ee, k);
     if (o == nullptr) {
         QORthrowOutOfMemoryError(ee, nullptr);
-        return RESULT_EXCEPTION;
+        return QOR_QNI_EXCEPTION;
     }
     args[0] = (QORWord)o;
-    return RESULT_ONE_WORD;
+    return QOR_QNI_ONE_WORD;
 }

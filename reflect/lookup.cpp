@@ -6,6 +6,7 @@
 #include "reflect/reflect.h"
 
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "classes/link.h"
 #include "classes/lookup.h"
 #include "classes/resolve.h"
@@ -14,19 +15,13 @@
 #include "jni/jnienv.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 #include "runtime/utils.h"
 
 #include <cstdlib>
 
-extern const QORClassBlock java_lang_reflect_Method_Classblock;
-extern const QORClassBlock java_lang_reflect_Constructor_Classblock;
-extern const QORClassBlock java_lang_reflect_Field_Classblock;
-#pragma weak java_lang_reflect_Method_Classblock
-#pragma weak java_lang_reflect_Constructor_Classblock
-#pragma weak java_lang_reflect_Field_Classblock
 
 
 // ---- Helpers ------------------------------------------------------------------------------

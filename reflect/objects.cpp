@@ -8,6 +8,7 @@
 #include "classes/classblock.h"
 #include "classes/classinit.h"
 #include "classes/classtable.h"
+#include "classes/imagesyms.h"
 #include "classes/lookup.h"
 #include "classes/resolve.h"
 #include "gc/alloc.h"
@@ -18,7 +19,7 @@
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 #include "runtime/utils.h"
@@ -56,16 +57,6 @@ static_assert(QOR_REFLECT_FIELD_NAME == QOR_SLOT_java_lang_reflect_Field_name, "
 static_assert(QOR_REFLECT_FIELD_TYPE == QOR_SLOT_java_lang_reflect_Field_type, "Field.type slot");
 static_assert(QOR_REFLECT_FIELD_MODIFIERS == QOR_SLOT_java_lang_reflect_Field_modifiers, "Field.modifiers slot");
 #endif
-
-// Classes of the built-in image; weak so that image-less tests still link.
-extern const QORClassBlock java_lang_reflect_Method_Classblock;
-extern const QORClassBlock java_lang_reflect_Constructor_Classblock;
-extern const QORClassBlock java_lang_reflect_Field_Classblock;
-extern const QORClassBlock java_lang_Class_Classblock;
-#pragma weak java_lang_reflect_Method_Classblock
-#pragma weak java_lang_reflect_Constructor_Classblock
-#pragma weak java_lang_reflect_Field_Classblock
-#pragma weak java_lang_Class_Classblock
 
 static QORClassBlock* imageClass(const QORClassBlock& cb) { return (QORClassBlock*)&cb; }
 

@@ -3,6 +3,7 @@
 
 #include "runtime/ee.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "jit/jit.h"
 #include "runtime/object.h"
 

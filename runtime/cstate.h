@@ -13,8 +13,8 @@
 // requested, and the requester stores requested := 1 before it loads the
 // gcSafe words, so either the requester sees the thread unsafe (and waits for
 // its report) or the thread sees the request (and blocks before it touches an
-// object). The window edges, QORcsBecomeGCUnsafe and QORcsBecomeGCSafe, read
-// QORglobals and are therefore defined in runtime/globals.h.
+// object). The window edges, QORcsBecomeGCUnsafe and QORcsBecomeGCSafe, are
+// in runtime/gcsafe.h.
 #pragma once
 
 #include "runtime/base.h"

@@ -4,6 +4,8 @@
 
 #include "jni/jnienv.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/options.h"
 #include "runtime/object.h"
 
 #include <cstdlib>
@@ -189,17 +191,14 @@ void QORthreadPostExit(QORExecutionEnv* ee) {
 int QORthreadRaisePreallocated(QORExecutionEnv* ee, QORObjectCell* errorCell) {
     if (errorCell == nullptr || ee->pendingExceptionCell == nullptr)
         return 0;
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     QORWord error = errorCell->ref;
     if (error != 0) {
         ee->pendingExceptionCell->ref = error;
         ee->throwing = 1;
         ee->exceptionPending = 1;
     }
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
     return error != 0;
 }
 

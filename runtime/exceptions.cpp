@@ -12,6 +12,7 @@
 #include "runtime/frames.h"
 #include "gc/roots.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
@@ -26,10 +27,6 @@
 #include "classes/preloader.h"
 
 // ---- Exception classes ------------------------------------------------------------
-
-#define QOR_EXC_SYM_(name, sym) extern const QORClassBlock sym##_Classblock __attribute__((weak));
-QOR_THROWER_LIST(QOR_EXC_SYM_)
-#undef QOR_EXC_SYM_
 
 static const QORClassBlock* const imageExceptionClasses[QOR_EXC_COUNT] = {
 #define QOR_EXC_ROW_(name, sym) &sym##_Classblock,
@@ -63,15 +60,12 @@ void QORexceptionSetObserverForTesting(QORExceptionObserver observer, void* data
 // ---- Pending state ---------------------------------------------------------------
 
 void QORexceptionClear(QORExecutionEnv* ee) {
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     if (ee->pendingExceptionCell)
         ee->pendingExceptionCell->ref = 0;
     ee->exceptionPending = 0;
     ee->throwing = 0;
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
 }
 
 QORObjectHeader* QORexceptionPendingObject(QORExecutionEnv* ee) {
@@ -149,12 +143,9 @@ void QORsignalErrorVaList(QORExecutionEnv* ee, QORClassBlock* cb, const char* fm
     const char* message = nullptr;
     if (fmt)
         message = QORformatMessageVaList(&owned, fmt, args);
-    bool wasUnsafe = !QORcsIsGCSafe(ee);
-    if (wasUnsafe)
-        QORcsBecomeGCSafe(ee);
+    bool wasUnsafe = QORcsEnterSafe(ee);
     QORsignalErrorWithMessage(ee, cb, message);
-    if (wasUnsafe)
-        QORcsBecomeGCUnsafe(ee);
+    QORcsLeaveSafe(ee, wasUnsafe);
     free(owned);
 }
 

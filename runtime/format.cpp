@@ -3,7 +3,7 @@
 
 #include "classes/classblock.h"
 #include "runtime/ee.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
 
@@ -119,14 +119,9 @@ static void formatDirectObject(QORObjectHeader* obj, size_t room, char* scratch,
         snprintf(scratch, size, "%s", kNoThread);
         return;
     }
-    int32_t hash;
-    if (QORcsIsGCSafe(ee)) {
-        QORcsBecomeGCUnsafe(ee);
-        hash = QORobjectGetHashNoSet(ee, obj);
-        QORcsBecomeGCSafe(ee);
-    } else {
-        hash = QORobjectGetHashNoSet(ee, obj);
-    }
+    bool entered = QORcsEnterUnsafe(ee);
+    int32_t hash = QORobjectGetHashNoSet(ee, obj);
+    QORcsLeaveUnsafe(ee, entered);
     formatObject(QORobjectClass(obj), hash, room, scratch, size);
 }
 

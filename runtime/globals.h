@@ -1,5 +1,7 @@
 // globals.h: prefix QORglobals (the record), QORinit/QORdestroy (its life
-// cycle), QORopt for -Xss and -Xopt, QORcs for the GC-safety window edges.
+// cycle). The GC-safety window edges are in runtime/gcsafe.h, the well-known
+// method rows in runtime/wellknown.h, the -Xss and -Xopt parsers in
+// runtime/options.h.
 // All process-wide state of the VM lives in one statically allocated record,
 // QORglobals, zero-filled before use, filled by QORinitVMGlobalState during
 // VM creation and torn down by QORdestroyVMGlobalState only in a full
@@ -8,8 +10,7 @@
 // the card-table base in the heap state and the JIT group directly.
 //
 // Invariants: initialisation and teardown run on one thread while no other
-// VM thread exists. A group whose module is not built is absent from the
-// record; its comment says which module brings it.
+// VM thread exists.
 #pragma once
 
 #include "runtime/base.h"
@@ -24,6 +25,7 @@
 #include "porting/threads.h"
 #include "runtime/assertion.h"
 #include "runtime/options.h"
+#include "runtime/wellknown.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -34,25 +36,7 @@ struct QORVMOptions;
 
 // ---- Constants ------------------------------------------------------------------
 
-#define QOR_WELLKNOWN(field, isStatic, cls, name, sig) QOR_WK_##field,
 enum {
-#include "runtime/wellknown.def"
-    QOR_WELLKNOWN_COUNT
-};
-#undef QOR_WELLKNOWN
-
-enum {
-    QOR_WELLKNOWN_FIRST_GROUP_ROWS = 23,
-    QOR_WELLKNOWN_SECOND_GROUP_ROWS = QOR_WELLKNOWN_COUNT - QOR_WELLKNOWN_FIRST_GROUP_ROWS,
-
-    // Native thread stacks (-Xss) below this are refused.
-    QOR_XSS_MINIMUM = 32768,
-
-    // Defaults and limits of the Java stack sizes (-Xopt), in words.
-    QOR_JAVA_STACK_CHUNK_DEFAULT = 2048,
-    QOR_JAVA_STACK_MIN_DEFAULT = 3072,
-    QOR_JAVA_STACK_MAX_DEFAULT = 131072,
-
     // Global root stacks: initial size, maximum, minimum chunk (words).
     QOR_ROOTS_INITIAL = 500,
     QOR_ROOTS_CHUNK = 500,
@@ -64,8 +48,6 @@ enum {
     QOR_CLASS_TABLE_STACK_MAX = 20000,
     QOR_CLASS_TABLE_FRAME_WORDS = 6,
 };
-
-static_assert(QOR_WELLKNOWN_COUNT == 32, "32 well-known methods");
 
 // Progress of QORinitVMGlobalState (QORVMGlobals.initProgress): the last
 // stage that completed, in start-up order. Teardown undoes exactly the
@@ -127,13 +109,13 @@ struct QORVMGlobals {
     QORSysMutex weakGlobalRootsLock;
     QORStack weakGlobalRoots;
 
-    // class roots; the class table keeps its own companion words with its module
+    // class roots
     QORStack classGlobalRoots;          // Class objects of loaded classes
     QORStack classLoaderGlobalRoots;
     QORStack protectionDomainGlobalRoots;
     QORStack classTableStack;           // initial frame of type 5
 
-    // class table and loader cache (the loader-cache words come with the loader cache)
+    // class table and loader cache
     QORSysMutex classTableLock;
     QORSysMutex loaderCacheLock;
 
@@ -158,7 +140,6 @@ struct QORVMGlobals {
     QORSysMutex jitLock;
 
     // invocation interface: the JavaVM record handed out by JNI_CreateJavaVM
-    // (the direct-buffer support words come with the JNI module)
     JavaVM javaVM;
 
     // main thread
@@ -196,7 +177,7 @@ struct QORVMGlobals {
     QORWord* referenceLockSlot;         // static slot of java.lang.ref.Reference.lock
     QORWord* referencePendingSlot;      // static slot of java.lang.ref.Reference.pending
 
-    // class paths (the class-path records come with the class-path module)
+    // class paths
     QORObjectCell* systemClassLoaderCell;
     char* bootClassPathText;            // copy of the -Xbootclasspath value
     char* classPathText;                // copy of the class path
@@ -209,12 +190,10 @@ struct QORVMGlobals {
     // more well-known methods
     QORMethodBlock* wellKnownMethodsSecond[QOR_WELLKNOWN_SECOND_GROUP_ROWS];
 
-    // system packages: the table comes with the system-packages module
-
-    // type ids (the table words come with the type-id module)
+    // type ids
     QORSysMutex typeidLock;
 
-    // intern table (the segment index comes with the intern table)
+    // intern table
     QORSysMutex internTableLock;
 
     // random
@@ -247,7 +226,7 @@ struct QORVMGlobals {
     int32_t unlimitedGCRoots;
     QORWord exitProcedures;             // head of the exit-procedure list
 
-    // references and GC statistics (the statistics words are kept in the heap state)
+    // references
     QORGCReferenceLists referenceLists;
 
     // assertions
@@ -290,57 +269,3 @@ extern uint32_t QORglobalsInjectFailureAt;
 // Releases everything initialisation created (also after a partial
 // initialisation); ee is the calling (main) thread's environment.
 void QORdestroyVMGlobalState(QORExecutionEnv* ee, QORVMGlobals* globals);
-
-// -Xss: 1 (also for unparsable text: a warning, default kept), 0 below 32768
-// (message printed). Stores the native stack size for threads the VM creates.
-[[nodiscard]] int QORoptParseXss(const char* text);
-
-// -Xopt: appends the text to the -Xopt list and applies the -Xopt table.
-// Returns 1, or 0 after the parser's message and the -Xopt help.
-[[nodiscard]] int QORoptParseXopt(const char* text);
-// The -Xopt table: stackChunkSize, stackMinSize, stackMaxSize (words).
-extern const QOROptionDesc QORXoptOptionTable[];
-
-// Prints "Valid -Xopt options include:" and the table's usage lines.
-void QORoptPrintXoptHelp(void);
-
-// The method-block slot of well-known row (QOR_WK_*).
-static inline QORMethodBlock** QORglobalsWellKnownSlot(int row) {
-    return row < QOR_WELLKNOWN_FIRST_GROUP_ROWS
-               ? &QORglobals.wellKnownMethodsFirst[row]
-               : &QORglobals.wellKnownMethodsSecond[row - QOR_WELLKNOWN_FIRST_GROUP_ROWS];
-}
-
-// ---- GC-safety window edges ----------------------------------------------------------
-// Every stretch of code that holds raw object pointers is bracketed by these.
-
-// Becomes GC-unsafe: gcSafe := 0, then, when a rendezvous is requested,
-// reports and blocks until the resume (continuing GC-unsafe).
-static inline void QORcsBecomeGCUnsafe(QORExecutionEnv* ee) {
-    __atomic_store_n(&ee->gcSafe, 0, __ATOMIC_SEQ_CST);
-    if (__atomic_load_n(&QORglobals.gcSafeState.requested, __ATOMIC_SEQ_CST))
-        QORcsReachConsistentState(ee, &QORglobals.gcSafeState, ee, 1);
-}
-
-// Becomes GC-safe: gcSafe := 1, then, when a rendezvous is requested,
-// reports without blocking.
-static inline void QORcsBecomeGCSafe(QORExecutionEnv* ee) {
-    __atomic_store_n(&ee->gcSafe, 1, __ATOMIC_SEQ_CST);
-    if (__atomic_load_n(&QORglobals.gcSafeState.requested, __ATOMIC_SEQ_CST))
-        QORcsReachConsistentState(ee, &QORglobals.gcSafeState, ee, 0);
-}
-
-// A safe point of GC-unsafe code: when a rendezvous is requested, reports and
-// waits until the resume.
-static inline void QORcsSafePoint(QORExecutionEnv* ee) {
-    if (__atomic_load_n(&QORglobals.gcSafeState.requested, __ATOMIC_SEQ_CST))
-        QORcsReachConsistentState(ee, &QORglobals.gcSafeState, ee, 1);
-}
-
-// Whether the thread is GC-safe now (read by the thread itself, or while stopped).
-static inline bool QORcsIsGCSafe(const QORExecutionEnv* ee) {
-    return __atomic_load_n(&ee->gcSafe, __ATOMIC_RELAXED) != 0;
-}
-
-#define QOR_ASSERT_GC_SAFE(ee) QOR_ASSERT_MSG(QORcsIsGCSafe(ee), "thread must be GC-safe")
-#define QOR_ASSERT_GC_UNSAFE(ee) QOR_ASSERT_MSG(!QORcsIsGCSafe(ee), "thread must be GC-unsafe")

@@ -2,6 +2,8 @@
 // the fixed order of start-up. Kept apart from the record itself, so that
 // code using QORglobals does not link the modules that start-up calls.
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
 
 #include "classes/classtable.h"
 #include "classes/loadercache.h"
@@ -28,9 +30,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-// The image is a separate library: without it this table is absent (null).
-#pragma weak QOR_typeidBuiltin
 
 uint32_t QORglobalsInjectFailureAt;
 

@@ -4,26 +4,20 @@
 #include "runtime/intern.h"
 
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "gc/roots.h"
-#include "jni.h"
+#include "include/jni.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/typeidhash.h"
 
 #include <cstdlib>
 
 // The built-in segment's slots and states, the String layout and classes
-// come with the image, the null cell with the JNI module; without them the
-// table starts empty and a null handle gives NULL.
-extern QORWord* const QOR_internSlots __attribute__((weak));
-extern const uint8_t* const QOR_internStates __attribute__((weak));
-extern const uint32_t QOR_internSlotCount __attribute__((weak));
-extern const uint16_t QOR_ROMStringFieldSlots[3] __attribute__((weak));
-extern const QORClassBlock java_lang_String_Classblock __attribute__((weak));
-extern QORClassBlock* const QORbasicTypeArrayClassblocks[18] __attribute__((weak));
-extern QORObjectCell QORID_nullICell __attribute__((weak));
+// come with the image; without them the table starts empty.
 
 const uint32_t QORinternSegmentSizes[8] = {943, 1511, 2147, 3233, 4891, 7313, 10961, 15943};
 
@@ -348,7 +342,7 @@ void* QORinternJavaString(void* envp, QORObjectCell* handle) {
     QORWord s = handle->ref;
     QORcsBecomeGCSafe(ee);
     if (s == 0)
-        return &QORID_nullICell;
+        return nullptr;
     QOR_CHECK_MSG(layoutBound, "interning before the String layout is bound");
     QORInternRequest req;
     memset(&req, 0, sizeof req);

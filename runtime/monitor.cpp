@@ -4,6 +4,7 @@
 
 #include "runtime/ee.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 
 #include <cstdlib>

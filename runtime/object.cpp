@@ -4,6 +4,7 @@
 #include "runtime/object.h"
 
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/sync.h"
 #include "runtime/utils.h"

@@ -3,13 +3,27 @@
 // items of one or more option texts; a table of QOROptionDesc rows says for
 // each option its kind, range or choices, default and destination. The same
 // table prints the help lines and the current values. Also the size parser
-// used by the heap and stack sizes, and the build-options text.
+// used by the heap and stack sizes, the -Xss and -Xopt parsers, and the
+// build-options text.
 //
 // Every message goes through QORconsolePrintf. Nothing here touches objects
-// or takes locks; callers run at start-up or hold what they need.
+// or takes locks; callers run at start-up or hold what they need. The -Xss and
+// -Xopt parsers store the stack sizes in the global record.
 #pragma once
 
 #include "runtime/base.h"
+
+// ---- Constants ----------------------------------------------------------------
+
+enum {
+    // Native thread stacks (-Xss) below this are refused.
+    QOR_XSS_MINIMUM = 32768,
+
+    // Defaults and limits of the Java stack sizes (-Xopt), in words.
+    QOR_JAVA_STACK_CHUNK_DEFAULT = 2048,
+    QOR_JAVA_STACK_MIN_DEFAULT = 3072,
+    QOR_JAVA_STACK_MAX_DEFAULT = 131072,
+};
 
 // ---- Records ------------------------------------------------------------------
 
@@ -103,6 +117,21 @@ void QORoptPrintUsage(const QOROptionDesc* table);
 
 // Prints the current value of every row: "\t<description> (<name>): <value>".
 void QORoptPrintValues(const QOROptionDesc* table);
+
+// ---- -Xss and -Xopt -----------------------------------------------------------
+
+// -Xss: 1 (also for unparsable text: a warning, default kept), 0 below 32768
+// (message printed). Stores the native stack size for threads the VM creates.
+[[nodiscard]] int QORoptParseXss(const char* text);
+
+// -Xopt: appends the text to the -Xopt list and applies the -Xopt table.
+// Returns 1, or 0 after the parser's message and the -Xopt help.
+[[nodiscard]] int QORoptParseXopt(const char* text);
+// The -Xopt table: stackChunkSize, stackMinSize, stackMaxSize (words).
+extern const QOROptionDesc QORXoptOptionTable[];
+
+// Prints "Valid -Xopt options include:" and the table's usage lines.
+void QORoptPrintXoptHelp(void);
 
 // ---- Build options ------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include "runtime/ee.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 
 #include <cstdlib>
 
@@ -34,12 +35,9 @@ static void makeCurrent(QORStack* stack, QORStackChunk* c) {
 
 // The thread is GC-safe around the allocation, so a collection may run.
 static QORStackChunk* allocateChunk(QORExecutionEnv* ee, uint32_t words) {
-    bool unsafe = ee != nullptr && !QORcsIsGCSafe(ee);
-    if (unsafe)
-        QORcsBecomeGCSafe(ee);
+    bool unsafe = ee != nullptr && QORcsEnterSafe(ee);
     void* mem = malloc(((size_t)words + 3) * sizeof(QORWord));
-    if (unsafe)
-        QORcsBecomeGCUnsafe(ee);
+    QORcsLeaveSafe(ee, unsafe);
     return (QORStackChunk*)mem;
 }
 

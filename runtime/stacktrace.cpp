@@ -5,6 +5,7 @@
 #include "classes/access.h"
 #include "classes/classblock.h"
 #include "classes/classtable.h"
+#include "classes/imagesyms.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "gc/roots.h"
@@ -15,6 +16,8 @@
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
 #include "runtime/format.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
@@ -22,14 +25,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-// StackTraceElement's class block, from the built-in class image; an
-// executable without the image has none and gets no elements.
-extern const QORClassBlock java_lang_StackTraceElement_Classblock;
-#pragma weak java_lang_StackTraceElement_Classblock
-// Making Strings needs the String class of the image: an executable without
-// it links no String maker, and then no element or stream line is made.
-#pragma weak QORnewStringUTF
 
 #if __has_include("romimage/layout.h")
 #include "romimage/layout.h"
@@ -145,12 +140,9 @@ void QORgcUnsafeFillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCe
 }
 
 void QORfillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCell) {
-    bool wasSafe = QORcsIsGCSafe(ee);
-    if (wasSafe)
-        QORcsBecomeGCUnsafe(ee);
+    bool wasSafe = QORcsEnterUnsafe(ee);
     QORgcUnsafeFillInStackTrace(ee, throwableCell);
-    if (wasSafe)
-        QORcsBecomeGCSafe(ee);
+    QORcsLeaveUnsafe(ee, wasSafe);
 }
 
 int32_t QORthrowableGetStackTraceDepth(QORExecutionEnv* ee, QORObjectCell* throwableCell) {
@@ -251,7 +243,7 @@ static void storeField(QORObjectCell* objCell, uint32_t slot, QORWord value) {
 static int makeElement(QORExecutionEnv* ee, QORLocalRootFrame* frame, const BacktraceEntry* e,
                        QORObjectCell* cell) {
     QORClassBlock* steClass = (QORClassBlock*)&java_lang_StackTraceElement_Classblock;
-    if (steClass == nullptr || &QORnewStringUTF == nullptr) {
+    if (steClass == nullptr) {
         QORthrowNoClassDefFoundError(ee, "java/lang/StackTraceElement");
         return 0;
     }
@@ -358,7 +350,7 @@ void QORthrowablePrintBacktrace(QORExecutionEnv* ee, QORObjectCell* throwableCel
     QORLocalRootFrame* frame = nullptr;
     QORObjectCell* line = nullptr;
     if (stream != nullptr) {
-        if (&QORnewStringUTF == nullptr || (println = printlnOf(env, stream)) == nullptr)
+        if ((println = printlnOf(env, stream)) == nullptr)
             return;
         if ((frame = pushRoots(ee)) == nullptr || (line = newRoot(ee, frame)) == nullptr) {
             QORexceptionClear(ee);

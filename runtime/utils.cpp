@@ -4,6 +4,7 @@
 #include "classes/classblock.h"
 #include "porting/io.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 

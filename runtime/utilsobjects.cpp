@@ -11,21 +11,11 @@
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 
 #include <cstdlib>
 #include <cstring>
-
-// The wrapper classes live in the built-in image; like the rest of the VM this
-// file refers to image symbols weakly, so executables without an image link.
-extern const QORClassBlock java_lang_Boolean_Classblock __attribute__((weak));
-extern const QORClassBlock java_lang_Character_Classblock __attribute__((weak));
-extern const QORClassBlock java_lang_Float_Classblock __attribute__((weak));
-extern const QORClassBlock java_lang_Double_Classblock __attribute__((weak));
-extern const QORClassBlock java_lang_Byte_Classblock __attribute__((weak));
-extern const QORClassBlock java_lang_Short_Classblock __attribute__((weak));
-extern const QORClassBlock java_lang_Integer_Classblock __attribute__((weak));
-extern const QORClassBlock java_lang_Long_Classblock __attribute__((weak));
 
 // ---- Raising exceptions -------------------------------------------------------------
 // The one place where this file raises Java exceptions.

@@ -9,12 +9,17 @@ java FILE     compiles a Java test with ecj against our class library, runs it
               and the exit status with FILE's .expected file.
               With --image the test is already in qor's test image and runs as
               "qor Class"; --status names the known-failures file.
-expect FILE   compiles the same test against the machine's OpenJDK, runs it
+expect FILE   compiles the same test against the machine's OpenJDK 17, runs it
               there and writes (--write) or checks its .expected file: the
               expected output of a standard-behaviour test comes from OpenJDK.
-expect-all DIR  checks every such test under DIR against OpenJDK.
+              The parts a test marks as qor's own are not compared; a test
+              whose own parts agree with OpenJDK all the same fails, so that
+              its "own" is dropped.
+expect-all DIR  checks every test under DIR against OpenJDK and counts how
+              many were compared in full, in part, or not at all.
 
-The known-failures file has one line per test and variant:
+The known-failures file (tests/java/status.txt, tests/cli/status.txt) has one
+line per test and variant (a CLI test has the one variant "default"):
     lang/IntDivision default FAIL the reason, or the issue that fixes it
 A listed test that fails passes the suite as an expected failure; one that
 passes fails it, so that its line is removed.
@@ -24,8 +29,17 @@ A Java test starts with directive comments:
     //: args a b               program arguments
     //: options -Dx=y          VM options for every variant
     //: variants default       variants it runs in (default: every variant of the tree)
-    //: own                    the .expected file is qor's own output, not OpenJDK's
-    //: stderr                 compare standard error too (default: stdout and status)
+    //: own REASON             the .expected file is qor's own output, not OpenJDK's:
+                               OpenJDK's run is not compared (REASON says why qor's
+                               output is its own; it is required)
+    //: own stderr REASON      only the standard error is qor's own: OpenJDK's stdout
+                               and exit status are still compared
+    //: own stdout REASON      only the standard output is qor's own
+    //: stderr any             standard error is not compared (by default it must
+                               equal the expected file's stderr section, or be empty
+                               when the file has none)
+    //: stdin FILE             the run reads tests/data/FILE as its standard input
+                               (by default standard input is empty)
     //: env NAME=value ...     environment variables set for the qor run (and OpenJDK's)
     //: deleted a b            files of the run's directory that must be gone after it
     //: cp DIR                 class files on the class path, not in the image: every
@@ -39,10 +53,17 @@ A .cli file:
     # comment lines
     args: -Xmx                 (shell-style words after "qor")
     exit: 1
+    deleted: a b               files of the run's directory that must be gone after it
+    env: NAME=value            an environment variable set for the run
     --- stdout                 (exact expected text, to the next section)
     --- stderr
-In args and the expected texts @JAVA_HOME@ stands for the directory above
-qor's bin directory and @DATA@ for tests/data.
+    --- stderr noeol           (the text ends without a line end: the one that
+                               closes the section is not part of it)
+A CLI run starts in a fresh empty directory. In args and the expected texts
+@JAVA_HOME@ stands for the directory above qor's bin directory and @DATA@ for
+tests/data. A line "@include NAME" in an expected text stands for the whole
+text of tests/cli/text/NAME, so that a text many tests print (the usage, the
+build options) is written once.
 
 Every run has a time-out. A qor that stops itself (the VM suspends the process
 with SIGSTOP after a fatal signal) is killed and fails its test, so a hung or
@@ -61,12 +82,13 @@ import time
 SKIP = 77
 
 
-def run_qor(cmd, timeout, cwd=None, env=None):
-    """Runs cmd; returns (status, stdout, stderr, problem). status is the
-    exit code, or -signal for a process ended by a signal."""
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        p = subprocess.Popen(cmd, stdout=out, stderr=err, stdin=subprocess.DEVNULL,
-                             cwd=cwd, env=env)
+def run_qor(cmd, timeout, cwd=None, env=None, stdin=None):
+    """Runs cmd with the file stdin (a path; none: empty) as its standard
+    input; returns (status, stdout, stderr, problem). status is the exit
+    code, or -signal for a process ended by a signal."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, \
+            open(stdin or os.devnull, "rb") as inp:
+        p = subprocess.Popen(cmd, stdout=out, stderr=err, stdin=inp, cwd=cwd, env=env)
         deadline = time.monotonic() + timeout
         problem = None
         status = None
@@ -98,18 +120,59 @@ def run_qor(cmd, timeout, cwd=None, env=None):
         return status, out.read().decode("utf-8", "replace"), err.read().decode("utf-8", "replace"), problem
 
 
+TEXTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cli", "text")
+
+
+def included(path, name):
+    """The text of tests/cli/text/NAME for an "@include NAME" line of path."""
+    f = os.path.join(TEXTS, name)
+    if not os.path.isfile(f):
+        raise SystemExit("%s: @include names no file %s" % (path, f))
+    with open(f, encoding="utf-8") as g:
+        return g.read()
+
+
+def cut_eol(path, section, lines):
+    """Drops the line end that closes a "noeol" section's text."""
+    if not lines or not lines[-1].endswith("\n"):
+        raise SystemExit("%s: the %s section is marked noeol but has no line end to drop" % (path, section))
+    lines[-1] = lines[-1][:-1]
+
+
+def expected_text(status, out, err):
+    """An expected file's text for a run; a text that does not end with a
+    line end is written as a "noeol" section."""
+    text = "exit: %d\n" % status
+    for name, part in (("stdout", out), ("stderr", err)):
+        if name == "stderr" and not part:
+            break
+        if part and not part.endswith("\n"):
+            text += "--- %s noeol\n%s\n" % (name, part)
+        else:
+            text += "--- %s\n%s" % (name, part)
+    return text
+
+
 def parse_cli(path):
-    spec = {"args": [], "exit": 0, "stdout": "", "stderr": "", "env": {}}
+    spec = {"args": [], "exit": 0, "stdout": "", "stderr": "", "env": {}, "deleted": []}
     section = None
     lines = {}
+    noeol = set()
     with open(path, encoding="utf-8") as f:
         for line in f:
             if line.startswith("--- "):
-                section = line[4:].strip()
+                if section is not None and section in noeol:
+                    cut_eol(path, section, lines[section])
+                section, _, flag = line[4:].strip().partition(" ")
+                if section not in ("stdout", "stderr") or flag not in ("", "noeol"):
+                    raise SystemExit("%s: unknown section %r" % (path, line.strip()))
+                if flag:
+                    noeol.add(section)
                 lines[section] = []
                 continue
             if section is not None:
-                lines[section].append(line)
+                m = re.match(r"@include (\S+)\n?$", line)
+                lines[section].append(included(path, m.group(1)) if m else line)
                 continue
             s = line.strip()
             if not s or s.startswith("#"):
@@ -121,12 +184,14 @@ def parse_cli(path):
             elif key == "exit":
                 spec["exit"] = int(value)
             elif key == "deleted":
-                d["deleted"] += shlex.split(value)
+                spec["deleted"] += shlex.split(value)
             elif key == "env":
                 k, _, v = value.partition("=")
                 spec["env"][k] = v
             else:
                 raise SystemExit("%s: unknown key %r" % (path, key))
+    if section is not None and section in noeol:
+        cut_eol(path, section, lines[section])
     for k, v in lines.items():
         spec[k] = "".join(v)
     return spec
@@ -158,8 +223,8 @@ VARIANTS = {
 
 
 def parse_java(path):
-    d = {"source": "1.4", "args": [], "options": [], "variants": None, "own": False, "stderr": False,
-         "env": {}, "helper": False, "deleted": [], "cp": None}
+    d = {"source": "1.4", "args": [], "options": [], "variants": None, "own": None, "reason": None,
+         "stderr": True, "env": {}, "helper": False, "deleted": [], "cp": None, "stdin": None}
     with open(path, encoding="utf-8") as f:
         for line in f:
             m = re.match(r"\s*//:\s*(\w+)\s*(.*)$", line)
@@ -179,8 +244,24 @@ def parse_java(path):
                 d["options"] = shlex.split(value)
             elif key == "variants":
                 d["variants"] = value.split()
-            elif key in ("own", "stderr"):
-                d[key] = True
+            elif key == "own":
+                scope, _, reason = value.partition(" ")
+                if scope in ("stdout", "stderr"):
+                    d["own"], reason = scope, reason.strip()
+                else:
+                    d["own"], reason = "all", value
+                if not reason:
+                    raise SystemExit("%s: \"//: own\" needs a reason: why is qor's output its own?" % path)
+                d["reason"] = reason
+            elif key == "stderr":
+                if value != "any":
+                    raise SystemExit("%s: \"//: stderr %s\": standard error is compared by default; "
+                                     "only \"//: stderr any\" (not compared) is known" % (path, value))
+                d["stderr"] = False
+            elif key == "stdin":
+                d["stdin"] = os.path.join(DATA, value)
+                if not os.path.isfile(d["stdin"]):
+                    raise SystemExit("%s: stdin: no file %s" % (path, d["stdin"]))
             elif key == "deleted":
                 d["deleted"] += shlex.split(value)
             elif key == "cp":
@@ -191,6 +272,8 @@ def parse_java(path):
                     d["env"][k] = v
             else:
                 raise SystemExit("%s: unknown directive %r" % (path, key))
+    if d["own"] == "stderr" and not d["stderr"]:
+        raise SystemExit("%s: \"own stderr\" with \"stderr any\": standard error is not compared at all" % path)
     return d
 
 
@@ -273,9 +356,10 @@ def known_failure(status_file, test_file, variant):
     return None
 
 
-def cmd_java(a):
+def with_known_failures(a, rc):
+    """Turns the result rc of a run of a.file in a.variant into the suite's
+    result through the known-failures file a.status."""
     reason = known_failure(a.status, a.file, a.variant)
-    rc = run_java(a)
     if reason is None:
         return rc
     if rc == 0:
@@ -288,11 +372,16 @@ def cmd_java(a):
     return 0
 
 
+def cmd_java(a):
+    return with_known_failures(a, run_java(a))
+
+
 def run_java(a):
     d = parse_java(a.file)
     if d["helper"]:
-        print("SKIP %s: a class of a package that tests use" % a.file)
-        return SKIP
+        # CMake registers no test for a helper; run by hand, it is an error.
+        print("FAIL %s: a class of a package that tests use, not a test" % a.file)
+        return 1
     if d["variants"] is not None and a.variant not in d["variants"]:
         print("SKIP %s: not run in variant %s" % (a.file, a.variant))
         return SKIP
@@ -301,6 +390,9 @@ def run_java(a):
         print("FAIL %s: no expected file %s" % (a.file, exp))
         return 1
     spec = parse_cli(exp)
+    if not d["stderr"] and spec["stderr"]:
+        print("FAIL %s: \"stderr any\", yet %s has a stderr section" % (a.file, exp))
+        return 1
     spec["stdout"] = substitute(spec["stdout"], a.qor)
     spec["stderr"] = substitute(spec["stderr"], a.qor)
     env = dict(os.environ)
@@ -319,7 +411,7 @@ def run_java(a):
             cp = ["-cp", os.pathsep.join(cp[1:] + [fixtures])]
         cmd = shlex.split(a.emulator) + [a.qor] + VARIANTS[a.variant] + d["options"] + \
             cp + [cls] + d["args"]
-        status, out, err, problem = run_qor(cmd, a.timeout, cwd=tmp, env=env)
+        status, out, err, problem = run_qor(cmd, a.timeout, cwd=tmp, env=env, stdin=d["stdin"])
         left = [n for n in d["deleted"] if os.path.lexists(os.path.join(tmp, n))]
         if left and not problem:
             problem = "still there after the run: " + " ".join(left)
@@ -327,14 +419,39 @@ def run_java(a):
                    d["stderr"])
 
 
-def cmd_expect(a):
+_oracle_checked = False
+
+
+def check_oracle():
+    """Refuses to take expected output from a java that is not OpenJDK 17."""
+    global _oracle_checked
+    if _oracle_checked:
+        return
+    try:
+        r = subprocess.run(["java", "-version"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    except OSError as e:
+        raise SystemExit("expect: cannot run java: %s" % e)
+    text = r.stdout.decode("utf-8", "replace")
+    if not re.match(r'openjdk version "17[."]', text):
+        raise SystemExit("expect: the expected outputs come from OpenJDK 17, but java is:\n" + text)
+    _oracle_checked = True
+
+
+# The result kinds of one test under expect.
+COMPARED, PART, OWN, HELPER = "compared", "compared in part", "own", "helper"
+
+
+def expect_one(a):
+    """Checks (or with a.write writes) a.file's expected file against
+    OpenJDK; returns (rc, kind)."""
     d = parse_java(a.file)
     if d["helper"]:
-        print("SKIP %s: a class of a package that tests use" % a.file)
-        return 0
-    if d["own"]:
-        print("SKIP %s: its expected output is qor's own" % a.file)
-        return 0
+        return 0, HELPER
+    check_oracle()
+    exp = expected_path(a.file)
+    if a.write and d["own"] == "all":
+        print("FAIL %s: its expected output is qor's own (%s): edit it by hand" % (a.file, d["reason"]))
+        return 1, OWN
     with tempfile.TemporaryDirectory() as tmp:
         ecj(a.file, d["source"], tmp)
         cls = os.path.splitext(os.path.basename(a.file))[0]
@@ -345,44 +462,96 @@ def cmd_expect(a):
         fixtures = class_path_folder(d, tempfile.mkdtemp(dir=tmp))
         if fixtures:
             cp += os.pathsep + fixtures
+        # A test whose output is all qor's own runs on OpenJDK only to show
+        # that it disagrees; one that hangs there (its natives missing) has.
+        timeout = min(a.timeout, 20) if d["own"] == "all" else a.timeout
         status, out, err, problem = run_qor(["java", "-Xint"] + opts + ["-cp", cp, cls] + d["args"],
-                                            a.timeout, cwd=tmp, env=env)
+                                            timeout, cwd=tmp, env=env, stdin=d["stdin"])
+    if problem and d["own"] == "all" and not a.write:
+        print("OWN %s [OpenJDK]: not compared (%s); OpenJDK's run %s" % (a.file, d["reason"], problem))
+        return 0, OWN
     if problem:
         print("FAIL %s on OpenJDK: %s" % (a.file, problem))
-        return 1
-    text = "exit: %d\n--- stdout\n%s" % (status, out)
-    if d["stderr"]:
-        text += "--- stderr\n" + err
-    exp = expected_path(a.file)
+        return 1, PART if d["own"] else COMPARED
+    got = {"exit": status, "stdout": out, "stderr": err}
     if a.write:
+        # The part that is qor's own stays as the file has it.
+        if d["own"] and os.path.exists(exp):
+            got[d["own"]] = parse_cli(exp)[d["own"]]
+        text = expected_text(got["exit"], got["stdout"], got["stderr"] if d["stderr"] else "")
         with open(exp, "w", encoding="utf-8") as f:
             f.write(text)
         print("wrote %s" % exp)
-        return 0
-    spec = parse_cli(exp) if os.path.exists(exp) else {"exit": None, "stdout": None, "stderr": None}
-    return compare("%s [OpenJDK]" % a.file, spec, status, out, err, None, d["stderr"])
+        return 0, PART if d["own"] else COMPARED
+    if not os.path.exists(exp):
+        print("FAIL %s: no expected file %s" % (a.file, exp))
+        return 1, COMPARED
+    spec = parse_cli(exp)
+    parts = ["exit", "stdout"] + (["stderr"] if d["stderr"] else [])
+    own = {"all": ["stdout", "stderr"], "stdout": ["stdout"], "stderr": ["stderr"], None: []}[d["own"]]
+    if d["own"] == "all":
+        own.append("exit")
+    agree = [k for k in parts if spec[k] == got[k]]
+    differ = [k for k in parts if k not in own and k not in agree]
+    name = "%s [OpenJDK]" % a.file
+    if differ:
+        print("FAIL %s" % name)
+        for k in differ:
+            if k == "exit":
+                print("exit status %s, expected %s" % (status, spec["exit"]))
+            else:
+                print(diff(k, spec[k], got[k]))
+        return 1, PART if d["own"] else COMPARED
+    if d["own"] is None:
+        print("PASS %s" % name)
+        return 0, COMPARED
+    if all(k in agree for k in parts if k in own):
+        print("FAIL %s: marked \"own%s\" (%s), but agrees with OpenJDK: drop the directive"
+              % (name, "" if d["own"] == "all" else " " + d["own"], d["reason"]))
+        return 1, OWN if d["own"] == "all" else PART
+    if d["own"] == "all":
+        print("OWN %s: not compared (%s)" % (name, d["reason"]))
+        return 0, OWN
+    print("PASS %s: its %s is qor's own (%s)" % (name, d["own"], d["reason"]))
+    return 0, PART
+
+
+def cmd_expect(a):
+    return expect_one(a)[0]
 
 
 def cmd_expect_all(a):
     failed = 0
-    count = 0
-    for root, _, files in os.walk(a.dir):
+    kinds = {COMPARED: 0, PART: 0, OWN: 0, HELPER: 0}
+    for root, dirs, files in os.walk(a.dir):
+        dirs.sort()
         for name in sorted(files):
             if name.endswith(".java"):
                 a.file = os.path.join(root, name)
                 a.write = False
-                count += 1
-                failed += cmd_expect(a) != 0
-    print("%d passed, %d failed" % (count - failed, failed))
+                rc, kind = expect_one(a)
+                kinds[kind] += 1
+                failed += rc != 0
+    print("%d compared with OpenJDK in full, %d in part (their own stdout or stderr left out), "
+          "%d not compared (qor's own output), %d helpers; %d failed"
+          % (kinds[COMPARED], kinds[PART], kinds[OWN], kinds[HELPER], failed))
     return 1 if failed else 0
 
 
 def cmd_cli(a):
+    return with_known_failures(a, run_cli(a))
+
+
+def run_cli(a):
     spec = parse_cli(a.file)
     cmd = shlex.split(a.emulator) + [a.qor] + [substitute(x, a.qor) for x in spec["args"]]
     env = dict(os.environ)
     env.update(spec["env"])
-    status, out, err, problem = run_qor(cmd, a.timeout, env=env)
+    with tempfile.TemporaryDirectory() as tmp:
+        status, out, err, problem = run_qor(cmd, a.timeout, cwd=tmp, env=env)
+        left = [n for n in spec["deleted"] if os.path.lexists(os.path.join(tmp, n))]
+        if left and not problem:
+            problem = "still there after the run: " + " ".join(left)
     failures = []
     if problem:
         failures.append(problem)
@@ -411,6 +580,8 @@ def main():
     c.add_argument("--qor", required=True)
     c.add_argument("--emulator", default="")
     c.add_argument("--timeout", type=int, default=120)
+    c.add_argument("--status")
+    c.set_defaults(variant="default")
     j = sub.add_parser("java")
     j.add_argument("file")
     j.add_argument("--qor", required=True)

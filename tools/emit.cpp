@@ -263,7 +263,7 @@ bool buildTypeTables(const Image& img, TypeTables& t) {
 
 void header(Out& o, const Image& img) {
     o.p("#pragma once\n#include \"classes/classblock.h\"\n#include \"classes/preloader.h\"\n"
-        "#include \"runtime/object.h\"\n#include \"runtime/typeid.h\"\n#include \"jni.h\"\n\n");
+        "#include \"runtime/object.h\"\n#include \"runtime/typeid.h\"\n#include \"include/jni.h\"\n\n");
     o.p("enum : uint32_t { QORimg_classWords = %u, QORimg_stringWords = %u };\n", classWords(img), stringWords(img));
     o.p("extern QORWord QORimg_classObjects[];\nextern QORWord QORimg_stringObjects[];\n");
     o.p("extern const QORWord QORimg_pool[];\nextern QORWord QORimg_statics[];\n");
@@ -899,7 +899,7 @@ bool emit(Image& img, const std::string& outDir) {
     }
 
     if (!openOut(o, outDir + "/image_tables.cpp")) return false;
-    o.p("#include \"image.h\"\n#include \"jni.h\"\n\n");
+    o.p("#include \"image.h\"\n#include \"include/jni.h\"\n\n");
     tables(o, img, t);
     if (!closeOut(o)) return false;
 

@@ -12,7 +12,7 @@
 #include "jni/jnienv.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/object.h"
 #include "runtime/typeidhash.h"
 

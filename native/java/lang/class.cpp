@@ -16,7 +16,6 @@
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
-#include "runtime/globals.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 #include "runtime/utils.h"

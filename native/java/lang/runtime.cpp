@@ -11,7 +11,6 @@
 #include "porting/io.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
-#include "runtime/globals.h"
 #include "runtime/javastart.h"
 #include "runtime/object.h"
 #include "runtime/stacktrace.h"

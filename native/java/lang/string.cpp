@@ -10,7 +10,7 @@
 #include "jni/jnienv.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
-#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
 #include "runtime/intern.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"

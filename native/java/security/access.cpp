@@ -3,6 +3,7 @@
 // calling thread's Java stack, stopping at a doPrivileged call that carries
 // an access control context, and ResourceBundle's class context.
 #include "classes/classblock.h"
+#include "classes/imagesyms.h"
 #include "gc/heap.h"
 #include "include/jni.h"
 #include "interpreter/frameiter.h"
@@ -16,8 +17,6 @@
 
 #include <string.h>
 
-extern const QORClassBlock java_security_AccessController_Classblock;
-#pragma weak java_security_AccessController_Classblock
 
 #if __has_include("romimage/layout.h")
 #include "romimage/layout.h"

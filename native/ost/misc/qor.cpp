@@ -9,6 +9,7 @@
 #include "classes/classpath.h"
 #include "classes/classtable.h"
 #include "classes/preloader.h"
+#include "classes/unload.h"
 #include "gc/collect.h"
 #include "gc/heap.h"
 #include "gc/stackmaps.h"
@@ -22,6 +23,8 @@
 #include "runtime/exceptions.h"
 #include "runtime/ee.h"
 #include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/wellknown.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
@@ -391,13 +394,20 @@ extern "C" int32_t QNIost_misc_QOR_freeClinit(QNI_PARAMS) {
         if (maps != nullptr)
             QORstackmapsFree(ee, maps);
         QORsysMutexUnlock(ee, &QORglobals.heapLock);
-        // A rewritten copy of the code is the VM's own allocation: free it.
-        // The class's original code record stays with the class.
+        // The code of a class created from a class file is the VM's own
+        // allocation, and so is a rewritten copy of an image class's code;
+        // the image's original code stays where it is.
+        bool image = QORclassIsPreloaded(cb);
         QORJavaMethodInfo* mi = QORmethodCode(mb);
-        if (mi != nullptr && (mi->codeFlags & QOR_CODE_REWRITTEN_COPY)) {
+        if (mi != nullptr && (!image || (mi->codeFlags & QOR_CODE_REWRITTEN_COPY))) {
+            QORJavaMethodInfo* original = QORstackmapsOriginalCode(mb);
             mb->codeOrNative = 0;
             free(mi);
+            if (!image && original != mi)
+                free(original);
         }
+        if (!image)
+            QORclassReleaseMethodHook(ee, mb);
     }
     leaveSafe(ee);
     return 0;

@@ -1,4 +1,4 @@
-//: own
+//: own the heap figures are those of qor's heap layout
 //: variants default
 // The heap figures of java.lang.Runtime with the default heap options: the
 // maximum is 5 MB, the total one young semispace (1 MB) plus the committed

@@ -1,4 +1,4 @@
-//: own
+//: own how much live data fits before OutOfMemoryError depends on qor's heap
 //: options -Xms1m -Xmn1m -Xmx2m
 // Under a tiny maximum heap, keeping ever more live data ends in
 // OutOfMemoryError; the program catches it, lets the data go and carries on,

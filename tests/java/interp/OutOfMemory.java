@@ -1,4 +1,4 @@
-//: own
+//: own qor's OutOfMemoryError names the array class, and when it comes depends on qor's heap
 //: options -Xmx2m
 // Filling the heap: OutOfMemoryError is raised (with the array class as its
 // message) when no room is left, is caught, and once the memory is dropped

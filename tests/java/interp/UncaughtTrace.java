@@ -1,5 +1,4 @@
-//: own
-//: stderr
+//: own stderr qor describes an uncaught exception with frames that carry no line numbers
 // An exception that leaves main: the VM describes it on standard error with
 // its message, its frames and its causes, and the process exits with
 // status 1. An exception that ends another thread first is reported for

@@ -1,4 +1,4 @@
-//: own
+//: own the messages of the exceptions the VM raises itself are qor's own
 // The messages of the exceptions the VM raises itself, which are this VM's
 // own: none for null references, bounds, array stores and negative sizes;
 // "/ by zero"; the object's class for failed casts; the monitor messages of

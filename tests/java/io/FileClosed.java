@@ -1,4 +1,4 @@
-//: own
+//: own qor's IOException messages give the system's reason for a closed descriptor
 // Streams used after close: the descriptor is gone, so reads, writes, skips
 // and queries fail with the system's reason, while transfers of no bytes
 // and a second close do nothing.

@@ -1,4 +1,4 @@
-//: own
+//: own qor keeps file times in whole seconds
 // Modification times are kept in whole seconds: setLastModified drops the
 // milliseconds, and lastModified reports seconds times 1000.
 import java.io.File;

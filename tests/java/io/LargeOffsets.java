@@ -1,4 +1,4 @@
-//: own
+//: own qor limits file positions to 2 GiB - 1
 // File positions are limited to 2 GiB - 1: a seek, a length or a skip beyond
 // it is refused with an IOException and leaves the file as it was.
 import java.io.FileInputStream;

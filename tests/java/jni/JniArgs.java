@@ -1,4 +1,4 @@
-//: own
+//: own its natives exist only in qor's test image
 // JNI natives (tests/java/natives/jniargs.cpp) with every argument and
 // return type: narrow results extended as their Java types, long and double
 // in every argument position of static and instance natives, more than 16

@@ -1,4 +1,4 @@
-//: own
+//: own its natives exist only in qor's test image
 // Native code calling Java (tests/java/natives/jnicalls.cpp): the Call
 // functions of every return type in their variadic, va_list and jvalue-array
 // forms (virtual, nonvirtual and static), virtual against nonvirtual

@@ -1,4 +1,4 @@
-//: own
+//: own its natives exist only in qor's test image
 // JNI data access (tests/java/natives/jnidata.cpp): instance and static
 // fields of every type (narrow values stored as whole words), field-id
 // errors, new arrays of every type, array regions and elements with their

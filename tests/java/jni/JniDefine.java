@@ -1,4 +1,4 @@
-//: own
+//: own its natives exist only in qor's test image
 //: options -Xverify:none
 // JNI DefineClass (tests/java/natives/jnidefine.cpp): a class defined from
 // bytes into the system class loader, its superclasses loaded, its methods

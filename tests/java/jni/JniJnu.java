@@ -1,4 +1,4 @@
-//: own
+//: own its natives exist only in qor's test image
 // The JNU utilities as natives use them (tests/java/natives/jnijnu.cpp):
 // throwing by class name and with the last OS error, calls, objects and
 // fields by name, instance tests, equality, toString, the monitor helpers,

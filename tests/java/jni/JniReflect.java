@@ -1,4 +1,4 @@
-//: own
+//: own its natives exist only in qor's test image
 // JNI's reflection conversions and class queries
 // (tests/java/natives/jnireflect.cpp): ToReflectedMethod of methods, static
 // methods and constructors, FromReflectedMethod and FromReflectedField back

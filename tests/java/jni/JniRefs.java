@@ -1,4 +1,4 @@
-//: own
+//: own its natives exist only in qor's test image
 // JNI references (tests/java/natives/jnirefs.cpp): many more local
 // references than a frame starts with, PushLocalFrame/PopLocalFrame (nested,
 // with and without a result, and a capacity that cannot be had),

@@ -1,4 +1,4 @@
-//: own
+//: own its natives exist only in qor's test image
 // Arguments pushed by native code survive collections
 // (tests/java/natives/jnistress.cpp): a native calls a Java method with 70
 // reference arguments again and again while another thread allocates, so

@@ -1,5 +1,5 @@
 //: options -Xverify:none
-//: own
+//: own the VerifyError's message is qor's own
 // A class whose superclass became final is refused when it is linked, with
 // this VM's VerifyError and message.
 import loading.fixtures.FixtureLoader;

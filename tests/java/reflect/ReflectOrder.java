@@ -1,4 +1,4 @@
-//: own
+//: own the order in which reflection fills its arrays is qor's own
 // The order in which this VM's member lookups fill their arrays:
 // getDeclaredMethods and getDeclaredConstructors in reverse declaration
 // order, getDeclaredFields likewise, getFields with the interface fields

@@ -1,4 +1,4 @@
-//: own
+//: own the texts and rules of reflective failures it prints are qor's own
 // Reflection behaviour that is this VM's own: the texts of reflective
 // failures, final fields refused even after setAccessible(true), an
 // unwrapped null into a primitive array, the array index tested before the

@@ -1,5 +1,4 @@
-//: own
-//: stderr
+//: own stderr qor's console buffers the error stream until shutdown
 // Bytes left in the error stream's buffer when main ends are written out at
 // shutdown.
 public class ConsoleErrFlush {

@@ -1,4 +1,3 @@
-//: stderr
 // The standard error stream: lines, text without a line end, bytes and
 // characters, while standard output carries its own lines.
 public class ConsoleErrStream {

@@ -1,4 +1,4 @@
-//: own
+//: own qor's console buffers bytes until shutdown
 // Bytes left in the standard output's buffer when main ends normally are
 // written out at shutdown.
 public class ConsoleFlushAtEnd {

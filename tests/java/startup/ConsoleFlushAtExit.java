@@ -1,4 +1,4 @@
-//: own
+//: own qor's console buffers bytes until the VM exits
 //: args exit
 // Bytes still held in the standard streams' buffers (single bytes without a
 // line end) are written out when the VM exits, by System.exit as well as at

@@ -1,5 +1,4 @@
-//: own
-//: stderr
+//: own stderr qor describes an uncaught exception with frames that carry no line numbers
 // A shutdown hook that throws is reported like any thread's uncaught
 // exception; the other hooks still run and the exit status is kept.
 public class HookThrows {

@@ -1,4 +1,4 @@
-//: own
+//: own -XshowBuildOptions and the build options are qor's own
 //: options -XshowBuildOptions -XappName=tests
 //: args -version -XbuildOptions
 // -XshowBuildOptions prints the build options on standard output and runs

@@ -1,5 +1,4 @@
-//: own
-//: stderr
+//: own the version text is qor's own
 //: options -showversion
 // -showversion prints the version on standard error and runs the program.
 public class ShowVersion {

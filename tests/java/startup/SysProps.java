@@ -1,4 +1,4 @@
-//: own
+//: own the system properties and their values are qor's own
 //: env LC_ALL=C JAVA_FONTS=/f/g
 // Every system property the VM defines at start-up, in the order it defines
 // them. Values that depend on the machine (kernel release and machine name,

@@ -1,4 +1,4 @@
-//: own
+//: own the class path of a program in the built-in image is qor's own
 //: options -Djava.class.path=/nowhere/cp1::/nowhere/cp2
 // -Djava.class.path= sets the application class path and its property; the
 // program itself comes from the built-in image and still runs.

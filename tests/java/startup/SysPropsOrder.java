@@ -1,4 +1,4 @@
-//: own
+//: own the order in which the start-up native defines the properties is qor's own
 //: env LC_ALL=C
 // The start-up properties native defines its keys in one fixed order through
 // setProperty: a Properties subclass handed to it records the calls.

@@ -1,4 +1,4 @@
-//: own
+//: own the system properties and the boot class path options are qor's own
 //: options -Dos.name=Plan9 -Djava.vendor=Someone -Dnew.key=v -Dempty.key= -Dwith.eq=a=b -Xbootclasspath/p:/nowhere/p -Xbootclasspath/a:/nowhere/a1 -Xbootclasspath/a:/nowhere/a2 -Dlast.wins=1 -Dlast.wins=2
 //: env JAVA_FONTS=
 // -D options override the VM's own values and add keys; the boot class path

@@ -1,5 +1,4 @@
-//: own
-//: stderr
+//: own stderr qor describes an uncaught exception with frames that carry no line numbers
 // The description of an uncaught exception with a cause prints the cause's
 // frames after "Caused by:", the frames it shares with the enclosing trace
 // folded into "... n more".

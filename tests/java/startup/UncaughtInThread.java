@@ -1,5 +1,4 @@
-//: own
-//: stderr
+//: own stderr qor describes an uncaught exception with frames that carry no line numbers
 // An exception leaving a thread's run method is reported with the thread's
 // name; the program goes on and ends normally with status 0.
 public class UncaughtInThread {

@@ -1,5 +1,4 @@
-//: own
-//: stderr
+//: own stderr qor describes an uncaught exception with frames that carry no line numbers
 // When main ends with an exception the VM still waits for the other user
 // threads before it ends with status 1.
 public class UncaughtWaits {

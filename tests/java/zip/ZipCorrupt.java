@@ -1,4 +1,4 @@
-//: own
+//: own the ZipException messages are qor's own
 // Damaged or foreign files given to ZipFile fail with a ZipException that
 // names the problem, and the program goes on; a damaged entry fails when it
 // is read. The reader reports a central directory that stops early with a

@@ -1,4 +1,4 @@
-//: own
+//: own the limits of qor's archive reader
 // The reader's limits: an archive comment of up to 65,513 bytes is found
 // behind the end record, a longer one hides the record; an archive of 65,534
 // entries is read, one of 65,535 is refused.

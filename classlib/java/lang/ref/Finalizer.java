@@ -67,8 +67,11 @@ final class Finalizer extends FinalReference {
         clear();
     }
 
-    /* Runs the finalizers of every object already found unreachable. */
+    /* Runs the finalizers of every object already found unreachable: the
+     * references the last collection found are handed to their queues
+     * first, so that none waits for the reference handler. */
     static void runFinalization() {
+        Reference.handleAllEnqueued();
         Finalizer f;
         while ((f = (Finalizer) queue.poll()) != null) {
             f.runFinalizer();

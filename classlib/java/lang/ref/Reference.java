@@ -21,6 +21,9 @@ public abstract class Reference {
     static Object lock = new Object();
     /* Written by the collector under lock. */
     private static Reference pending;
+    /* Set under lock while the handler thread moves a reference it took off
+     * the pending list to its queue. */
+    private static boolean handling;
 
     static {
         Thread handler = ThreadRegistry.newServiceThread(new ReferenceHandler(),
@@ -79,11 +82,28 @@ public abstract class Reference {
         q.enqueue(r);
     }
 
-    /* Full shutdown: hands every pending reference to its queue. */
+    /* Hands every pending reference to its queue (full shutdown, and
+     * runFinalization), then waits until a reference the handler thread
+     * took off the pending list is on its queue too. */
     static void handleAllEnqueued() {
         Reference r;
         while ((r = takePending()) != null) {
             handle(r);
+        }
+        boolean interrupted = false;
+        synchronized (lock) {
+            while (handling) {
+                try {
+                    lock.wait();
+                } catch (InterruptedException e) {
+                    // keep waiting, the reference is on its way; the
+                    // interrupt is kept for the caller
+                    interrupted = true;
+                }
+            }
+        }
+        if (interrupted) {
+            Thread.currentThread().interrupt();
         }
     }
 
@@ -103,8 +123,16 @@ public abstract class Reference {
                     }
                     pending = (r.next == r) ? null : r.next;
                     r.next = r;
+                    handling = true;
                 }
-                handle(r);
+                try {
+                    handle(r);
+                } finally {
+                    synchronized (lock) {
+                        handling = false;
+                        lock.notifyAll();
+                    }
+                }
             }
         }
     }

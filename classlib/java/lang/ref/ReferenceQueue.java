@@ -36,6 +36,8 @@ public class ReferenceQueue {
         }
     }
 
+    /* Takes the head off the queue; a reference taken off is no longer
+     * enqueued and can never be enqueued again. */
     private Reference reallyPoll() {
         Reference r = head;
         if (r != null) {
@@ -44,6 +46,7 @@ public class ReferenceQueue {
                 tail = null;
             }
             r.queueNext = null;
+            r.queue = NULL;
         }
         return r;
     }

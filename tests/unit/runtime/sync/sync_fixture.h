@@ -1,0 +1,175 @@
+// sync_fixture.h: the runtime core that object locking needs, set up the way
+// global-state creation does it (ranked locks, thread list, the "gc-safe"
+// consistent state, the global free monitors, the test thread attached as the
+// main thread), plus native threads attached as execution environments and
+// fake objects: two header words with a class word the locks never read.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "runtime/cstate.h"
+#include "runtime/ee.h"
+#include "runtime/globals.h"
+#include "runtime/gcsafe.h"
+#include "runtime/options.h"
+#include "runtime/locks.h"
+#include "runtime/monitor.h"
+#include "runtime/object.h"
+#include "runtime/sync.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <pthread.h>
+#include <sched.h>
+
+inline int64_t syncNowMillis() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Polls cond (yielding) for up to five seconds.
+inline bool syncEventually(const std::function<bool()>& cond) {
+    int64_t end = syncNowMillis() + 5000;
+    while (!cond()) {
+        if (syncNowMillis() > end)
+            return false;
+        struct timespec ts = {0, 1000000};
+        nanosleep(&ts, nullptr);
+    }
+    return true;
+}
+
+// A fake object: class word and sync word, 16-byte aligned.
+struct alignas(16) SyncFakeObject {
+    QORObjectHeader header;
+    QORObjectCell cell;
+    void init(QORWord sync = QOR_SYNC_NEW) {
+        alignas(16) static QORWord fakeClass[4];
+        header.classWord = (QORWord)fakeClass;
+        header.syncWord = sync;
+        cell.ref = (QORWord)&header;
+    }
+    QORWord sync() const { return __atomic_load_n(&header.syncWord, __ATOMIC_SEQ_CST); }
+    unsigned state() const { return QORsyncState(sync()); }
+    QORMonitor* monitor() const {
+        return state() == QOR_SYNC_INFLATED ? (QORMonitor*)(sync() & QOR_SYNC_POINTER_MASK) : nullptr;
+    }
+    QORLockRecord* record() const {
+        return state() == QOR_SYNC_FAST_LOCKED ? (QORLockRecord*)(sync() & QOR_SYNC_POINTER_MASK) : nullptr;
+    }
+};
+
+inline void syncSetUp() {
+    static bool keyMade = false;
+    if (!keyMade) {
+        ASSERT_EQ(QORthreadKeyCreate(), 1);
+        keyMade = true;
+    }
+    memset(&QORglobals, 0, sizeof QORglobals);
+    ASSERT_EQ(QORsysMutexCreateAll(), 1);
+    ASSERT_EQ(QORcondvarInit(&QORglobals.threadCountCond, &QORglobals.threadListLock.mutex.osMutex), 1);
+    QORglobals.liveThreadCount = 1;
+    QORglobals.nonDaemonCount = 1;
+    ASSERT_EQ(QORcsInit(&QORglobals.gcSafeState, QORcstateNames[QOR_CS_GC_SAFE], QOR_LOCK_RANK_CONSISTENT_STATE), 1);
+    QORglobals.javaStackChunkSize = QOR_JAVA_STACK_CHUNK_DEFAULT;
+    QORglobals.javaStackMinSize = QOR_JAVA_STACK_MIN_DEFAULT;
+    QORglobals.javaStackMaxSize = QOR_JAVA_STACK_MAX_DEFAULT;
+    ASSERT_EQ(QORthreadInitEE(nullptr, &QORglobals.mainEE, nullptr), 1);
+    ASSERT_EQ(QORthreadAttachEE(&QORglobals.mainEE, 1), 1);
+    ASSERT_EQ(QORsyncPreallocateGlobalMonitors(&QORglobals.mainEE, QOR_SYNC_GLOBAL_MONITORS), 1);
+}
+
+inline void syncTearDown() {
+    QORExecutionEnv* ee = &QORglobals.mainEE;
+    QORsyncReleaseThreadLocks(ee);
+    QORsyncPrepareTeardown(ee);
+    QORthreadDetachEE(ee);
+    QORthreadDestroyEE(ee);
+    QORsyncDestroyGlobal(ee, &QORglobals);
+    QORcondvarDestroy(&QORglobals.threadCountCond);
+    QORcsDestroy(&QORglobals.gcSafeState);
+    QORsysMutexDestroyAll();
+    memset(&QORglobals, 0, sizeof QORglobals);
+}
+
+// A native thread with its own attached environment for the duration of
+// body(ee); its locks are released at exit as thread detach does.
+struct SyncVMThread {
+    pthread_t thread{};
+    std::function<void(QORExecutionEnv*)> body;
+    std::atomic<QORExecutionEnv*> ee{nullptr};
+    std::atomic<int> state{0}; // 1 attached, 2 body done, -1 failed
+
+    static void* run(void* p) {
+        SyncVMThread* t = (SyncVMThread*)p;
+        QORExecutionEnv* ee = (QORExecutionEnv*)calloc(1, sizeof(QORExecutionEnv));
+        QORThreadStartInfo start{};
+        if (ee == nullptr || !QORthreadInitEE(nullptr, ee, &start)) {
+            free(ee);
+            t->state = -1;
+            return nullptr;
+        }
+        if (!QORthreadAttachEE(ee, 1)) {
+            QORthreadDestroyEE(ee);
+            free(ee);
+            t->state = -1;
+            return nullptr;
+        }
+        t->ee = ee;
+        t->state = 1;
+        t->body(ee);
+        t->state = 2;
+        QORsyncReleaseThreadLocks(ee);
+        QORthreadDetachEE(ee);
+        QORthreadDestroyEE(ee);
+        t->ee = nullptr;
+        free(ee);
+        return nullptr;
+    }
+    void start(std::function<void(QORExecutionEnv*)> b) {
+        body = std::move(b);
+        ASSERT_EQ(pthread_create(&thread, nullptr, run, this), 0);
+        ASSERT_TRUE(syncEventually([&] { return state.load() != 0; }));
+        ASSERT_GE(state.load(), 1) << "the thread could not attach";
+    }
+    void join() { pthread_join(thread, nullptr); }
+};
+
+// The Thread.interrupt of the class library: the environment's interrupt
+// mark, then the porting layer's interrupt, which wakes a waiting thread.
+inline void syncInterrupt(QORExecutionEnv* target) {
+    QORthreadFlagsSet(target, QOR_EE_FLAG_INTERRUPTED);
+    QORthreadInterrupt(&target->threadRecord);
+}
+
+// Runs a table operation GC-unsafe, as the interpreter does.
+template <typename F> int syncUnsafe(QORExecutionEnv* ee, F f) {
+    QORcsBecomeGCUnsafe(ee);
+    int r = f();
+    QORcsBecomeGCSafe(ee);
+    return r;
+}
+
+class SyncTest : public ::testing::Test {
+protected:
+    void SetUp() override { syncSetUp(); }
+    void TearDown() override { syncTearDown(); }
+    QORExecutionEnv* mainEE() { return &QORglobals.mainEE; }
+    // Objects live in the fixture, so that the deflation of the teardown can
+    // still write their sync words back.
+    SyncFakeObject& fresh() { return *freshArray(1); }
+    SyncFakeObject* freshArray(int n) {
+        EXPECT_LE(used + n, kPool);
+        SyncFakeObject* o = &pool[used];
+        used += n;
+        for (int i = 0; i < n; i++)
+            o[i].init();
+        return o;
+    }
+    static constexpr int kPool = 16;
+    SyncFakeObject pool[kPool];
+    int used = 0;
+};
