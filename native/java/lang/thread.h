@@ -23,8 +23,6 @@ struct QORThreadNativeStart {
     QORObjectCell* threadRoot;
 };
 
-// ---- Constants -----------------------------------------------------------------------
-
 // ---- Functions ------------------------------------------------------------------------
 
 // The environment a Thread object's eetop names, or NULL. Caller is GC-unsafe.
