@@ -995,23 +995,6 @@ static bool definitionInProgress(QORExecutionEnv* ee, const char* name, QORObjec
     return p.found;
 }
 
-// Hands a new class to its Java loader's class collection; an exception
-// from it leaves the class in error. 1 or 0.
-static int tellLoader(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* loader) {
-    JNIEnv* env = &ee->jniEnv;
-    if (QORjniPushLocalFrame(env, 1) < 0)
-        return 0;
-    QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_classLoaderAddClass);
-    QORjniCallVoidMethod(env, (jobject)loader, (jmethodID)m, (jobject)cb->classObjectCell);
-    (void)QORjniPopLocalFrame(env, nullptr);
-    if (!QORexceptionIsPending(ee))
-        return 1;
-    QORcsBecomeGCUnsafe(ee);
-    cb->initWord |= QOR_INIT_ERRONEOUS;
-    QORcsBecomeGCSafe(ee);
-    return 0;
-}
-
 QORObjectCell* QORclassDefineClass(QORExecutionEnv* ee, const char* name, QORObjectCell* loader, const uint8_t* bytes,
                                    size_t length, QORObjectCell* domain) {
     JNIEnv* env = &ee->jniEnv;
@@ -1047,7 +1030,7 @@ QORObjectCell* QORclassDefineClass(QORExecutionEnv* ee, const char* name, QORObj
     QORglobalRootFree(ee, classCell);
     // The loader keeps its classes reachable (ClassLoader.addClass), so that
     // they live as long as it does.
-    if (loader != nullptr && !tellLoader(ee, cb, loader)) {
+    if (loader != nullptr && !QORclassTellLoader(ee, cb, loader)) {
         QORjniDeleteLocalRef(env, (jobject)local);
         return nullptr;
     }

@@ -8,7 +8,7 @@
 // check files at once. Heap blocks of a check never outlive the call.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <csetjmp>
 #include <cstdint>

@@ -3,7 +3,6 @@
 
 #include "classes/preloader.h"
 #include "gc/roots.h"
-#include "jni/jnienv.h"
 #include "runtime/cstate.h"
 #include "runtime/javafields.h"
 #include "runtime/object.h"
@@ -11,7 +10,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
-#include "runtime/wellknown.h"
+#include "runtime/javacall.h"
 #include "runtime/locks.h"
 #include "runtime/typeid.h"
 
@@ -135,13 +134,7 @@ int QORloaderCacheCheckPackageAccess(QORExecutionEnv* ee, QORObjectCell* loader,
     QORsysMutexUnlock(ee, &QORglobals.loaderCacheLock);
     if (known)
         return 1;
-    JNIEnv* env = &ee->jniEnv;
-    if (QORjniPushLocalFrame(env, 4) < 0)
-        return 0;
-    QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_classLoaderCheckPackageAccess);
-    QORjniCallVoidMethod(env, (jobject)loader, (jmethodID)m, (jobject)cb->classObjectCell, (jobject)domain);
-    (void)QORjniPopLocalFrame(env, nullptr);
-    if (QORexceptionIsPending(ee))
+    if (!QORcallWellKnownVoid(ee, QOR_WK_classLoaderCheckPackageAccess, loader, cb->classObjectCell, domain))
         return 0;
     QORsysMutexLock(ee, &QORglobals.loaderCacheLock);
     e = findEntry(cb->classTypeID, loader, false);

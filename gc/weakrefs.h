@@ -12,7 +12,7 @@
 // stopped world.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/javafields.h"
 #include "gc/collect.h"
 

@@ -13,7 +13,7 @@
 // returns.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;

@@ -11,7 +11,7 @@
 
 #include "include/jni.h"
 #include "interpreter/qni.h"
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/javafields.h"
 
 struct QORExecutionEnv;

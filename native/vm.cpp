@@ -376,3 +376,11 @@ void QORvmFillInStackTraceOutOfMemory(QORExecutionEnv* ee, QORObjectCell* throwa
     }
     QORthrowPreallocatedOutOfMemoryError(ee);
 }
+
+// ---- Errors ----------------------------------------------------------------------
+
+jint QORvmGetLastErrorString(char* buffer, int size) {
+    if (buffer == nullptr || size <= 0)
+        return 0;
+    return QORioGetLastErrorString(buffer, (size_t)size);
+}

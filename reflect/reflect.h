@@ -14,7 +14,7 @@
 #pragma once
 
 #include "include/jni.h"
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/javafields.h"
 
 struct QORExecutionEnv;

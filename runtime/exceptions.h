@@ -11,7 +11,7 @@
 // own environment. An exception raised while a new one is being built wins.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/ee.h"
 #include "runtime/javafields.h"
 

@@ -4,7 +4,7 @@
 // sync word, and the identity hash: reading, installing and mixing it.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORClassBlock;
 struct QORExecutionEnv;
@@ -30,6 +30,12 @@ struct QORArrayObject {
 struct QORObjectCell {
     QORWord ref;
 };
+
+// The reference a handle holds: a cell's address (JNI references are such
+// addresses), NULL reading as null. Caller is GC-unsafe.
+static inline QORWord QORcellRef(const void* handle) {
+    return handle == nullptr ? 0 : ((const QORObjectCell*)handle)->ref;
+}
 
 static_assert(offsetof(QORObjectHeader, classWord) == 0, "class word first");
 static_assert(offsetof(QORArrayObject, length) == 2 * sizeof(QORWord), "length is word 2");

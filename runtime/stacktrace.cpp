@@ -10,7 +10,6 @@
 #include "gc/heap.h"
 #include "gc/roots.h"
 #include "interpreter/frameiter.h"
-#include "jni/jnienv.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
@@ -148,11 +147,11 @@ int32_t QORthrowableGetStackTraceDepth(QORExecutionEnv* ee, QORObjectCell* throw
 }
 
 int32_t QORthrowableGetStackTraceDepthFromEnv(JNIEnv* env, jobject throwable) {
-    return QORthrowableGetStackTraceDepth(QORjniEE(env), (QORObjectCell*)throwable);
+    return QORthrowableGetStackTraceDepth(QORthreadEEFromEnv(env), (QORObjectCell*)throwable);
 }
 
 void QORfillInStackTraceFromEnv(JNIEnv* env, jobject throwable) {
-    QORfillInStackTrace(QORjniEE(env), (QORObjectCell*)throwable);
+    QORfillInStackTrace(QORthreadEEFromEnv(env), (QORObjectCell*)throwable);
 }
 
 // ---- Reading entries ------------------------------------------------------------------
@@ -312,7 +311,7 @@ QORObjectCell* QORthrowableGetStackTraceElement(QORExecutionEnv* ee, QORObjectCe
 }
 
 jobject QORthrowableGetStackTraceElementFromEnv(JNIEnv* env, jobject throwable, jint index) {
-    return (jobject)QORthrowableGetStackTraceElement(QORjniEE(env), (QORObjectCell*)throwable, index);
+    return (jobject)QORthrowableGetStackTraceElement(QORthreadEEFromEnv(env), (QORObjectCell*)throwable, index);
 }
 
 // ---- Printing -------------------------------------------------------------------------
@@ -382,7 +381,7 @@ void QORthrowablePrintBacktrace(QORExecutionEnv* ee, QORObjectCell* throwableCel
 }
 
 void QORthrowablePrintBacktraceFromEnv(JNIEnv* env, jobject throwable, jobject printStream) {
-    QORthrowablePrintBacktrace(QORjniEE(env), (QORObjectCell*)throwable, (QORObjectCell*)printStream);
+    QORthrowablePrintBacktrace(QORthreadEEFromEnv(env), (QORObjectCell*)throwable, (QORObjectCell*)printStream);
 }
 
 // Prints the class of the object in cell with fmt (one %C). GC-safe caller.
@@ -489,7 +488,7 @@ void QORprintExceptionStackTrace(QORExecutionEnv* ee) {
             break;
         }
         QORcsBecomeGCUnsafe(ee);
-        current->ref = QORjniDeref(cause);
+        current->ref = QORcellRef(cause);
         QORcsBecomeGCSafe(ee);
         (*env)->DeleteLocalRef(env, cause);
         if (alreadyPrinted(ee, printed, nPrinted, current))

@@ -10,7 +10,7 @@
 // causes to standard error.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/javafields.h"
 
 #include "include/jni.h"

@@ -11,7 +11,7 @@
 // the image builder shares them.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/javafields.h"
 #include "runtime/typeidhash.h"
 #include "porting/sysstate.h"

@@ -25,18 +25,6 @@
 
 static inline QORExecutionEnv* eeOf(JNIEnv* env) { return QORjniEE(env); }
 
-// ---- eetop ------------------------------------------------------------------------------
-
-QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread) {
-    const QORWord* slots = (const QORWord*)thread;
-    return (QORExecutionEnv*)(QORWord)(uint64_t)QORslotGetLong(&slots[QOR_FIELD_java_lang_Thread_eetop]);
-}
-
-void QORthreadNativeSetEETop(QORObjectHeader* thread, QORExecutionEnv* ee) {
-    QORWord* slots = (QORWord*)thread;
-    QORslotSetLong(&slots[QOR_FIELD_java_lang_Thread_eetop], (int64_t)(QORWord)ee);
-}
-
 // The environment of Thread object t (a reference), read GC-unsafe. Caller
 // holds the thread-list lock, so the environment cannot be freed meanwhile.
 static QORExecutionEnv* targetEE(QORExecutionEnv* ee, jobject t) {

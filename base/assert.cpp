@@ -1,5 +1,5 @@
-// Failure reports of the assertion tiers declared in base.h.
-#include "runtime/base.h"
+// Failure reports of the assertion tiers declared in base/base.h.
+#include "base/base.h"
 
 #include <cstdio>
 #include <cstdlib>
