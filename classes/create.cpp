@@ -124,7 +124,7 @@ static uint8_t* utf8Tags(Creation* c) { return (uint8_t*)(c->utf8 + c->utf8Count
 
 // The text of Utf8 entry i of the temporary table.
 static const char* utf8At(Creation* c, unsigned i) {
-    if (i == 0 || i >= c->utf8Count || utf8Tags(c)[i] != QOR_CLASSFILE_UTF8)
+    if (i == 0 || i >= c->utf8Count || utf8Tags(c)[i] != QOR_CF_UTF8)
         badIndex(c);
     return (const char*)c->utf8[i];
 }
@@ -209,10 +209,10 @@ static void parseConstantPool(Creation* c) {
         failWith(c, QOR_EXC_ClassFormatError, "Inconsistent constant pool count");
     for (unsigned i = 1; i < count1; i++) {
         unsigned tag = u1(c);
-        if (tag != QOR_CLASSFILE_UTF8 && i >= count2)
+        if (tag != QOR_CF_UTF8 && i >= count2)
             badIndex(c);
         switch (tag) {
-        case QOR_CLASSFILE_UTF8: {
+        case QOR_CF_UTF8: {
             unsigned length = u2(c);
             if ((size_t)(c->end - c->cursor) < length)
                 failWith(c, QOR_EXC_ClassFormatError, "Truncated class file");
@@ -223,16 +223,16 @@ static void parseConstantPool(Creation* c) {
             text[length] = '\0';
             c->cursor += length;
             c->utf8[i] = (QORWord)text;
-            utags[i] = QOR_CLASSFILE_UTF8;
+            utags[i] = QOR_CF_UTF8;
             break;
         }
-        case QOR_CLASSFILE_INTEGER:
-        case QOR_CLASSFILE_FLOAT:
+        case QOR_CF_INTEGER:
+        case QOR_CF_FLOAT:
             words[i] = u4(c);
             tags[i] = (uint8_t)(tag | QOR_CP_RESOLVED);
             break;
-        case QOR_CLASSFILE_LONG:
-        case QOR_CLASSFILE_DOUBLE: {
+        case QOR_CF_LONG:
+        case QOR_CF_DOUBLE: {
             if (i + 1 >= count2)
                 badIndex(c);
             uint32_t high = u4(c);
@@ -244,15 +244,15 @@ static void parseConstantPool(Creation* c) {
             i++;
             break;
         }
-        case QOR_CLASSFILE_CLASS:
-        case QOR_CLASSFILE_STRING:
+        case QOR_CF_CLASS:
+        case QOR_CF_STRING:
             words[i] = u2(c);
             tags[i] = (uint8_t)tag;
             break;
-        case QOR_CLASSFILE_FIELDREF:
-        case QOR_CLASSFILE_METHODREF:
-        case QOR_CLASSFILE_IMETHODREF:
-        case QOR_CLASSFILE_NAMEANDTYPE: {
+        case QOR_CF_FIELDREF:
+        case QOR_CF_METHODREF:
+        case QOR_CF_IMETHODREF:
+        case QOR_CF_NAMEANDTYPE: {
             unsigned a = u2(c);
             unsigned b = u2(c);
             words[i] = (QORWord)(a | (b << 16));
@@ -265,7 +265,7 @@ static void parseConstantPool(Creation* c) {
     }
     for (unsigned i = 1; i < count2; i++) {
         switch (tags[i]) {
-        case QOR_CLASSFILE_CLASS: {
+        case QOR_CF_CLASS: {
             const char* text = utf8At(c, (unsigned)words[i]);
             int32_t id = QORtypeidNewClassID(ee, text, strlen(text));
             if (id == -1)
@@ -274,7 +274,7 @@ static void parseConstantPool(Creation* c) {
             tags[i] = QOR_CP_CLASS;
             break;
         }
-        case QOR_CLASSFILE_STRING: {
+        case QOR_CF_STRING: {
             const char* text = utf8At(c, (unsigned)words[i]);
             QORWord* slot = QORinternUTF8(ee, text);
             if (slot == nullptr)
@@ -283,15 +283,15 @@ static void parseConstantPool(Creation* c) {
             tags[i] = QOR_CP_STRING | QOR_CP_RESOLVED;
             break;
         }
-        case QOR_CLASSFILE_FIELDREF:
-        case QOR_CLASSFILE_METHODREF:
-        case QOR_CLASSFILE_IMETHODREF: {
+        case QOR_CF_FIELDREF:
+        case QOR_CF_METHODREF:
+        case QOR_CF_IMETHODREF: {
             unsigned nat = (unsigned)(words[i] >> 16) & 0xFFFF;
             if (nat == 0 || nat >= count2)
                 badIndex(c);
-            bool field = tags[i] == QOR_CLASSFILE_FIELDREF;
+            bool field = tags[i] == QOR_CF_FIELDREF;
             unsigned natTag = tags[nat];
-            if (natTag == QOR_CLASSFILE_NAMEANDTYPE) {
+            if (natTag == QOR_CF_NAMEANDTYPE) {
                 const char* n = utf8At(c, (unsigned)words[nat] & 0xFFFF);
                 const char* d = utf8At(c, (unsigned)(words[nat] >> 16) & 0xFFFF);
                 int32_t id = field ? QORtypeidNewFieldID(ee, n, d) : QORtypeidNewMethodID(ee, n, d);
@@ -831,7 +831,7 @@ static void abandon(Creation* c, const char* displayName) {
     if (c->utf8 != nullptr) {
         uint8_t* tags = utf8Tags(c);
         for (unsigned i = 1; i < c->utf8Count; i++)
-            if (tags[i] == QOR_CLASSFILE_UTF8)
+            if (tags[i] == QOR_CF_UTF8)
                 free((void*)c->utf8[i]);
         free(c->utf8);
     }
@@ -907,7 +907,7 @@ static QORObjectCell* build(Creation* c, QORObjectCell* loader, const char* loca
     parseClassAttributes(c);
     // From here the records belong to the class.
     for (unsigned i = 1; i < c->utf8Count; i++)
-        if (utf8Tags(c)[i] == QOR_CLASSFILE_UTF8)
+        if (utf8Tags(c)[i] == QOR_CF_UTF8)
             free((void*)c->utf8[i]);
     free(c->utf8);
     c->utf8 = nullptr;

@@ -50,7 +50,7 @@ QORWeakrefsState* QORweakrefsState();
 // Puts r onto the discovered list of its kind when its referent is not null
 // and its class is one of the kinds or a subclass. Returns 1 when registered
 // (the tracer then skips the referent and next fields), else 0.
-int QORweakrefsDiscover(QORExecutionEnv* ee, QORObjectHeader* r);
+[[nodiscard]] int QORweakrefsDiscover(QORExecutionEnv* ee, QORObjectHeader* r);
 // The tracers' test: discovery is on, the class carries the Reference flag,
 // next is null, and QORweakrefsDiscover registered the object.
 int QORweakrefsTryDiscover(QORExecutionEnv* ee, QORGCOptions* opts, QORObjectHeader* obj);

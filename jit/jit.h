@@ -205,7 +205,7 @@ void QORJITdecompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb);
 
 // Under the JIT-flags microlock: marks a native, abstract or not compiled
 // method never-compile and returns 1; leaves a compiled method alone, 0.
-int QORJITsetNeverCompile(QORExecutionEnv* ee, QORMethodBlock* mb);
+[[nodiscard]] int QORJITsetNeverCompile(QORExecutionEnv* ee, QORMethodBlock* mb);
 
 // After every collection, with the jit lock and heap lock held: frees code
 // of cold methods when code-cache management asks for it. No result.
@@ -290,7 +290,7 @@ int QORCCMinvokeCompiledFromInterpreter(QORExecutionEnv* ee, QORFrame* callerFra
                                         QORMethodBlock** methodCell);
 // Resumes compiledFrame at its saved pc after an interpreted callee returned
 // (value 0), or at a handler with the exception object as value.
-int QORCCMresumeCompiledFromInterpreter(QORExecutionEnv* ee, QORFrame* compiledFrame,
+[[nodiscard]] int QORCCMresumeCompiledFromInterpreter(QORExecutionEnv* ee, QORFrame* compiledFrame,
                                         QORMethodBlock** methodCell, QORWord value);
 // Replaces an interpreted frame by a compiled one and continues at targetPc.
 int QORCCMosrTransferToCompiled(QORExecutionEnv* ee, QORFrame* frame,

@@ -28,7 +28,7 @@ struct QORArrayObject;
 // something is already pending); elements stored before it stay stored.
 // Returns 1 when all were copied, else 0. Caller is GC-unsafe and has
 // checked the bounds.
-int QORarrayCopyObjectsChecked(QORExecutionEnv* ee, QORArrayObject* src, int32_t srcPos, QORArrayObject* dst,
+[[nodiscard]] int QORarrayCopyObjectsChecked(QORExecutionEnv* ee, QORArrayObject* src, int32_t srcPos, QORArrayObject* dst,
                                int32_t dstPos, QORClassBlock* elementClass, int32_t length);
 
 // System.arraycopy: type checks, then bounds, then the copy. Failures leave
@@ -48,7 +48,7 @@ extern "C" jobject JNICALL Java_java_lang_Object_clone(JNIEnv* env, jobject self
 // the char[] in charsSlot from offset. Returns args (receiver in slot 0), or
 // NULL with an exception pending. Caller is GC-unsafe; may block GC-safe on
 // the monitor and may collect (slots are re-read afterwards).
-QORWord* QORstringBufferAppendChars(QORExecutionEnv* ee, QORWord* args, QORWord* charsSlot, int32_t offset,
+[[nodiscard]] QORWord* QORstringBufferAppendChars(QORExecutionEnv* ee, QORWord* args, QORWord* charsSlot, int32_t offset,
                                     int32_t len);
 
 // The capacity StringBuffer grows to: (oldLength + 1) * 2, 0x7fffffff when

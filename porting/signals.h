@@ -84,11 +84,11 @@ void QORsignalSetFaultClassifier(const QORFaultClassifier* classifier);
 
 // Records or passes on a sigaction call (which: the function slot, 0 or 1).
 // Returns 0, or -1 when the system function fails or its slot is empty.
-int QORsignalChainSigaction(int signal, const struct sigaction* act, struct sigaction* oldact,
+[[nodiscard]] int QORsignalChainSigaction(int signal, const struct sigaction* act, struct sigaction* oldact,
                             int which);
-int QORsignalChainSigaction0(int signal, const struct sigaction* act, struct sigaction* oldact);
+[[nodiscard]] int QORsignalChainSigaction0(int signal, const struct sigaction* act, struct sigaction* oldact);
 int QORsignalChainSigaction1(int signal, const struct sigaction* act, struct sigaction* oldact);
 // Calls the system function in slot which: its result, or -1 when the slot is
 // empty.
-int QORsignalCallSigaction(int signal, const struct sigaction* act, struct sigaction* oldact,
+[[nodiscard]] int QORsignalCallSigaction(int signal, const struct sigaction* act, struct sigaction* oldact,
                            int which);

@@ -103,7 +103,7 @@ QORPathValues* QORgetPathValues(void);
 [[nodiscard]] int QORinstallPathsFill(QORPathInfo* info, const char* executablePath);
 
 // Empty target hooks of the global-state set-up and teardown; init returns 1.
-int QORtargetInitGlobalState(void);
+[[nodiscard]] int QORtargetInitGlobalState(void);
 void QORtargetDestroyGlobalState(void);
 
 // ---- Platform properties ----------------------------------------------------------
@@ -142,7 +142,7 @@ void* QORmemDecommit(void* address, size_t size, size_t* sizeOut);
 void* QORmemRelease(void* address, size_t size, size_t* sizeOut);
 // Maps *size bytes read-write-execute for the JIT's code cache; null (and
 // *size 0) on failure.
-void* QORmemMapCodeCache(size_t* size);
+[[nodiscard]] void* QORmemMapCodeCache(size_t* size);
 // Unmaps the code cache mapped by QORmemMapCodeCache.
 void QORmemUnmapCodeCache(void* address);
 

@@ -534,11 +534,6 @@ void QORthreadWakeBlockedOn(int fd) {
 
 // ---- Fatal ------------------------------------------------------------------------
 
-void QORpanic(const char* text) {
-    QORsinkPrintf("Java VM panic: %s\n", text);
-    abort();
-}
-
 void QORexit(int status) {
     exit(status);
 }

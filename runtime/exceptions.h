@@ -154,7 +154,7 @@ QOR_THROWER_LIST(QOR_THROWER_DECL_)
 // resolution, IllegalMonitorStateException "current thread not owner")
 // replaces the exception. Called GC-unsafe.
 struct QORFrame;
-QORFrame* QORexceptionUnwindToHandler(QORExecutionEnv* ee, QORFrame* start, QORFrame* end);
+[[nodiscard]] QORFrame* QORexceptionUnwindToHandler(QORExecutionEnv* ee, QORFrame* start, QORFrame* end);
 
 // ---- Test seam -------------------------------------------------------------------------
 

@@ -142,7 +142,7 @@ static inline int32_t QORobjectMixHash(QORWord classWord, uint32_t hash24) {
 // The object's mixed identity hash, or 0 when none is assigned; an unhashed
 // image object reports its class word. Never assigns. Caller is GC-unsafe;
 // takes the fast-lock microlock.
-int32_t QORobjectGetHashNoSet(QORExecutionEnv* ee, QORObjectHeader* obj);
+[[nodiscard]] int32_t QORobjectGetHashNoSet(QORExecutionEnv* ee, QORObjectHeader* obj);
 
 // Installs hash24 (not 0) unless a hash is already stored; returns the 24-bit
 // hash in force. Caller is GC-unsafe; may pass through GC-safe to take the

@@ -40,7 +40,7 @@ void QORgcUnsafeFillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCe
 
 // Number of frames recorded in the Throwable (0 without a backtrace); a
 // null Throwable raises NullPointerException and gives 0. Caller GC-safe.
-int32_t QORthrowableGetStackTraceDepth(QORExecutionEnv* ee, QORObjectCell* throwableCell);
+[[nodiscard]] int32_t QORthrowableGetStackTraceDepth(QORExecutionEnv* ee, QORObjectCell* throwableCell);
 int32_t QORthrowableGetStackTraceDepthFromEnv(JNIEnv* env, jobject throwable);
 
 // Fills in from a native's JNIEnv (Throwable.fillInStackTrace). GC-safe.
@@ -50,7 +50,7 @@ void QORfillInStackTraceFromEnv(JNIEnv* env, jobject throwable);
 // Throwable's backtrace; NULL without a backtrace (nothing pending), or with
 // NullPointerException (null Throwable), ArrayIndexOutOfBoundsException
 // (index outside 0..n-1) or OutOfMemoryError pending. Caller GC-safe.
-QORObjectCell* QORthrowableGetStackTraceElement(QORExecutionEnv* ee, QORObjectCell* throwableCell, int32_t index);
+[[nodiscard]] QORObjectCell* QORthrowableGetStackTraceElement(QORExecutionEnv* ee, QORObjectCell* throwableCell, int32_t index);
 jobject QORthrowableGetStackTraceElementFromEnv(JNIEnv* env, jobject throwable, jint index);
 
 // Prints one "\tat " line per entry, stopping at the first entry without a

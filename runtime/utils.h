@@ -78,7 +78,7 @@ char* QORjavaStringToASCII(QORExecutionEnv* ee, QORObjectCell* stringCell);
 // its basic type code. A null object raises exceptionClass or
 // NullPointerException, any other object exceptionClass or
 // IllegalArgumentException, with "unwrapping Java value", and gives 0.
-int QORgcUnsafeUnwrapJavaValue(QORExecutionEnv* ee, QORObjectHeader* obj, int64_t* value, uint32_t* type,
+[[nodiscard]] int QORgcUnsafeUnwrapJavaValue(QORExecutionEnv* ee, QORObjectHeader* obj, int64_t* value, uint32_t* type,
                                QORClassBlock* exceptionClass);
 // The same from a GC-safe caller with the object in a cell.
 int QORunwrapJavaValue(QORExecutionEnv* ee, QORObjectCell* cell, int64_t* value, uint32_t* type,
@@ -87,7 +87,7 @@ int QORunwrapJavaValue(QORExecutionEnv* ee, QORObjectCell* cell, int64_t* value,
 // A new wrapper of basic type 4..11 holding value in *result: 1; 0 with
 // OutOfMemoryError "allocating Java wrapper object"; type 17 (void) stores
 // null and gives 1; any other type gives 0 without an exception.
-int QORwrapJavaValue(QORExecutionEnv* ee, int64_t value, uint32_t type, QORObjectCell* result);
+[[nodiscard]] int QORwrapJavaValue(QORExecutionEnv* ee, int64_t value, uint32_t type, QORObjectCell* result);
 
 // ---- System properties -----------------------------------------------------------------
 
@@ -95,7 +95,7 @@ int QORwrapJavaValue(QORExecutionEnv* ee, int64_t value, uint32_t type, QORObjec
 // and CallObjectMethod(setProperty), deleting the three local references.
 // Returns 1 when set or when value is NULL (nothing set); 0 when a call left
 // an exception pending.
-int QORsetPropertyUTF(JNIEnv* env, jmethodID setProperty, jobject properties, const char* key,
+[[nodiscard]] int QORsetPropertyUTF(JNIEnv* env, jmethodID setProperty, jobject properties, const char* key,
                       const char* value);
 
 // ---- Path values -----------------------------------------------------------------------
