@@ -45,7 +45,10 @@ typedef QORObjectHeader* (*QORGenPromoteFn)(QORGeneration* gen, QORObjectHeader*
 typedef QORGenSpace* (*QORGenExtraSpaceFn)(QORGeneration* gen);
 typedef uint32_t (*QORGenMemoryFn)(QORGeneration* gen);
 
-// Fields common to both generations, in their fixed order.
+// Fields common to both generations, in their fixed order. The operations
+// other than the two memory queries run on the collecting thread inside a
+// collection (the world stopped). None allocates Java objects, takes a lock
+// or throws, and none lets a longjmp out.
 struct QORGeneration {
     QORWord heapStart;
     QORWord heapEnd;
@@ -56,11 +59,25 @@ struct QORGeneration {
     uint32_t generationNumber; // 0 young, 1 old
     QORGeneration* nextGeneration;
     QORGeneration* previousGeneration;
+    // Collects the generation; 1 when numBytes are free afterwards. Never
+    // null. The old generation's may malloc (its saved-word area) and
+    // longjmps only to its own recovery point inside the call.
     QORGenCollectFn collect;
+    // Calls cb on every slot of this generation that references a younger
+    // one (the remembered set); null for the youngest generation.
     QORGenScanFn scanOlderToYoungerPointers;
+    // Copies obj (sizeBytes) into this generation during a younger one's
+    // collection; null (the object stays) when it does not fit. Allocates
+    // only from the generation's own space. Never null.
     QORGenPromoteFn promoteInto;
+    // Calls cb on the slots of the objects promoted since the last call, then
+    // records their cards. Never null (a no-op where nothing is promoted).
     QORGenScanFn scanPromotedPointers;
+    // The generation's spare space (the young reserve); null slot where the
+    // generation has none.
     QORGenExtraSpaceFn getExtraSpace;
+    // Bytes of the generation, and the free bytes left: pure reads, callable
+    // outside collections too. Never null.
     QORGenMemoryFn totalMemory;
     QORGenMemoryFn freeMemory;
 };
@@ -87,13 +104,20 @@ struct QORGCSavedWord {
     QORWord syncWord;
 };
 
+// Where a full collection of the old generation stands.
+enum QOROldPhase : uint32_t {
+    QOR_OLD_PHASE_IDLE = 0,
+    QOR_OLD_PHASE_MARKING = 1,
+    QOR_OLD_PHASE_FORWARDING = 2, // forwarding and every step after it
+};
+
 struct QOROldGeneration {
     QORGeneration gen;
     QORWord markList;
     QORGCSavedWord* savedWords;
     uint32_t savedCount;
     uint32_t savedCapacity;
-    uint32_t phase;          // 0 idle, 1 marking, 2 forwarding and after
+    QOROldPhase phase;
     QORWord overflowObject;
     jmp_buf recoveryPoint;
     // When the borrowed area fills up, the saved words move to a malloc'd

@@ -8,6 +8,7 @@
 
 #include "classes/classblock.h"
 #include "runtime/object.h"
+#include "runtime/typeid.h"
 
 #include <csetjmp>
 #include <cstdlib>
@@ -28,7 +29,7 @@ static void initFillerClasses() {
     fillerInstanceClass.instanceSize = (uint16_t)sizeof(QORObjectHeader);
     fillerInstanceClass.gcMap = QOR_GCMAP_INLINE;
     fillerInstanceClass.stateFlags = QOR_CLASS_STATE_LINKED;
-    fillerArrayClass.classTypeID = 0x4000 | 3; // int[]: depth 1, terse int
+    fillerArrayClass.classTypeID = (uint32_t)QOR_TYPEID_ARRAY_DEPTH_UNIT | (uint32_t)QOR_TERSE_I; // int[]
     fillerArrayClass.gcMap = QOR_GCMAP_INLINE;
     fillerArrayClass.stateFlags = QOR_CLASS_STATE_LINKED;
 }
@@ -379,14 +380,14 @@ int QORgcOldCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes, 
     QORGCScanContext ctx = {ee, opts, gen};
 
     if (setjmp(old->recoveryPoint) != 0) {
-        if (old->phase == 1)
+        if (old->phase == QOR_OLD_PHASE_MARKING)
             recoverPhase1(old, young);
         else
             recoverPhase2(old, young);
         old->markList = 0;
         releaseSavedWords(old);
         old->overflowObject = 0;
-        old->phase = 0;
+        old->phase = QOR_OLD_PHASE_IDLE;
         opts->discoverReferences = 0;
         opts->updateWeakSurvivors = 1;
         QORweakrefsForgetDiscovered(ee);
@@ -397,7 +398,7 @@ int QORgcOldCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes, 
     old->savedOwned = 0;
     old->savedCount = 0;
     old->savedCapacity = (uint32_t)((extra->end - extra->base) / sizeof(QORGCSavedWord));
-    old->phase = 1;
+    old->phase = QOR_OLD_PHASE_MARKING;
     old->markList = 0;
     old->overflowObject = 0;
     opts->discoverReferences = 1;
@@ -410,7 +411,7 @@ int QORgcOldCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes, 
     opts->updateWeakSurvivors = 1;
 
     // Phase 2: forwarding addresses in address order.
-    old->phase = 2;
+    old->phase = QOR_OLD_PHASE_FORWARDING;
     old->savedCount = 0;
     QORWord n = gen->allocBase;
     for (QORWord p = gen->allocBase; p < gen->allocTop;) {
@@ -466,7 +467,7 @@ int QORgcOldCollect(QORGeneration* gen, QORExecutionEnv* ee, uint32_t numBytes, 
     QORgcOldRecordRange(gen, ee, opts, gen->allocBase, gen->allocTop);
     // Young objects that reference young objects need no card; the old ones
     // were recorded above.
-    old->phase = 0;
+    old->phase = QOR_OLD_PHASE_IDLE;
     uint32_t freeBytes = (uint32_t)(gen->allocLimit - gen->allocTop);
     return freeBytes / 4 >= numBytes / 4 ? 1 : 0;
 }

@@ -530,7 +530,7 @@ const struct JNINativeInterface_ QORjniFunctionTable = {
     QORjniFromReflectedMethod,
     QORjniFromReflectedField,
     QORjniToReflectedMethod,
-    Java_java_lang_Class_getSuperclass,     // 10
+    QORjniGetSuperclass,                    // 10
     QORjniIsAssignableFrom,
     QORjniToReflectedField,
     QORjniThrow,

@@ -255,8 +255,7 @@ jmethodID JNICALL QORjniFromReflectedMethod(JNIEnv* env, jobject method);
 jfieldID JNICALL QORjniFromReflectedField(JNIEnv* env, jobject field);
 jobject JNICALL QORjniToReflectedMethod(JNIEnv* env, jclass cls, jmethodID method, jboolean isStatic);
 jobject JNICALL QORjniToReflectedField(JNIEnv* env, jclass cls, jfieldID field, jboolean isStatic);
-// GetSuperclass; also the JNI native of java.lang.Class.getSuperclass().
-extern "C" jclass JNICALL Java_java_lang_Class_getSuperclass(JNIEnv* env, jclass clazz);
+jclass JNICALL QORjniGetSuperclass(JNIEnv* env, jclass clazz);
 jboolean JNICALL QORjniIsAssignableFrom(JNIEnv* env, jclass sub, jclass sup);
 jclass JNICALL QORjniGetObjectClass(JNIEnv* env, jobject obj);
 jboolean JNICALL QORjniIsInstanceOf(JNIEnv* env, jobject obj, jclass clazz);

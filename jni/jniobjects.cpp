@@ -104,7 +104,7 @@ jclass JNICALL QORjniFindClass(JNIEnv* env, const char* name) {
     return (jclass)QORjniNewLocalRef(env, (jobject)cb->classObjectCell);
 }
 
-jclass JNICALL Java_java_lang_Class_getSuperclass(JNIEnv* env, jclass clazz) {
+jclass JNICALL QORjniGetSuperclass(JNIEnv* env, jclass clazz) {
     QORExecutionEnv* ee = QORjniEE(env);
     QORClassBlock* cb = QORclassBlockOfJClass(ee, (QORObjectCell*)clazz);
     if (cb == nullptr || QORclassIsInterface(cb) || QORclassSuper(cb) == nullptr)

@@ -84,6 +84,7 @@ int32_t QNIost_io_CharToByteISO8859_11_convert(QORExecutionEnv* ee, QORWord* arg
 extern "C" {
 jstring JNICALL Java_java_lang_Class_getName(JNIEnv* env, jobject self);
 jint JNICALL Java_java_lang_Class_getModifiers(JNIEnv* env, jobject self);
+jclass JNICALL Java_java_lang_Class_getSuperclass(JNIEnv* env, jobject self);
 jclass JNICALL Java_java_lang_Class_getComponentType(JNIEnv* env, jobject self);
 jboolean JNICALL Java_java_lang_Class_isArray(JNIEnv* env, jobject self);
 jboolean JNICALL Java_java_lang_Class_isPrimitive(JNIEnv* env, jobject self);

@@ -31,21 +31,6 @@ static const char kWiden[] = "widening primitive value";
 
 static bool isPrimitiveCode(uint32_t t) { return t >= QOR_BASIC_BOOLEAN && t <= QOR_BASIC_LONG; }
 
-// Bytes of one element of basic type t (references one word).
-static size_t elementSize(uint32_t t) {
-    switch (t) {
-    case QOR_BASIC_BOOLEAN:
-    case QOR_BASIC_BYTE: return 1;
-    case QOR_BASIC_CHAR:
-    case QOR_BASIC_SHORT: return 2;
-    case QOR_BASIC_INT:
-    case QOR_BASIC_FLOAT: return 4;
-    case QOR_BASIC_LONG:
-    case QOR_BASIC_DOUBLE: return 8;
-    default: return sizeof(QORWord);
-    }
-}
-
 // A value of type t in the unwrapped form: integral types extended as their
 // type requires, float and double as their bits. Pure.
 static int64_t normalise(int64_t v, uint32_t t) {
@@ -62,7 +47,7 @@ static int64_t normalise(int64_t v, uint32_t t) {
 
 // Reads element i of type t (the array is GC-unsafe in the caller's hands).
 static int64_t readElement(QORArrayObject* a, int32_t i, uint32_t t) {
-    const uint8_t* p = (const uint8_t*)QORarrayElements(a) + (size_t)i * elementSize(t);
+    const uint8_t* p = (const uint8_t*)QORarrayElements(a) + (size_t)i * QORbasicTypeSizes[t];
     switch (t) {
     case QOR_BASIC_BOOLEAN: return *p;
     case QOR_BASIC_BYTE: return (int8_t)*p;
@@ -95,8 +80,8 @@ static int64_t readElement(QORArrayObject* a, int32_t i, uint32_t t) {
 }
 
 static void writeElement(QORArrayObject* a, int32_t i, uint32_t t, int64_t v) {
-    uint8_t* p = (uint8_t*)QORarrayElements(a) + (size_t)i * elementSize(t);
-    switch (elementSize(t)) {
+    uint8_t* p = (uint8_t*)QORarrayElements(a) + (size_t)i * QORbasicTypeSizes[t];
+    switch (QORbasicTypeSizes[t]) {
     case 1: *p = (uint8_t)v; break;
     case 2: {
         uint16_t w = (uint16_t)v;

@@ -213,12 +213,7 @@ const char* QORinitJavaSystem(char* message, JavaVMInitArgs* args, jint nLeft) {
 
 // ---- Attach and detach ----------------------------------------------------------------------
 
-// Undoes an attach: the Thread object's eetop goes back to 0 under the
-// thread-list lock (other threads read it under that lock before they touch
-// the environment), the environment is unbound and destroyed, and only then
-// are the counts lowered, since a thread waiting for the count may go on to
-// tear the VM down.
-static void undoAttach(QORExecutionEnv* ee) {
+void QORthreadEndEnvironment(QORExecutionEnv* ee) {
     QORsysMutexLock(ee, &QORglobals.threadListLock);
     if (ee->threadCell != nullptr) {
         QORcsBecomeGCUnsafe(ee);
@@ -291,7 +286,7 @@ jint QORjniAttachThread(JavaVM* vm, void** penv, void* vargs, int daemon) {
             QORprintExceptionStackTrace(ee);
             QORexceptionClear(ee);
         }
-        undoAttach(ee);
+        QORthreadEndEnvironment(ee);
         return JNI_ERR;
     }
     QORcsBecomeGCUnsafe(ee);
@@ -339,7 +334,7 @@ jint JNICALL QORjniDetachCurrentThread(JavaVM* vm) {
         (*env)->ExceptionClear(env);
     }
     (*env)->DeleteLocalRef(env, pending);
-    undoAttach(ee);
+    QORthreadEndEnvironment(ee);
     return JNI_OK;
 }
 

@@ -75,6 +75,15 @@ jint JNICALL QORjniAttachCurrentThreadAsDaemon(JavaVM* vm, void** penv, void* ar
 // (nothing changed), -2 for a thread unknown to the VM.
 jint JNICALL QORjniDetachCurrentThread(JavaVM* vm);
 
+// Ends the calling thread's environment (a detach, a failed attach, or the
+// end of a started thread): the Thread object's eetop goes back to 0 under
+// the thread-list lock (other threads read it under that lock before they
+// touch the environment), the environment is unbound and destroyed, then the
+// thread counts are lowered and the record freed (unless it is the main
+// thread's). Nothing touches VM state after the counts: a thread waiting for
+// them may go on to tear the VM down. Caller is GC-safe.
+void QORthreadEndEnvironment(QORExecutionEnv* ee);
+
 // The -XfullShutdown part of DestroyJavaVM: clears the loader and launcher
 // statics and every thread's context loader, collects, drains the reference
 // queues and finalizers and waits for every other thread to end. Returns 1,

@@ -31,21 +31,6 @@ static void raiseCloneNotSupported(QORExecutionEnv* ee) {
 
 // ---- Helpers -----------------------------------------------------------------------
 
-// Element size in bytes by basic type code (references: one word).
-static uint32_t elementSize(unsigned basicType) {
-    switch (basicType) {
-    case QOR_BASIC_BOOLEAN:
-    case QOR_BASIC_BYTE: return 1;
-    case QOR_BASIC_CHAR:
-    case QOR_BASIC_SHORT: return 2;
-    case QOR_BASIC_INT:
-    case QOR_BASIC_FLOAT: return 4;
-    case QOR_BASIC_LONG:
-    case QOR_BASIC_DOUBLE: return 8;
-    default: return (uint32_t)sizeof(QORWord);
-    }
-}
-
 static inline QORWord* refElements(QORArrayObject* a) { return (QORWord*)QORarrayElements(a); }
 
 // Marks every card from the slot first to the slot last (inclusive).
@@ -124,7 +109,7 @@ static int arrayCopyUnsafe(QORExecutionEnv* ee, QORObjectHeader* srcObj, int32_t
         }
         return QORarrayCopyObjectsChecked(ee, src, srcPos, dst, dstPos, ed, length);
     }
-    uint32_t size = elementSize(srcType);
+    uint32_t size = QORbasicTypeSizes[srcType];
     memmove((uint8_t*)QORarrayElements(dst) + (size_t)dstPos * size,
             (uint8_t*)QORarrayElements(src) + (size_t)srcPos * size, (size_t)length * size);
     return 1;

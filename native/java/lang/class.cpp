@@ -104,6 +104,10 @@ extern "C" jint JNICALL Java_java_lang_Class_getModifiers(JNIEnv* env, jobject s
                               QOR_CLASS_ACC_ABSTRACT);
 }
 
+extern "C" jclass JNICALL Java_java_lang_Class_getSuperclass(JNIEnv* env, jobject self) {
+    return QORjniGetSuperclass(env, (jclass)self);
+}
+
 extern "C" jclass JNICALL Java_java_lang_Class_getComponentType(JNIEnv* env, jobject self) {
     QORClassBlock* cb = blockOf(env, self);
     if (!QORclassIsArray(cb))

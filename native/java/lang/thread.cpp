@@ -13,6 +13,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/javafields.h"
+#include "runtime/javastart.h"
 #include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
@@ -138,21 +139,7 @@ void QORvmThreadEntry(void* startInfo) {
     // Whatever startup left pending ends with the environment.
     (*env)->ExceptionClear(env);
     ee->startHandOver = 0;
-    // eetop goes back to 0 under the thread-list lock, so that no other thread
-    // reaches this environment once it is freed.
-    QORsysMutexLock(ee, &QORglobals.threadListLock);
-    QORcsBecomeGCUnsafe(ee);
-    if (ee->threadCell->ref != 0)
-        QORthreadNativeSetEETop((QORObjectHeader*)ee->threadCell->ref, nullptr);
-    QORcsBecomeGCSafe(ee);
-    QORsysMutexUnlock(ee, &QORglobals.threadListLock);
-    int nonDaemon = ee->nonDaemon;
-    QORthreadDetachEE(ee);
-    QORthreadDestroyEE(ee);
-    // Counted down last: a thread waiting for this one to end may then tear
-    // the VM down, so nothing here touches VM state afterwards.
-    QORthreadCountDecrement(ee, nonDaemon);
-    free(ee);
+    QORthreadEndEnvironment(ee);
 }
 
 extern "C" void JNICALL Java_java_lang_Thread_start0(JNIEnv* env, jobject self, jint priority) {

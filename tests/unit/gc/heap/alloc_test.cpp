@@ -240,7 +240,7 @@ TEST_F(HeapTest, ConcurrentAllocationsNeverOverlap) {
 
 // ---- Finalizer registration -----------------------------------------------------------
 
-#include "jni.h"
+#include "include/jni.h"
 #include "runtime/globals.h"
 #include "runtime/wellknown.h"
 

@@ -7,6 +7,7 @@
 
 #include "porting/sysstate.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -160,6 +161,37 @@ TEST_F(HeapTest, CardOfAddressesAtTheEdges) {
         EXPECT_EQ(card - hs.cardTable, c.card) << c.what;
         EXPECT_EQ(card, (uint8_t*)(hs.cardTableBiased + (c.addr >> 9))) << c.what;
         EXPECT_EQ(QORgcCardStart(card), c.addr & ~(QORWord)511) << c.what;
+    }
+}
+
+// The object field accessors: primitive fields as ints, references as words,
+// and a reference store marks the card of the field's word, not the object's.
+TEST_F(HeapTest, FieldAccessorsAndTheReferenceStoreCard) {
+    ASSERT_TRUE(create());
+    // Objects whose header lies in one card and whose field words lie in it or
+    // in the next one.
+    struct Case { QORWord offset; unsigned slot; } cases[] = {
+        {512 + 8, 2}, {512 + 8, 5}, {1024 - 2 * W, 2}, {1024 - 2 * W, 3}, {1536 - 4 * W, 6},
+    };
+    for (const Case& c : cases) {
+        QORWord at = old()->heapStart + c.offset;
+        QORObjectHeader* o = (QORObjectHeader*)at;
+        memset(o, 0, (c.slot + 2) * W);
+        QORobjectSetIntField(o, c.slot + 1, -5);
+        EXPECT_EQ(QORobjectIntField(o, c.slot + 1), -5);
+        EXPECT_EQ(*QORobjectFieldWord(o, c.slot + 1), (QORWord)(uint32_t)-5);
+        uint8_t* fieldCard = QORgcCardForAddress(QORobjectFieldWord(o, c.slot));
+        uint8_t* headerCard = QORgcCardForAddress(o);
+        ASSERT_NE(fieldCard, nullptr);
+        *fieldCard = 0;
+        *headerCard = 0;
+        QORobjectSetRefField(o, c.slot, (QORWord)0x1230);
+        EXPECT_EQ(QORobjectRefField(o, c.slot), (QORWord)0x1230);
+        EXPECT_EQ(*fieldCard, 1) << c.offset << " slot " << c.slot;
+        if (headerCard != fieldCard) {
+            EXPECT_EQ(*headerCard, 0) << c.offset << " slot " << c.slot;
+        }
+        *fieldCard = 0;
     }
 }
 

@@ -6,7 +6,7 @@
 #include "fixture.h"
 
 #include "gc/roots.h"
-#include "jni.h"
+#include "include/jni.h"
 #include "runtime/globals.h"
 #include "runtime/intern.h"
 #include "runtime/locks.h"

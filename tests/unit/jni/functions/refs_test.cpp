@@ -49,7 +49,7 @@ TEST_F(JNITest, NamedSlotsHoldTheirFunctions) {
         Slot fn;
     } rows[] = {
         {offsetof(JNINativeInterface_, GetVersion), (Slot)QORjniGetVersion},
-        {offsetof(JNINativeInterface_, GetSuperclass), (Slot)Java_java_lang_Class_getSuperclass},
+        {offsetof(JNINativeInterface_, GetSuperclass), (Slot)QORjniGetSuperclass},
         {offsetof(JNINativeInterface_, Throw), (Slot)QORjniThrow},
         {offsetof(JNINativeInterface_, PopLocalFrame), (Slot)QORjniPopLocalFrame},
         {offsetof(JNINativeInterface_, EnsureLocalCapacity), (Slot)QORjniEnsureLocalCapacity},

@@ -7,7 +7,7 @@
 
 #include "runtime/globals.h"
 
-#include "jni.h"
+#include "include/jni.h"
 
 #include <pthread.h>
 #include <unistd.h>

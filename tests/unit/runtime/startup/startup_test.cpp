@@ -19,7 +19,7 @@
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"
 
-#include "jni.h"
+#include "include/jni.h"
 
 #include <cstring>
 #include <initializer_list>

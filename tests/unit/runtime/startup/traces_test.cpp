@@ -22,7 +22,7 @@
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"
 
-#include "jni.h"
+#include "include/jni.h"
 #include "tests/unit/support/vmglobals.h"
 
 #include <cstring>
