@@ -211,6 +211,6 @@ void QORthreadWakeBlockedOn(int fd);
 
 // ---- Fatal ------------------------------------------------------------------------
 
-// QORpanic (runtime/base.h) ends the process on a fatal error.
+// QORpanic (base/base.h) ends the process on a fatal error.
 // Ends the process with status.
 [[noreturn]] void QORexit(int status);
