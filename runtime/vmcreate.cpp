@@ -2,6 +2,7 @@
 // sequence.
 #include "runtime/vmcreate.h"
 
+#include "base/sink.h"
 #include "classes/preloader.h"
 
 #include "porting/io.h"
@@ -342,7 +343,8 @@ static jint startJavaSide(JavaVM** pvm, void** penv, void* vargs, const QORVMOpt
     }
 
     QORcreatedVMCount++;
-    QORtimeStampRecord(ee, "VM Created", -1);
+    // 0 also means that recording is off: a failure shows as the pending exception.
+    (void)QORtimeStampRecord(ee, "VM Created", -1);
     if (ee->exceptionPending)
         return startupFailed(ee, kTimeStampRecordFailed);
     *pvm = &QORglobals.javaVM;
@@ -366,6 +368,9 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* vargs) 
         QORconsolePrintf(kCannotStart, kAlreadyCreated);
         return JNI_EEXIST;
     }
+
+    // The porting layer's messages go through the VM's console from here on.
+    QORsinkInstall(QORconsoleVPrintf);
 
     QORPathInfo path;
     memset(&path, 0, sizeof path);
@@ -421,4 +426,11 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* vargs) 
         return JNI_ERR;
     }
     return startJavaSide(pvm, penv, vargs, &pass);
+}
+
+// ---- Process teardown ----------------------------------------------------------------
+
+void QORdestroyStaticState(void) {
+    QORdestroyPathValues(QORgetPathValues());
+    QORthreadKeyDelete();
 }

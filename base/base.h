@@ -48,6 +48,10 @@ static_assert(sizeof(QORWord) == 4, "the ARM build is 32-bit");
 // QOR_CHECK is always on, for conditions whose failure would corrupt data;
 // QOR_ASSERT only in debug builds; QOR_SLOW_ASSERT only in slow-check builds.
 
+// Prints "Java VM panic: <text>" to standard error and aborts the process.
+// Failed checks end here too: this is the one exit of every fatal path.
+[[noreturn]] void QORpanic(const char* text);
+
 [[noreturn]] void QORassertFail(const char* file, int line, const char* expr, const char* detail);
 [[noreturn]] void QORassertFailEq(const char* file, int line, const char* expr, long long a, long long b);
 
