@@ -492,7 +492,103 @@ public class Collections {
         return new UnmodifiableMap(m);
     }
 
-    private static class UnmodifiableMap implements Map, Serializable {
+
+    public static SortedMap unmodifiableSortedMap(SortedMap m) {
+        return new UnmodifiableSortedMap(m);
+    }
+
+    static class UnmodifiableSortedMap extends UnmodifiableMap implements SortedMap {
+        private static final long serialVersionUID = -8806743815996713206L;
+
+        private final SortedMap sm;
+
+        UnmodifiableSortedMap(SortedMap m) {
+            super(m);
+            sm = m;
+        }
+
+        public Comparator comparator() {
+            return sm.comparator();
+        }
+
+        public SortedMap subMap(Object fromKey, Object toKey) {
+            return new UnmodifiableSortedMap(sm.subMap(fromKey, toKey));
+        }
+
+        public SortedMap headMap(Object toKey) {
+            return new UnmodifiableSortedMap(sm.headMap(toKey));
+        }
+
+        public SortedMap tailMap(Object fromKey) {
+            return new UnmodifiableSortedMap(sm.tailMap(fromKey));
+        }
+
+        public Object firstKey() {
+            return sm.firstKey();
+        }
+
+        public Object lastKey() {
+            return sm.lastKey();
+        }
+    }
+
+    public static SortedMap synchronizedSortedMap(SortedMap m) {
+        return new SynchronizedSortedMap(m);
+    }
+
+    static class SynchronizedSortedMap extends SynchronizedMap implements SortedMap {
+        private static final long serialVersionUID = -8798146769416483793L;
+
+        private final SortedMap sm;
+
+        SynchronizedSortedMap(SortedMap m) {
+            super(m);
+            sm = m;
+        }
+
+        SynchronizedSortedMap(SortedMap m, Object mutex) {
+            super(m, mutex);
+            sm = m;
+        }
+
+        public Comparator comparator() {
+            synchronized (mutex) {
+                return sm.comparator();
+            }
+        }
+
+        public SortedMap subMap(Object fromKey, Object toKey) {
+            synchronized (mutex) {
+                return new SynchronizedSortedMap(sm.subMap(fromKey, toKey), mutex);
+            }
+        }
+
+        public SortedMap headMap(Object toKey) {
+            synchronized (mutex) {
+                return new SynchronizedSortedMap(sm.headMap(toKey), mutex);
+            }
+        }
+
+        public SortedMap tailMap(Object fromKey) {
+            synchronized (mutex) {
+                return new SynchronizedSortedMap(sm.tailMap(fromKey), mutex);
+            }
+        }
+
+        public Object firstKey() {
+            synchronized (mutex) {
+                return sm.firstKey();
+            }
+        }
+
+        public Object lastKey() {
+            synchronized (mutex) {
+                return sm.lastKey();
+            }
+        }
+    }
+
+    static class UnmodifiableMap implements Map, Serializable {
         private static final long serialVersionUID = -1034234728574286014L;
 
         private final Map m;
@@ -926,7 +1022,7 @@ public class Collections {
         return new SynchronizedMap(m);
     }
 
-    private static class SynchronizedMap implements Map, Serializable {
+    static class SynchronizedMap implements Map, Serializable {
         private static final long serialVersionUID = 1978198479659022715L;
 
         private final Map m;
@@ -938,6 +1034,11 @@ public class Collections {
             }
             this.m = m;
             mutex = this;
+        }
+
+        SynchronizedMap(Map m, Object mutex) {
+            this.m = m;
+            this.mutex = mutex;
         }
 
         public int size() {
