@@ -476,7 +476,15 @@ def expect_one(a):
         print("FAIL %s: its expected output is qor's own (%s): edit it by hand" % (a.file, d["reason"]))
         return 1, OWN
     with tempfile.TemporaryDirectory() as tmp:
-        ecj(a.file, d["source"], tmp)
+        try:
+            ecj(a.file, d["source"], tmp)
+        except SystemExit:
+            # a test of an API that OpenJDK does not have cannot compile there
+            if d["own"] == "all" and not a.write:
+                print("OWN %s [OpenJDK]: not compared (%s); it does not compile against OpenJDK"
+                      % (a.file, d["reason"]))
+                return 0, OWN
+            raise
         cls = os.path.splitext(os.path.basename(a.file))[0]
         opts = [o for o in d["options"] if o.startswith("-D")]
         env = dict(os.environ)
