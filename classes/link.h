@@ -13,7 +13,7 @@
 #pragma once
 
 #include "classes/classblock.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORObjectCell;
@@ -46,7 +46,7 @@ enum : int {
 int QORclassLoaderNeedsVerification(QORExecutionEnv* ee, QORObjectCell* loader, int forLinking);
 
 // "none" 0, "remote" 1, "all" 2, any other text (or NULL) 3.
-int QORclassVerificationLevelParse(const char* text);
+[[nodiscard]] int QORclassVerificationLevelParse(const char* text);
 
 // The type-inference verifier's entry: 1 when cb is (now) VERIFIED; 0 with
 // VerifyError or ClassFormatError "(class: ..., method: ...)detail" pending,

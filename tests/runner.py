@@ -26,7 +26,7 @@ passes fails it, so that its line is removed.
 
 A Java test starts with directive comments:
     //: source 1.5            ecj source/target level (default 1.4, -inlineJSR)
-    //: args a b               program arguments
+    //: args a b               program arguments (@DATA@ stands for tests/data)
     //: options -Dx=y          VM options for every variant
     //: variants default       variants it runs in (default: every variant of the tree)
     //: skip VARIANT reason    not run in that variant, for the reason given
@@ -240,7 +240,7 @@ def parse_java(path):
             if key == "source":
                 d["source"] = value
             elif key == "args":
-                d["args"] = shlex.split(value)
+                d["args"] = shlex.split(value.replace("@DATA@", DATA))
             elif key == "options":
                 d["options"] = shlex.split(value)
             elif key == "variants":

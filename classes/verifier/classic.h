@@ -13,7 +13,7 @@
 // class's loader only when a hierarchy question needs them.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;

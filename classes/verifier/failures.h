@@ -9,7 +9,7 @@
 // unloaded (QORsplitVerifyFreeStackMaps forgets it).
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;

@@ -83,17 +83,9 @@ protected:
         // thrower of the exception module.
         makeClass(&throwableClass, "java/lang/Throwable", &objectClass, 4);
         QORclassSetWellKnownClass(QOR_WKC_THROWABLE, &throwableClass.cb);
-        static const char* const syms[] = {
-#define QOR_EXC_SYM_(name, sym) #sym,
-            QOR_THROWER_LIST(QOR_EXC_SYM_)
-#undef QOR_EXC_SYM_
-        };
+        std::vector<std::string> throwers = vmThrowerClassNames();
         for (unsigned k = 0; k < QOR_EXC_COUNT; k++) {
-            std::string name = syms[k];
-            for (char& ch : name)
-                if (ch == '_')
-                    ch = '/';
-            makeClass(&exceptionClasses[k], name.c_str(), &throwableClass, 4);
+            makeClass(&exceptionClasses[k], throwers[k].c_str(), &throwableClass, 4);
             QORexceptionSetClass(k, &exceptionClasses[k].cb);
         }
     }
@@ -145,7 +137,7 @@ protected:
         tc->cb.stateFlags = QOR_CLASS_STATE_LINKED | QOR_CLASS_STATE_FIELDS_PREPARED | QOR_CLASS_STATE_SUPERS_LINKED;
         tc->cb.initWord = QOR_INIT_INITIALIZED;
         tc->cb.statics = tc->statics;
-        tc->classObject.words[QOR_CLASS_OBJECT_BLOCK_SLOT] = (QORWord)&tc->cb;
+        tc->classObject.words[QOR_FIELD_java_lang_Class_classBlock] = (QORWord)&tc->cb;
         tc->classCell.ref = (QORWord)&tc->classObject;
         tc->cb.classObjectCell = &tc->classCell;
     }
@@ -197,7 +189,7 @@ protected:
         tc->arrayInfo.innermostClass = element != nullptr ? &element->cb : nullptr;
         tc->arrayInfo.elementClass = element != nullptr ? &element->cb : nullptr;
         tc->cb.constantPool = (QORConstantPool*)&tc->arrayInfo;
-        tc->classObject.words[QOR_CLASS_OBJECT_BLOCK_SLOT] = (QORWord)&tc->cb;
+        tc->classObject.words[QOR_FIELD_java_lang_Class_classBlock] = (QORWord)&tc->cb;
         tc->classCell.ref = (QORWord)&tc->classObject;
         tc->cb.classObjectCell = &tc->classCell;
     }
