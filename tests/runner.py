@@ -403,7 +403,7 @@ def run_java(a):
     if a.variant in d["skip"]:
         print("SKIP %s: not run in variant %s: %s" % (a.file, a.variant, d["skip"][a.variant]))
         return SKIP
-    if a.classpath and has_test_natives(os.path.splitext(os.path.basename(a.file))[0]):
+    if getattr(a, "classpath", None) and has_test_natives(os.path.splitext(os.path.basename(a.file))[0]):
         print("SKIP %s: not run from the class path: its natives are bound only in the test image" % a.file)
         return SKIP
     exp = expected_path(a.file)
@@ -422,7 +422,7 @@ def run_java(a):
     with tempfile.TemporaryDirectory() as tmp:
         if a.image:
             cp = []
-        elif a.classpath:
+        elif getattr(a, "classpath", None):
             cp = ["-cp", a.classpath]
         else:
             if not a.bootclasspath:

@@ -8,8 +8,7 @@
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "classes/opcodes.h"
-#include "interpreter/interp.h"
-#include "interpreter/javamath.h"
+#include "classes/verifier/insnlength.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 #include "runtime/globals.h"
@@ -1906,10 +1905,7 @@ static void QORclassicVerifyMethod(Ctx* c, QORClassBlock* cb, QORMethodBlock* mb
     c->codeMap = (int*)QORclassicVerifyArenaAlloc(c, (size_t)(n > 0 ? n : 1) * sizeof(int));
     int count = 0;
     for (unsigned pc = 0; pc < n;) {
-        int op = c->code[pc];
-        int length = QORopcodeLengths[op];
-        if (length == 0)
-            length = QORopcodeVariableLengthBounded(c->code + pc, c->code + n);
+        int length = QORverifyInsnLength(c->code, n, pc);
         if (length < 1)
             QORclassicVerifyError(c, "Illegal instruction found at offset %d", (int)pc);
         if (pc + (unsigned)length > n)

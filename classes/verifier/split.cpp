@@ -7,9 +7,8 @@
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "classes/opcodes.h"
+#include "classes/verifier/insnlength.h"
 #include "classes/verifier/failures.h"
-#include "interpreter/interp.h"
-#include "interpreter/javamath.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 #include "runtime/gcsafe.h"
@@ -770,9 +769,7 @@ static void QORsplitVerifyCode(St* s, QORMethodBlock* mb) {
             }
         }
         int op = code[pc];
-        int len = QORopcodeLengths[op];
-        if (len == 0)
-            len = QORopcodeVariableLengthBounded(code + pc, code + length);
+        int len = QORverifyInsnLength(code, length, pc);
         if (len <= 0 || pc + (uint32_t)len > length)
             QORsplitVerifyError(s, E_OPCODE);
         uint32_t next = pc + (uint32_t)len;
