@@ -9,6 +9,7 @@
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
 #include "classes/mtable.h"
+#include "classes/bcflow.h"
 #include "classes/verifier/stackmaps.h"
 #include "gc/stackmaps.h"
 #include "jit/jit.h"
