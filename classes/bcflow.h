@@ -13,7 +13,7 @@
 #pragma once
 
 #include "gc/stackmaps.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;

@@ -11,7 +11,7 @@
 // first hit and kept in global root cells.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "include/jni.h"
 
 #include <cstdint>

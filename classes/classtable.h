@@ -9,7 +9,7 @@
 #pragma once
 
 #include "classes/classblock.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 
@@ -122,3 +122,11 @@ uint32_t QORclassTableLiveCount(void);
 // the last to the first, then its Class-object and protection-domain cells
 // when they hold an object.
 void QORclassScanRoots(QORExecutionEnv* ee, QORClassBlock* cb, QORClassRootCallback fn, void* data);
+
+// ---- Defining loaders ------------------------------------------------------------
+
+// Hands cb to its defining Java loader's class collection (ClassLoader.addClass)
+// so that the loader keeps it reachable. An exception from it leaves the class
+// in error: erroneous, its superclasses no longer counted as linked. Called
+// GC-safe. 1, or 0 with the exception pending.
+[[nodiscard]] int QORclassTellLoader(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* loader);

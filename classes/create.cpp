@@ -19,6 +19,7 @@
 #include "runtime/wellknown.h"
 #include "runtime/intern.h"
 #include "runtime/locks.h"
+#include "runtime/javafields.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 #include "runtime/utils.h"
@@ -27,21 +28,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#endif
-
-// Words of objects that creation writes or reads.
-static constexpr unsigned CLASS_LOADER_SLOT = 3;  // java.lang.Class.loader
-static constexpr unsigned STRING_VALUE_SLOT = 2;  // java.lang.String.value
-static constexpr unsigned STRING_OFFSET_SLOT = 3; // java.lang.String.offset
-static constexpr unsigned STRING_COUNT_SLOT = 4;  // java.lang.String.count
-#ifdef QOR_CLASS_LOADER_SLOT
-static_assert(CLASS_LOADER_SLOT == QOR_CLASS_LOADER_SLOT, "Class.loader slot");
-static_assert(STRING_VALUE_SLOT == QOR_STRING_VALUE_SLOT, "String.value slot");
-static_assert(STRING_OFFSET_SLOT == QOR_STRING_OFFSET_SLOT, "String.offset slot");
-static_assert(STRING_COUNT_SLOT == QOR_STRING_COUNT_SLOT, "String.count slot");
-#endif
 
 namespace {
 
@@ -766,9 +752,7 @@ QORObjectCell* QORclassCreateClassObject(QORExecutionEnv* ee, QORClassBlock* cb,
     QORObjectHeader* obj = QORgcNewClassInstance(ee, cb);
     if (obj != nullptr) {
         cell->ref = (QORWord)obj;
-        QORWord* slot = (QORWord*)obj + CLASS_LOADER_SLOT;
-        QORgcWriteBarrier(slot);
-        *slot = loader != nullptr ? loader->ref : 0;
+        QORobjectSetRefField(obj, QOR_FIELD_java_lang_Class_loader, loader != nullptr ? loader->ref : 0);
     }
     QORcsBecomeGCSafe(ee);
     if (obj == nullptr) {
@@ -808,12 +792,11 @@ int QORclassRegisterNew(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* c
 // A malloc'd modified-UTF-8 copy of the String object's characters, or NULL.
 // Caller GC-unsafe.
 static char* stringToUTF8(QORObjectHeader* str) {
-    QORWord* words = (QORWord*)str;
-    QORArrayObject* value = (QORArrayObject*)words[STRING_VALUE_SLOT];
+    QORArrayObject* value = (QORArrayObject*)QORobjectRefField(str, QOR_FIELD_java_lang_String_value);
     if (value == nullptr)
         return nullptr;
-    int32_t offset = (int32_t)words[STRING_OFFSET_SLOT];
-    int32_t count = (int32_t)words[STRING_COUNT_SLOT];
+    int32_t offset = QORobjectIntField(str, QOR_FIELD_java_lang_String_offset);
+    int32_t count = QORobjectIntField(str, QOR_FIELD_java_lang_String_count);
     const uint16_t* chars = (const uint16_t*)(value + 1) + offset;
     char* out = (char*)malloc((size_t)count * 3 + 1);
     if (out == nullptr)
@@ -861,7 +844,7 @@ static void abandon(Creation* c, const char* displayName) {
         QORcsBecomeGCUnsafe(ee);
         QORObjectHeader* exc = QORexceptionPendingObject(ee);
         QORObjectHeader* message =
-            exc != nullptr ? (QORObjectHeader*)((QORWord*)exc)[QOR_EXCEPTION_DETAIL_MESSAGE_SLOT] : nullptr;
+            exc != nullptr ? (QORObjectHeader*)QORobjectRefField(exc, QOR_FIELD_java_lang_Throwable_detailMessage) : nullptr;
         if (message != nullptr)
             text = stringToUTF8(message);
         QORcsBecomeGCSafe(ee);
@@ -1012,23 +995,6 @@ static bool definitionInProgress(QORExecutionEnv* ee, const char* name, QORObjec
     return p.found;
 }
 
-// Hands a new class to its Java loader's class collection; an exception
-// from it leaves the class in error. 1 or 0.
-static int tellLoader(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* loader) {
-    JNIEnv* env = &ee->jniEnv;
-    if (QORjniPushLocalFrame(env, 1) < 0)
-        return 0;
-    QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_classLoaderAddClass);
-    QORjniCallVoidMethod(env, (jobject)loader, (jmethodID)m, (jobject)cb->classObjectCell);
-    (void)QORjniPopLocalFrame(env, nullptr);
-    if (!QORexceptionIsPending(ee))
-        return 1;
-    QORcsBecomeGCUnsafe(ee);
-    cb->initWord |= QOR_INIT_ERRONEOUS;
-    QORcsBecomeGCSafe(ee);
-    return 0;
-}
-
 QORObjectCell* QORclassDefineClass(QORExecutionEnv* ee, const char* name, QORObjectCell* loader, const uint8_t* bytes,
                                    size_t length, QORObjectCell* domain) {
     JNIEnv* env = &ee->jniEnv;
@@ -1064,7 +1030,7 @@ QORObjectCell* QORclassDefineClass(QORExecutionEnv* ee, const char* name, QORObj
     QORglobalRootFree(ee, classCell);
     // The loader keeps its classes reachable (ClassLoader.addClass), so that
     // they live as long as it does.
-    if (loader != nullptr && !tellLoader(ee, cb, loader)) {
+    if (loader != nullptr && !QORclassTellLoader(ee, cb, loader)) {
         QORjniDeleteLocalRef(env, (jobject)local);
         return nullptr;
     }

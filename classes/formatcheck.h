@@ -8,8 +8,8 @@
 // check files at once. Heap blocks of a check never outlive the call.
 #pragma once
 
+#include "base/base.h"
 #include "classes/classfile-format.h"
-#include "runtime/base.h"
 
 #include <csetjmp>
 #include <cstdint>

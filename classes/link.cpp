@@ -16,6 +16,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
+#include "runtime/javafields.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
@@ -24,18 +25,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#endif
-
-// Words of a ClassLoader object that linking reads.
-static constexpr unsigned LOADER_PARENT_SLOT = 3;
-static constexpr unsigned LOADER_NO_VERIFICATION_SLOT = 4;
-#ifdef QOR_CLASSLOADER_NOVERIFICATION_SLOT
-static_assert(LOADER_NO_VERIFICATION_SLOT == QOR_CLASSLOADER_NOVERIFICATION_SLOT, "ClassLoader.noVerification");
-static_assert(LOADER_PARENT_SLOT == QOR_CLASSLOADER_PARENT_SLOT, "ClassLoader.parent");
-#endif
 
 // ---- Helpers ---------------------------------------------------------------------------
 
@@ -70,7 +59,7 @@ static bool isSystemOrAncestor(QORObjectCell* loader) {
     if (system == nullptr || loader == nullptr)
         return false;
     QORWord target = loader->ref;
-    for (QORWord l = system->ref; l != 0; l = ((QORWord*)l)[LOADER_PARENT_SLOT])
+    for (QORWord l = system->ref; l != 0; l = QORobjectRefField((QORObjectHeader*)l, QOR_FIELD_java_lang_ClassLoader_parent))
         if (l == target)
             return true;
     return false;
@@ -85,7 +74,8 @@ int QORclassLoaderNeedsVerification(QORExecutionEnv* ee, QORObjectCell* loader, 
             return 0;
         bool wasSafe = QORcsEnterUnsafe(ee);
         QORWord object = loader->ref;
-        bool noVerification = object != 0 && (uint32_t)((QORWord*)object)[LOADER_NO_VERIFICATION_SLOT] != 0;
+        bool noVerification =
+            object != 0 && QORobjectIntField((QORObjectHeader*)object, QOR_FIELD_java_lang_ClassLoader_noVerification) != 0;
         bool trusted = !forLinking && isSystemOrAncestor(loader);
         QORcsLeaveUnsafe(ee, wasSafe);
         if (object == 0 || noVerification)

@@ -8,7 +8,7 @@
 // single-threaded start-up.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "include/jni.h"
 
 // ---- Records ------------------------------------------------------------------

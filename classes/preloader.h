@@ -11,7 +11,7 @@
 
 #include "classes/classblock.h"
 #include "classes/imagesyms.h"
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 

@@ -10,7 +10,7 @@
 // constant message texts in the archive record (or the open's message out).
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <cstddef>
 #include <cstdint>

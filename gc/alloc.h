@@ -9,7 +9,7 @@
 // the caller throws OutOfMemoryError.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;

@@ -11,7 +11,7 @@
 // reference and may replace it.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "gc/heap.h"
 
 struct QORExecutionEnv;

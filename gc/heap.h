@@ -6,7 +6,7 @@
 // the write barrier and the scan of dirty cards.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <csetjmp>
 

@@ -11,7 +11,7 @@
 // guarded by its lock; local-root stacks belong to their thread.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/frames.h"
 
 struct QORExecutionEnv;

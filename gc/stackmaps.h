@@ -13,7 +13,7 @@
 // freeing during a collection), or by a thread that owns it in tests.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/frames.h"
 #include "gc/heap.h"
 

@@ -12,7 +12,8 @@
 // stopped world.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
+#include "runtime/javafields.h"
 #include "gc/collect.h"
 
 struct QORExecutionEnv;
@@ -33,13 +34,6 @@ enum QORWeakrefsKind : uint32_t {
 // state's QORglobals.referenceLists).
 struct QORWeakrefsState {
     QORClassBlock* kindClasses[QOR_WEAKREFS_KIND_COUNT]; // soft, weak, final, phantom
-};
-
-// ---- Constants -------------------------------------------------------------------
-
-enum : unsigned {
-    QOR_WEAKREFS_REFERENT_WORD = 2, // first field
-    QOR_WEAKREFS_NEXT_WORD = 3,     // second field
 };
 
 // ---- Functions -------------------------------------------------------------------

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "jit/jit.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;

@@ -7,7 +7,7 @@
 // "<name> is not available"; it never pretends the data exists.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;

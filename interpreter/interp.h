@@ -13,8 +13,8 @@
 // returns.
 #pragma once
 
+#include "base/base.h"
 #include "classes/opcodes.h"
-#include "runtime/base.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;

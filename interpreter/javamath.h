@@ -14,7 +14,7 @@
 // Every helper but the array builder is pure.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <cstdint>
 

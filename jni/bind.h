@@ -9,7 +9,7 @@
 // binding one method store the same values.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "include/jni.h"
 
 struct QORExecutionEnv;

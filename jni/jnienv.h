@@ -14,7 +14,7 @@
 // are made and deleted only by that thread.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "include/jni.h"
 #include "runtime/ee.h"
 #include "runtime/frames.h"

@@ -1,7 +1,7 @@
 // launcher.cpp: command-line rewriting and the run of the main class.
 #include "launcher/launcher.h"
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/console.h"
 
 #include <csetjmp>

@@ -11,7 +11,7 @@
 // plain call. File positions and lengths are limited to 0..0x7FFFFFFF.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <poll.h>
 #include <sys/socket.h>

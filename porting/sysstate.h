@@ -1,6 +1,6 @@
 // sysstate.h: prefixes QORprops, QORmem, QORdynlink, and the start-up names
-// QORinitStaticState, QORdestroyStaticState, QORgetPathValues,
-// QORtargetInitGlobalState. The process-wide part of the porting layer.
+// QORinitStaticState, QORgetPathValues, QORtargetInitGlobalState. The
+// process-wide part of the porting layer.
 //
 // QORinitStaticState runs once per process before the first VM: thread-local
 // key, primordial stack bounds, signal handlers, blocked-I/O lock and the
@@ -12,7 +12,7 @@
 // loaded: the dynamic-linking hooks always fail.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -94,9 +94,6 @@ extern const QORLocaleTables QORlocaleTables;
 // fields (from /proc/self/exe). Returns 1, or 0 after printing the reason for
 // a wrong install layout.
 [[nodiscard]] int QORinitStaticState(QORPathInfo* info);
-// At the last full shutdown: frees the static path values
-// (QORdestroyPathValues) and deletes the thread-local key.
-void QORdestroyStaticState(void);
 // The static path values record (filled by the runtime's path-value setup).
 QORPathValues* QORgetPathValues(void);
 // Fills info's java home, lib and boot library directories from the path of

@@ -3,6 +3,7 @@
 // exits.
 #include "porting/threads.h"
 
+#include "base/sink.h"
 
 #include <errno.h>
 #include <linux/futex.h>

@@ -16,7 +16,7 @@
 // the record's privateMutex; the blocked-I/O list only under its lock.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <pthread.h>
 #include <cstddef>

@@ -14,7 +14,8 @@
 #pragma once
 
 #include "include/jni.h"
-#include "runtime/base.h"
+#include "base/base.h"
+#include "runtime/javafields.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;
@@ -26,28 +27,6 @@ struct QORFrame;
 struct QORSigIterator;
 
 // ---- Constants ----------------------------------------------------------------------
-
-// Instance slots (2 = the first slot after the header) of the reflection
-// objects, in declaration order behind AccessibleObject.override.
-enum : unsigned {
-    QOR_REFLECT_OVERRIDE = 2,
-    QOR_REFLECT_CLAZZ = 3,
-    QOR_REFLECT_SLOT = 4,
-    // java.lang.reflect.Method
-    QOR_REFLECT_METHOD_NAME = 5,
-    QOR_REFLECT_METHOD_RETURN_TYPE = 6,
-    QOR_REFLECT_METHOD_PARAMETER_TYPES = 7,
-    QOR_REFLECT_METHOD_EXCEPTION_TYPES = 8,
-    QOR_REFLECT_METHOD_MODIFIERS = 9,
-    // java.lang.reflect.Constructor
-    QOR_REFLECT_CTOR_PARAMETER_TYPES = 5,
-    QOR_REFLECT_CTOR_EXCEPTION_TYPES = 6,
-    QOR_REFLECT_CTOR_MODIFIERS = 7,
-    // java.lang.reflect.Field
-    QOR_REFLECT_FIELD_NAME = 5,
-    QOR_REFLECT_FIELD_TYPE = 6,
-    QOR_REFLECT_FIELD_MODIFIERS = 7,
-};
 
 // The search kinds of the Class member lookups.
 enum : int32_t {

@@ -1,6 +1,7 @@
 // ee.cpp: execution environments, the thread list, thread counts and
 // interrupt masking.
 #include "runtime/ee.h"
+#include "runtime/javafields.h"
 
 #include "jni/jnienv.h"
 #include "runtime/globals.h"
@@ -184,6 +185,18 @@ void QORthreadStartHook(QORExecutionEnv* ee) { (void)ee; }
 void QORthreadPostExit(QORExecutionEnv* ee) {
     if (ee->exitPosted == 0)
         ee->exitPosted = 1;
+}
+
+// ---- A Thread object's environment ---------------------------------------------------
+
+QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread) {
+    const QORWord* slots = (const QORWord*)thread;
+    return (QORExecutionEnv*)(QORWord)(uint64_t)QORslotGetLong(&slots[QOR_FIELD_java_lang_Thread_eetop]);
+}
+
+void QORthreadNativeSetEETop(QORObjectHeader* thread, QORExecutionEnv* ee) {
+    QORWord* slots = (QORWord*)thread;
+    QORslotSetLong(&slots[QOR_FIELD_java_lang_Thread_eetop], (int64_t)(QORWord)ee);
 }
 
 // ---- Exceptions without allocation ---------------------------------------------------------------------

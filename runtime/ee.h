@@ -15,13 +15,14 @@
 // others are calloc'ed by their creator and freed by whoever destroys them.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/stacks.h"
 #include "runtime/sync.h"
 #include "porting/threads.h"
 #include "include/jni.h"
 
 struct QORObjectCell;
+struct QORObjectHeader;
 struct QORMethodBlock;
 
 // ---- Records ------------------------------------------------------------------
@@ -192,6 +193,13 @@ void QORthreadUnmaskInterrupts(QORExecutionEnv* ee);
 void QORthreadStartHook(QORExecutionEnv* ee);
 // exitPosted := 1 (once).
 void QORthreadPostExit(QORExecutionEnv* ee);
+
+// ---- A Thread object's environment ---------------------------------------------------
+
+// The environment a Thread object's eetop names, or NULL. Caller is GC-unsafe.
+QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread);
+// Stores ee (NULL: 0) into the Thread object's eetop. Caller is GC-unsafe.
+void QORthreadNativeSetEETop(QORObjectHeader* thread, QORExecutionEnv* ee);
 
 // ---- Exceptions without allocation ------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 // limit 1) never receives strings and holds no heap objects.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;

@@ -12,7 +12,6 @@
 #include "gc/roots.h"
 #include "jit/jit.h"
 #include "jni/jnienv.h"
-#include "native/java/lang/thread.h"
 #include "porting/io.h"
 #include "porting/sysstate.h"
 #include "porting/threads.h"

@@ -5,7 +5,7 @@
 // exit procedures, VM exit, the safe exit and abort.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include "include/jni.h"
 

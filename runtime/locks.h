@@ -15,7 +15,7 @@
 // lock is the caller's business.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "porting/threads.h"
 
 struct QORExecutionEnv;

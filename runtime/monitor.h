@@ -24,7 +24,7 @@
 // their callers raise their own errors.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/object.h"
 #include "runtime/sync.h"
 

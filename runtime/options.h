@@ -11,7 +11,7 @@
 // -Xopt parsers store the stack sizes in the global record.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 // ---- Constants ----------------------------------------------------------------
 

@@ -11,7 +11,7 @@
 // stack, which their modules' locks guard.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/frames.h"
 
 struct QORExecutionEnv;

@@ -10,7 +10,7 @@
 // recorded whether recording is on or not.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 

@@ -17,7 +17,7 @@
 // entries stay alive. Callers are GC-safe whenever a function takes the lock.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/typeidhash.h"
 
 struct QORExecutionEnv;

@@ -11,7 +11,8 @@
 // the image builder shares them.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
+#include "runtime/javafields.h"
 #include "runtime/typeidhash.h"
 #include "porting/sysstate.h"
 #include "include/jni.h"
@@ -28,10 +29,6 @@ enum : uint32_t {
     QOR_RANDOM_MULTIPLIER = 16807,
     QOR_RANDOM_ZERO_TIME_SEED = 32461,  // seed when the clock reads 0
 };
-
-// Slot of a java.lang.Class instance holding its class block (after the
-// two header words); the loader is the slot after it.
-enum : unsigned { QOR_CLASS_OBJECT_BLOCK_SLOT = 2 };
 
 // ---- Random generator ---------------------------------------------------------------
 
@@ -60,8 +57,8 @@ QORClassBlock* QORclassBlockOfJClass(QORExecutionEnv* ee, QORObjectCell* classCe
 int QORclassIsSamePackage(QORExecutionEnv* ee, const QORClassBlock* a, const QORClassBlock* b);
 
 // ---- Strings and wrapper objects ----------------------------------------------------
-// Defined in utilsobjects.cpp (they use the image's class blocks). Callers are
-// GC-safe unless the name says GC-unsafe.
+// They use the image's class blocks. Callers are GC-safe unless the name says
+// GC-unsafe.
 
 // A new String of the characters in *result; the cell holds null when memory
 // is short (OutOfMemoryError to be pending). Uses the thread's first scratch

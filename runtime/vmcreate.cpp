@@ -2,6 +2,7 @@
 // sequence.
 #include "runtime/vmcreate.h"
 
+#include "base/sink.h"
 #include "classes/preloader.h"
 
 #include "porting/io.h"
@@ -368,6 +369,9 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* vargs) 
         return JNI_EEXIST;
     }
 
+    // The porting layer's messages go through the VM's console from here on.
+    QORsinkInstall(QORconsoleVPrintf);
+
     QORPathInfo path;
     memset(&path, 0, sizeof path);
     if (!QORinitStaticState(&path)) {
@@ -422,4 +426,11 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* vargs) 
         return JNI_ERR;
     }
     return startJavaSide(pvm, penv, vargs, &pass);
+}
+
+// ---- Process teardown ----------------------------------------------------------------
+
+void QORdestroyStaticState(void) {
+    QORdestroyPathValues(QORgetPathValues());
+    QORthreadKeyDelete();
 }

@@ -9,7 +9,7 @@
 // QORconsolePrintf.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/assertion.h"
 
 #include "include/jni.h"
@@ -89,3 +89,7 @@ void QORvmOptionsInit(QORVMOptions* options);
 // case.
 [[nodiscard]] jint QORvmProcessOptions(JavaVMInitArgs* args, QORVMOptions* options,
                                        QORPathInfo* path, QORVMOptionPassResult* result);
+
+// At the last full shutdown: frees the static path values
+// (QORdestroyPathValues) and deletes the thread-local key.
+void QORdestroyStaticState(void);

@@ -11,7 +11,7 @@
 // its nodes and every record entered.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "include/jni.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORPlatformProperties;
 struct QORPathValues;

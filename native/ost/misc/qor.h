@@ -6,7 +6,7 @@
 // argument slots, -4 an exception is pending.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;

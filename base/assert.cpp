@@ -1,22 +1,21 @@
-// Failure reports of the assertion tiers declared in base.h, and the panic
-// exit they share.
-#include "runtime/base.h"
+// Failure reports of the assertion tiers declared in base/base.h, and the
+// panic exit they share.
+#include "base/base.h"
+#include "base/sink.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
-// Writes "Java VM panic: " and the formatted text as one report (other
-// threads' standard-error output cannot come between) and aborts.
+// Writes "Java VM panic: " and the formatted text as one message through the
+// console sink (so other threads' output cannot come between) and aborts.
 [[noreturn]] static void panicf(const char* fmt, ...) {
+    char text[1024];
     va_list ap;
     va_start(ap, fmt);
-    flockfile(stderr);
-    fputs("Java VM panic: ", stderr);
-    vfprintf(stderr, fmt, ap);
-    fflush(stderr);
-    funlockfile(stderr);
+    vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
+    QORsinkPrintf("Java VM panic: %s", text);
     abort();
 }
 

@@ -1,10 +1,6 @@
-// vmlocks.cpp: the raw monitors and the error text of the natives' VM
-// interface (see vm.h). Kept apart from vm.cpp because the zip archive
-// reader uses them and must not pull the rest of the interface into every
-// executable that reads archives.
-#include "native/vm.h"
+// rawmonitor.cpp: raw monitors (see rawmonitor.h).
+#include "runtime/rawmonitor.h"
 
-#include "porting/io.h"
 #include "runtime/ee.h"
 
 #include <cstdlib>
@@ -22,7 +18,7 @@ static QORExecutionEnv* rawMonitorSelf(void) {
     return ee != nullptr ? ee : (QORExecutionEnv*)(void*)&threadIdentity;
 }
 
-QORRawMonitor* QORvmRawMonitorCreate(void) {
+QORRawMonitor* QORrawMonitorCreate(void) {
     QORRawMonitor* monitor = (QORRawMonitor*)calloc(1, sizeof(QORRawMonitor));
     if (monitor == nullptr)
         return nullptr;
@@ -33,24 +29,16 @@ QORRawMonitor* QORvmRawMonitorCreate(void) {
     return monitor;
 }
 
-int QORvmRawMonitorEnter(QORRawMonitor* monitor) {
+int QORrawMonitorEnter(QORRawMonitor* monitor) {
     QORreentrantMutexLock(rawMonitorSelf(), monitor);
     return 0;
 }
 
-void QORvmRawMonitorExit(QORRawMonitor* monitor) { QORreentrantMutexUnlock(rawMonitorSelf(), monitor); }
+void QORrawMonitorExit(QORRawMonitor* monitor) { QORreentrantMutexUnlock(rawMonitorSelf(), monitor); }
 
-void QORvmRawMonitorDestroy(QORRawMonitor* monitor) {
+void QORrawMonitorDestroy(QORRawMonitor* monitor) {
     if (monitor == nullptr)
         return;
     QORreentrantMutexDestroy(monitor);
     free(monitor);
-}
-
-// ---- Errors ----------------------------------------------------------------------
-
-jint QORvmGetLastErrorString(char* buffer, int size) {
-    if (buffer == nullptr || size <= 0)
-        return 0;
-    return QORioGetLastErrorString(buffer, (size_t)size);
 }

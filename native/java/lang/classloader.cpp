@@ -1,4 +1,4 @@
-// lang2.cpp: the class lookup native forName0 of java.lang.Class (a class
+// classloader.cpp: the class lookup native forName0 of java.lang.Class (a class
 // by its '.'-separated name for a loader); the loader's global root; and the
 // natives of ClassLoader$NativeLibrary, which load, search and unload native
 // libraries through the VM interface with the JNI_OnLoad / JNI_OnUnload
@@ -20,6 +20,7 @@
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
+#include "runtime/javafields.h"
 #include "runtime/object.h"
 
 #include <stdio.h>
@@ -34,20 +35,9 @@ static jfieldID libraryIsXrun;   // NativeLibrary.isXrunLibrary "Z"
 typedef jint(JNICALL* OnLoadFunction)(JavaVM* vm, void* reserved);
 typedef void(JNICALL* OnUnloadFunction)(JavaVM* vm, void* reserved);
 
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#endif
-
-// ClassLoader.loaderGlobalRoot: the address of the loader's global root cell.
-static constexpr unsigned QOR_LOADER_GLOBAL_ROOT_SLOT = 2;
-#ifdef QOR_SLOT_java_lang_ClassLoader_loaderGlobalRoot
-static_assert(QOR_LOADER_GLOBAL_ROOT_SLOT == QOR_SLOT_java_lang_ClassLoader_loaderGlobalRoot,
-              "ClassLoader.loaderGlobalRoot slot");
-#endif
-
 enum : int {
-    QOR_LANG2_NAME_BUFFER = 128,
-    QOR_LANG2_MAX_ARRAY_DEPTH = 255,
+    QOR_CLASSLOADER_NAME_BUFFER = 128,
+    QOR_CLASSLOADER_MAX_ARRAY_DEPTH = 255,
 };
 
 static void throwByName(JNIEnv* env, const char* className, const char* message) {
@@ -86,7 +76,7 @@ static bool legalClassName(const char* name) {
         depth++;
     }
     if (depth == 0) return legalPlainName(name, name + strlen(name));
-    if (depth > QOR_LANG2_MAX_ARRAY_DEPTH) return false;
+    if (depth > QOR_CLASSLOADER_MAX_ARRAY_DEPTH) return false;
     if (p[0] != '\0' && p[1] == '\0' && strchr("ZBCSIJFD", p[0]) != nullptr) return true;
     const size_t length = strlen(p);
     return length >= 3 && p[0] == 'L' && p[length - 1] == ';' && legalPlainName(p + 1, p + length - 1);
@@ -102,9 +92,9 @@ JNIEXPORT jclass JNICALL Java_java_lang_Class_forName0(JNIEnv* env, jclass, jstr
     }
     const jsize utfLength = (*env)->GetStringUTFLength(env, name);
     const jsize length = (*env)->GetStringLength(env, name);
-    char local[QOR_LANG2_NAME_BUFFER];
+    char local[QOR_CLASSLOADER_NAME_BUFFER];
     char* buffer = local;
-    if (utfLength >= QOR_LANG2_NAME_BUFFER) {
+    if (utfLength >= QOR_CLASSLOADER_NAME_BUFFER) {
         buffer = (char*)malloc((size_t)utfLength + 1);
         if (buffer == nullptr) {
             throwByName(env, "java/lang/OutOfMemoryError", "");
@@ -143,19 +133,19 @@ JNIEXPORT void JNICALL Java_java_lang_ClassLoader_InitializeLoaderGlobalRoot(JNI
     QORcsBecomeGCUnsafe(ee);
     const QORWord loader = ((QORObjectCell*)self)->ref;
     cell->ref = loader;
-    QORWord* field = (QORWord*)loader + QOR_LOADER_GLOBAL_ROOT_SLOT;
-    *field = (QORWord)cell;
+    // loaderGlobalRoot holds the address of the loader's global root cell.
+    *QORobjectFieldWord((QORObjectHeader*)loader, QOR_FIELD_java_lang_ClassLoader_loaderGlobalRoot) = (QORWord)cell;
     QORcsBecomeGCSafe(ee);
 }
 
 // A String's modified UTF-8 with '.' turned into '/', in local (of
-// QOR_LANG2_NAME_BUFFER bytes) or a malloc'd buffer; NULL with
+// QOR_CLASSLOADER_NAME_BUFFER bytes) or a malloc'd buffer; NULL with
 // OutOfMemoryError (an empty message) pending. Free with releaseSlashName.
 static char* slashNameOf(JNIEnv* env, jstring name, char* local) {
     const jsize utfLength = (*env)->GetStringUTFLength(env, name);
     const jsize length = (*env)->GetStringLength(env, name);
     char* buffer = local;
-    if (utfLength >= QOR_LANG2_NAME_BUFFER) {
+    if (utfLength >= QOR_CLASSLOADER_NAME_BUFFER) {
         buffer = (char*)malloc((size_t)utfLength + 1);
         if (buffer == nullptr) {
             throwByName(env, "java/lang/OutOfMemoryError", "");
@@ -195,7 +185,7 @@ static jclass defineFromArray(JNIEnv* env, jobject loader, jstring name, jbyteAr
         free(copy);
         return nullptr;
     }
-    char local[QOR_LANG2_NAME_BUFFER];
+    char local[QOR_CLASSLOADER_NAME_BUFFER];
     char* slashName = nullptr;
     if (name != nullptr) {
         slashName = slashNameOf(env, name, local);
@@ -232,7 +222,7 @@ JNIEXPORT jclass JNICALL Java_java_lang_ClassLoader_loadBootstrapClass0(JNIEnv* 
         throwByName(env, "java/lang/ClassNotFoundException", "");
         return nullptr;
     }
-    char local[QOR_LANG2_NAME_BUFFER];
+    char local[QOR_CLASSLOADER_NAME_BUFFER];
     char* buffer = slashNameOf(env, name, local);
     if (buffer == nullptr) return nullptr;
     QORExecutionEnv* ee = QORjniEE(env);
