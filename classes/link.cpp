@@ -4,12 +4,15 @@
 #include "classes/link.h"
 
 #include "classes/access.h"
+#include "classes/bcflow.h"
 #include "classes/classtable.h"
 #include "classes/layout.h"
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
 #include "classes/mtable.h"
-#include "classes/bcflow.h"
+#include "classes/verifier/classic.h"
+#include "classes/verifier/failures.h"
+#include "classes/verifier/split.h"
 #include "classes/verifier/stackmaps.h"
 #include "gc/stackmaps.h"
 #include "jit/jit.h"
@@ -96,17 +99,32 @@ int QORclassVerifyClassic(QORExecutionEnv* ee, QORClassBlock* cb) {
         QORthrowVerifyError(ee, "Class %C does not have superclass", cb);
         return 0;
     }
-    // No bytecode verifier is part of this build: a class that must be
-    // verified cannot be linked rather than run unchecked.
-    QORthrowVerifyError(ee, "verification is not available in this build: %C", cb);
-    return 0;
+    char message[256];
+    message[0] = '\0';
+    int result = QORclassicVerifyClass(ee, cb, message, sizeof message);
+    if (result < 0) {
+        if (QORexceptionIsPending(ee))
+            return 0;
+        if (result == QOR_CLASSIC_VERIFY_ERROR) {
+            QORthrowVerifyError(ee, "%s", message);
+            QORverifyFailureRecord(cb, QOR_VERIFY_FAILURE_VERIFY_ERROR, message);
+        } else if (result == QOR_CLASSIC_FORMAT_ERROR) {
+            QORthrowClassFormatError(ee, "%s", message);
+            QORverifyFailureRecord(cb, QOR_VERIFY_FAILURE_FORMAT_ERROR, message);
+        }
+        return 0;
+    }
+    setState(ee, cb, QOR_CLASS_STATE_VERIFIED);
+    return 1;
 }
 
-// The split verifier is not part of this build either.
-static int splitVerifyClass(QORExecutionEnv* ee, QORClassBlock* cb) {
-    QORsplitVerifyFreeStackMaps(cb);
-    QORthrowVerifyError(ee, "verification is not available in this build: %C", cb);
-    return 1;
+int QORclassVerifyWithChosenVerifier(QORExecutionEnv* ee, QORClassBlock* cb) {
+    // A class that failed verification fails again the same way.
+    if (QORverifyFailureRaiseAgain(ee, cb))
+        return 0;
+    if (QORglobals.splitVerify && (QORsplitVerifyClassHasStackMaps(ee, cb) || cb->majorVersion > 49))
+        return QORsplitVerifyClass(ee, cb) == 0 ? 1 : 0;
+    return QORclassVerifyClassic(ee, cb);
 }
 
 // ---- Field layout ------------------------------------------------------------------------
@@ -747,14 +765,8 @@ static int linkLocked(QORExecutionEnv* ee, QORClassBlock* cb) {
         if (needsInit)
             setState(ee, cb, QOR_CLASS_STATE_NEEDS_INIT);
     }
-    if (QORclassLoaderNeedsVerification(ee, cb->loaderCell, 1)) {
-        if (QORglobals.splitVerify && (QORsplitVerifyClassHasStackMaps(ee, cb) || cb->majorVersion > 49)) {
-            if (splitVerifyClass(ee, cb) != 0)
-                return 0;
-        } else if (!QORclassVerifyClassic(ee, cb)) {
-            return 0;
-        }
-    }
+    if (QORclassLoaderNeedsVerification(ee, cb->loaderCell, 1) && !QORclassVerifyWithChosenVerifier(ee, cb))
+        return 0;
     if (isLinked(cb))
         return 1;
     if (!QORclassComputeFieldLayout(ee, cb) || !QORclassBuildMethodTable(ee, cb) ||

@@ -17,6 +17,7 @@ struct QORFrame;
 struct QORJavaFrame;
 struct QORObjectHeader;
 struct QORObjectCell;
+struct QORStack;
 
 // ---- Bridges ----------------------------------------------------------------------
 
@@ -72,6 +73,15 @@ QORClassBlock* QORinterpBasicArrayClass(unsigned basicType);
 [[nodiscard]] int QORinterpLockObject(QORExecutionEnv* ee, QORObjectCell* cell);
 int QORinterpUnlockObject(QORExecutionEnv* ee, QORObjectCell* cell);
 [[nodiscard]] int QORinterpExitMethodMonitor(QORExecutionEnv* ee, QORJavaFrame* frame, QORWord* resultTop, int keepResult);
+
+// Pushes the interpreted frame of Java method target, whose argument words
+// are the top words below sp of the current frame (pc and stack top saved):
+// grows the Java stack when the frame does not fit (the arguments move to the
+// new chunk), makes the frame current with the arguments as its first locals,
+// and locks the monitor of a synchronized method. Returns the new frame, or
+// NULL with an exception pending and the caller frame current.
+QORJavaFrame* QORinterpPushJavaFrame(QORExecutionEnv* ee, QORStack* stack, QORFrame* frame, QORMethodBlock* target,
+                                     QORWord* sp);
 
 // Natives: JNI invocation (non-zero on success) and binding (non-zero when bound).
 int QORinterpInvokeJNI(QORExecutionEnv* ee, QORMethodBlock* mb);

@@ -8,6 +8,7 @@
 #include "runtime/gcsafe.h"
 #include "runtime/options.h"
 #include "runtime/object.h"
+#include "runtime/vmcreate.h"
 
 #include <cstdlib>
 
@@ -235,4 +236,13 @@ jint JNICALL QORjniGetEnv(JavaVM* vm, void** env, jint version) {
 jint JNICALL QORjniGetDefaultJavaVMInitArgs(void* args) {
     (void)args;
     return QOR_JNI_ERR;
+}
+
+jint JNICALL QORjniGetCreatedJavaVMs(JavaVM** buffer, jsize length, jsize* count) {
+    jsize n = QORcreatedVMCount > 0 ? 1 : 0;
+    if (n > 0 && buffer != nullptr && length > 0)
+        buffer[0] = &QORglobals.javaVM;
+    if (count != nullptr)
+        *count = n;
+    return QOR_JNI_OK;
 }

@@ -217,3 +217,7 @@ jint JNICALL QORjniGetEnv(JavaVM* vm, void** env, jint version);
 
 // The standard default-arguments query, neither exported nor called: always -1.
 jint JNICALL QORjniGetDefaultJavaVMInitArgs(void* args);
+// The standard query of the invocation interface: one VM (the global state's)
+// while a created VM exists, else none; at most length entries are written
+// into buffer, and the count goes to count. Returns 0.
+jint JNICALL QORjniGetCreatedJavaVMs(JavaVM** buffer, jsize length, jsize* count);

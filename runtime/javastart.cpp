@@ -474,6 +474,8 @@ jint JNICALL QORjniDestroyJavaVM(JavaVM* vm) {
         }
         if (QORcreatedVMCount == 1)
             QORdestroyStaticState();
+    } else {
+        QORvmStateLeftBehind = 1;
     }
     QORcreatedVMCount -= 1;
     return JNI_OK;

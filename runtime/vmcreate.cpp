@@ -19,6 +19,7 @@
 #include <cstring>
 
 int32_t QORcreatedVMCount;
+int32_t QORvmStateLeftBehind;
 
 // ---- Messages -----------------------------------------------------------------------
 // The reasons printed inside "Cannot start VM (%s)\n".
@@ -27,6 +28,8 @@ static const char kCannotStart[] = "Cannot start VM (%s)\n";
 static const char kClockBeforeEpoch[] = "current system time before January 1, 1970 ";
 static const char kNullArguments[] = "arguments passed via Invocation API were NULL";
 static const char kAlreadyCreated[] = "a VM has already been created in this process";
+static const char kNotTornDown[] =
+    "the VM destroyed before in this process left its state behind (only -XfullShutdown tears it down)";
 static const char kStaticStateFailed[] = "QORinitStaticState failed";
 static const char kNoDebugger[] = "-Xdebug specified, but debugging support not compiled in";
 static const char kBootClassPathMemory[] = "out of memory while parsing -Xbootclasspath";
@@ -367,6 +370,12 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* vargs) 
     if (QORcreatedVMCount > 0) {
         QORconsolePrintf(kCannotStart, kAlreadyCreated);
         return JNI_EEXIST;
+    }
+    // A VM destroyed without a full shutdown keeps its global state, threads
+    // and heap: a new one cannot be built over them.
+    if (QORvmStateLeftBehind) {
+        QORconsolePrintf(kCannotStart, kNotTornDown);
+        return JNI_ERR;
     }
 
     // The porting layer's messages go through the VM's console from here on.

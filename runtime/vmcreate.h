@@ -74,6 +74,9 @@ enum : uint16_t {
 
 // VMs created in this process (0 or 1); lowered by DestroyJavaVM.
 extern int32_t QORcreatedVMCount;
+// Set when DestroyJavaVM ended a VM without tearing its state down (no full
+// shutdown): no further VM can be created in the process.
+extern int32_t QORvmStateLeftBehind;
 
 // ---- Functions ----------------------------------------------------------------
 

@@ -96,7 +96,8 @@ int QORsplitVerifyClassHasStackMaps(QORExecutionEnv* ee, const QORClassBlock* cb
 [[nodiscard]] QORVerifierStackMaps* QORsplitVerifyFindStackMaps(const QORClassBlock* cb, uint32_t memberID);
 
 // Releases the class's node, its method nodes and their records; a class
-// without records is left alone.
+// without records is left alone. Also forgets a verification failure of the
+// class (unloading calls this for every class).
 void QORsplitVerifyFreeStackMaps(const QORClassBlock* cb);
 
 // Number of classes with records (for diagnostics and tests).

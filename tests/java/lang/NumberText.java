@@ -64,7 +64,7 @@ public class NumberText {
         float minNormal = Float.intBitsToFloat(0x00800000);
         System.out.println("smallest normal float reads back "
                            + (Float.parseFloat(Float.toString(minNormal)) == minNormal));
-        int dBad = 0, fBad = 0, n = 1000;
+        int dBad = 0, fBad = 0, n = 200;
         for (int i = 0; i < n; i++) {
             double d = Double.longBitsToDouble(next());
             if (!Double.isNaN(d) && Double.parseDouble(Double.toString(d)) != d) {

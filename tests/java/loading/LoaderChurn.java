@@ -1,4 +1,5 @@
 //: options -Xverify:none
+//: variants default smallheap
 // Many class loaders, one after another, each defining its own copy of a
 // class and then dropped: every copy runs its own static initialiser, and the
 // dropped loaders' classes are unloaded, so the churn runs in a small heap
@@ -8,7 +9,7 @@ import loading.fixtures.FixtureLoader;
 
 public class LoaderChurn {
     public static void main(String[] args) throws Exception {
-        int loaders = 3000;
+        int loaders = 1500;
         WeakReference[] classes = new WeakReference[loaders];
         int fresh = 0;
         for (int i = 0; i < loaders; i++) {

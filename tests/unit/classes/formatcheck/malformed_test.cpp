@@ -2,7 +2,7 @@
 // class builder, breaks one thing, and checks the checker's result code and
 // exact message in the modes named by the case.
 #include "classes/formatcheck.h"
-#include "tests/unit/classes/formatcheck/classbuilder.h"
+#include "tests/unit/support/classfilebuilder.h"
 
 #include <gtest/gtest.h>
 

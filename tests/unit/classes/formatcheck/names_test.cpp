@@ -2,7 +2,7 @@
 // conversions, the field-type scan, the method-descriptor scan through class
 // files, the identifier-class table, and names with characters above ASCII.
 #include "classes/formatcheck.h"
-#include "tests/unit/classes/formatcheck/classbuilder.h"
+#include "tests/unit/support/classfilebuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // message buffers behave.
 #include "classes/classfile.h"
 #include "classes/formatcheck.h"
-#include "tests/unit/classes/formatcheck/classbuilder.h"
+#include "tests/unit/support/classfilebuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,8 @@
 #include "runtime/typeid.h"
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"
-#include "tests/unit/classes/loader/classwriter.h"
+#include "tests/unit/support/classfilebuilder.h"
+#include "tests/unit/support/vmglobals.h"
 
 #include <string>
 #include <vector>
@@ -54,16 +55,8 @@ class LoaderTest : public testing::Test {
     uint16_t verificationLevel = QOR_VERIFY_NONE;
 
     void SetUp() override {
-        QORVMOptions o;
-        QORvmOptionsInit(&o);
-        o.verificationLevel = verificationLevel;
-        testing::internal::CaptureStderr();
-        int ok = QORinitVMGlobalState(&QORglobals, &o);
-        std::string err = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(ok, 1) << err;
-        ee = &QORglobals.mainEE;
-        if (!QORcsIsGCSafe(ee))
-            QORcsBecomeGCSafe(ee);
+        vmGlobalStateSetUp(&ee, verificationLevel);
+        ASSERT_NE(ee, nullptr);
         QORexceptionSetObserverForTesting(loaderObserve, &raised);
     }
 

@@ -83,17 +83,9 @@ protected:
         // thrower of the exception module.
         makeClass(&throwableClass, "java/lang/Throwable", &objectClass, 4);
         QORclassSetWellKnownClass(QOR_WKC_THROWABLE, &throwableClass.cb);
-        static const char* const syms[] = {
-#define QOR_EXC_SYM_(name, sym) #sym,
-            QOR_THROWER_LIST(QOR_EXC_SYM_)
-#undef QOR_EXC_SYM_
-        };
+        std::vector<std::string> throwers = vmThrowerClassNames();
         for (unsigned k = 0; k < QOR_EXC_COUNT; k++) {
-            std::string name = syms[k];
-            for (char& ch : name)
-                if (ch == '_')
-                    ch = '/';
-            makeClass(&exceptionClasses[k], name.c_str(), &throwableClass, 4);
+            makeClass(&exceptionClasses[k], throwers[k].c_str(), &throwableClass, 4);
             QORexceptionSetClass(k, &exceptionClasses[k].cb);
         }
     }

@@ -139,17 +139,9 @@ protected:
         objectArray2.arrayInfo.innermostClass = &object.cb;
 
         makeClass(&throwable, "java/lang/Throwable", &object, 4);
-        static const char* const syms[] = {
-#define NAT_EXC_SYM_(name, sym) #sym,
-            QOR_THROWER_LIST(NAT_EXC_SYM_)
-#undef NAT_EXC_SYM_
-        };
+        std::vector<std::string> throwers = vmThrowerClassNames();
         for (unsigned k = 0; k < QOR_EXC_COUNT; k++) {
-            std::string name = syms[k];
-            for (char& ch : name)
-                if (ch == '_')
-                    ch = '/';
-            makeClass(&exc[k], name.c_str(), &throwable, 4);
+            makeClass(&exc[k], throwers[k].c_str(), &throwable, 4);
             QORexceptionSetClass(k, &exc[k].cb);
         }
         QORexceptionSetObserverForTesting(natRecordRaise, &raised);

@@ -15,6 +15,7 @@
 #include "runtime/locks.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
+#include "tests/unit/support/vmglobals.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -34,31 +35,12 @@ inline CoreFakeErrors& coreFakeErrors() {
     return errors;
 }
 
-inline int64_t coreNowMillis() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
-}
+inline int64_t coreNowMillis() { return vmNowMillis(); }
 
 // Sets up what QORinitVMGlobalState's core steps build, with the calling
 // thread as the main thread; undone by coreTearDown.
 inline void coreSetUp(bool withErrors = true) {
-    static bool keyMade = false;
-    if (!keyMade) {
-        ASSERT_EQ(QORthreadKeyCreate(), 1);
-        keyMade = true;
-    }
-    memset(&QORglobals, 0, sizeof QORglobals);
-    ASSERT_EQ(QORsysMutexCreateAll(), 1);
-    ASSERT_EQ(QORcondvarInit(&QORglobals.threadCountCond, &QORglobals.threadListLock.mutex.osMutex), 1);
-    QORglobals.liveThreadCount = 1;
-    QORglobals.nonDaemonCount = 1;
-    ASSERT_EQ(QORcsInit(&QORglobals.gcSafeState, QORcstateNames[QOR_CS_GC_SAFE],
-                        QOR_LOCK_RANK_CONSISTENT_STATE),
-              1);
-    QORglobals.javaStackChunkSize = QOR_JAVA_STACK_CHUNK_DEFAULT;
-    QORglobals.javaStackMinSize = QOR_JAVA_STACK_MIN_DEFAULT;
-    QORglobals.javaStackMaxSize = QOR_JAVA_STACK_MAX_DEFAULT;
+    vmCoreSetUp();
     if (withErrors) {
         CoreFakeErrors& e = coreFakeErrors();
         e.oomCell.ref = (QORWord)e.oomObject;
@@ -66,19 +48,10 @@ inline void coreSetUp(bool withErrors = true) {
         QORglobals.outOfMemoryErrorCell = &e.oomCell;
         QORglobals.stackOverflowErrorCell = &e.soeCell;
     }
-    ASSERT_EQ(QORthreadInitEE(nullptr, &QORglobals.mainEE, nullptr), 1);
-    ASSERT_EQ(QORthreadAttachEE(&QORglobals.mainEE, 1), 1);
+    vmCoreAttachMain();
 }
 
-inline void coreTearDown() {
-    QORExecutionEnv* ee = &QORglobals.mainEE;
-    QORthreadDetachEE(ee);
-    QORthreadDestroyEE(ee);
-    QORcondvarDestroy(&QORglobals.threadCountCond);
-    QORcsDestroy(&QORglobals.gcSafeState);
-    QORsysMutexDestroyAll();
-    memset(&QORglobals, 0, sizeof QORglobals);
-}
+inline void coreTearDown() { vmCoreTearDown(); }
 
 class CoreTest : public ::testing::Test {
 protected:

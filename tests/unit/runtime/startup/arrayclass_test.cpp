@@ -22,6 +22,7 @@
 #include "runtime/typeidhash.h"
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"
+#include "tests/unit/support/vmglobals.h"
 
 #include <cstdlib>
 #include <string>
@@ -53,15 +54,8 @@ class ArrayClass : public testing::Test {
     Raised raised;
 
     void SetUp() override {
-        QORVMOptions o;
-        QORvmOptionsInit(&o);
-        testing::internal::CaptureStderr();
-        int ok = QORinitVMGlobalState(&QORglobals, &o);
-        std::string err = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(ok, 1) << err;
-        ee = &QORglobals.mainEE;
-        if (!QORcsIsGCSafe(ee))
-            QORcsBecomeGCSafe(ee);
+        vmGlobalStateSetUp(&ee);
+        ASSERT_NE(ee, nullptr);
         QORexceptionSetObserverForTesting(observe, &raised);
     }
 

@@ -22,6 +22,7 @@
 #include "runtime/typeid.h"
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"
+#include "tests/unit/support/vmglobals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,16 +75,9 @@ class Reflect : public testing::Test {
     bool marked = false;
 
     void SetUp() override {
-        QORVMOptions o;
-        QORvmOptionsInit(&o);
-        testing::internal::CaptureStderr();
-        int ok = QORinitVMGlobalState(&QORglobals, &o);
-        std::string err = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(ok, 1) << err;
-        ee = &QORglobals.mainEE;
+        vmGlobalStateSetUp(&ee);
+        ASSERT_NE(ee, nullptr);
         env = &ee->jniEnv;
-        if (!QORcsIsGCSafe(ee))
-            QORcsBecomeGCSafe(ee);
         ASSERT_EQ(QORjniPushLocalFrame(env, 256), 0);
         standIns.count = 0;
         for (const char* element : {"java/lang/Class", "java/lang/reflect/Method", "java/lang/reflect/Constructor",

@@ -23,6 +23,7 @@
 #include "runtime/vmcreate.h"
 
 #include "jni.h"
+#include "tests/unit/support/vmglobals.h"
 
 #include <cstring>
 #include <string>
@@ -40,13 +41,8 @@ class Traces : public testing::Test {
     JNIEnv* env = nullptr;
 
     void SetUp() override {
-        QORVMOptions o;
-        QORvmOptionsInit(&o);
-        testing::internal::CaptureStderr();
-        int ok = QORinitVMGlobalState(&QORglobals, &o);
-        std::string err = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(ok, 1) << err;
-        ee = &QORglobals.mainEE;
+        vmGlobalStateSetUp(&ee, -1, false);
+        ASSERT_NE(ee, nullptr);
         env = &ee->jniEnv;
         // The Java side of class initialisation is not run here: the classes
         // these tests run code of are marked initialised (none of them reads

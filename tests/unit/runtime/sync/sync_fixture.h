@@ -16,6 +16,7 @@
 #include "runtime/monitor.h"
 #include "runtime/object.h"
 #include "runtime/sync.h"
+#include "tests/unit/support/vmglobals.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -24,11 +25,7 @@
 #include <pthread.h>
 #include <sched.h>
 
-inline int64_t syncNowMillis() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
-}
+inline int64_t syncNowMillis() { return vmNowMillis(); }
 
 // Polls cond (yielding) for up to five seconds.
 inline bool syncEventually(const std::function<bool()>& cond) {
@@ -63,36 +60,18 @@ struct alignas(16) SyncFakeObject {
 };
 
 inline void syncSetUp() {
-    static bool keyMade = false;
-    if (!keyMade) {
-        ASSERT_EQ(QORthreadKeyCreate(), 1);
-        keyMade = true;
-    }
-    memset(&QORglobals, 0, sizeof QORglobals);
-    ASSERT_EQ(QORsysMutexCreateAll(), 1);
-    ASSERT_EQ(QORcondvarInit(&QORglobals.threadCountCond, &QORglobals.threadListLock.mutex.osMutex), 1);
-    QORglobals.liveThreadCount = 1;
-    QORglobals.nonDaemonCount = 1;
-    ASSERT_EQ(QORcsInit(&QORglobals.gcSafeState, QORcstateNames[QOR_CS_GC_SAFE], QOR_LOCK_RANK_CONSISTENT_STATE), 1);
-    QORglobals.javaStackChunkSize = QOR_JAVA_STACK_CHUNK_DEFAULT;
-    QORglobals.javaStackMinSize = QOR_JAVA_STACK_MIN_DEFAULT;
-    QORglobals.javaStackMaxSize = QOR_JAVA_STACK_MAX_DEFAULT;
-    ASSERT_EQ(QORthreadInitEE(nullptr, &QORglobals.mainEE, nullptr), 1);
-    ASSERT_EQ(QORthreadAttachEE(&QORglobals.mainEE, 1), 1);
+    vmCoreSetUp();
+    vmCoreAttachMain();
     ASSERT_EQ(QORsyncPreallocateGlobalMonitors(&QORglobals.mainEE, QOR_SYNC_GLOBAL_MONITORS), 1);
 }
 
 inline void syncTearDown() {
-    QORExecutionEnv* ee = &QORglobals.mainEE;
-    QORsyncReleaseThreadLocks(ee);
-    QORsyncPrepareTeardown(ee);
-    QORthreadDetachEE(ee);
-    QORthreadDestroyEE(ee);
-    QORsyncDestroyGlobal(ee, &QORglobals);
-    QORcondvarDestroy(&QORglobals.threadCountCond);
-    QORcsDestroy(&QORglobals.gcSafeState);
-    QORsysMutexDestroyAll();
-    memset(&QORglobals, 0, sizeof QORglobals);
+    vmCoreTearDown(
+        [](QORExecutionEnv* ee) {
+            QORsyncReleaseThreadLocks(ee);
+            QORsyncPrepareTeardown(ee);
+        },
+        [](QORExecutionEnv* ee) { QORsyncDestroyGlobal(ee, &QORglobals); });
 }
 
 // A native thread with its own attached environment for the duration of

@@ -1,11 +1,17 @@
-// classbuilder.h: a small class-file writer for the format checker's tests.
-// A ClassBuilder holds the parts of one class file as plain data (constant
-// pool entries, header, members, attributes) so that a test can build a valid
-// class and then break exactly one thing before writing the bytes.
+// classfilebuilder.h: the unit tests' one class-file writer.
+// fc::ClassBuilder holds the parts of one class file as plain data (constant
+// pool entries, header, members, attributes), so that a format-checker test
+// can build a valid class and then break exactly one thing before writing
+// the bytes. ClassWriter, below, is the loader tests' shorthand over it: a
+// constant pool that shares every entry, fields with ConstantValue, methods
+// with Code (and optional Exceptions, StackMapTable and StackMap
+// attributes), interfaces and InnerClasses.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -216,3 +222,121 @@ inline ClassBuilder basicInterface(unsigned major = 49) {
 }
 
 }  // namespace fc
+
+class ClassWriter {
+  public:
+    enum : uint16_t {
+        PUBLIC = 0x0001, PRIVATE = 0x0002, PROTECTED = 0x0004, STATIC = 0x0008, FINAL = 0x0010,
+        SUPER = 0x0020, SYNCHRONIZED = 0x0020, VOLATILE = 0x0040, TRANSIENT = 0x0080, NATIVE = 0x0100,
+        INTERFACE = 0x0200, ABSTRACT = 0x0400, STRICT = 0x0800, SYNTHETIC = 0x1000,
+    };
+
+    ClassWriter(const std::string& name, const std::string& super, uint16_t access = PUBLIC | SUPER,
+                uint16_t major = 49, uint16_t minor = 0) {
+        cf_.access = access;
+        cf_.major = major;
+        cf_.minor = minor;
+        cf_.thisClass = classRef(name);
+        cf_.superClass = super.empty() ? 0 : classRef(super);
+    }
+
+    uint16_t utf8(const std::string& s) { return (uint16_t)cf_.utf(s); }
+    uint16_t classRef(const std::string& name) { return ref("C" + name, 7, utf8(name)); }
+    uint16_t string(const std::string& s) { return ref("S" + s, 8, utf8(s)); }
+    uint16_t integer(int32_t v) {
+        return shared("I" + std::to_string(v), [&] { return cf_.integer((uint32_t)v); });
+    }
+    uint16_t longValue(int64_t v) {
+        return shared("J" + std::to_string(v), [&] { return cf_.wide(5, (uint64_t)v); });
+    }
+    uint16_t nameAndType(const std::string& n, const std::string& d) {
+        uint16_t a = utf8(n), b = utf8(d);
+        return shared("N" + n + ":" + d, [&] { return cf_.ref2(12, a, b); });
+    }
+    uint16_t methodRef(const std::string& cls, const std::string& n, const std::string& d, bool iface = false) {
+        uint16_t c = classRef(cls), nt = nameAndType(n, d);
+        return shared("M" + cls + "." + n + d, [&] { return cf_.ref2(iface ? 11 : 10, c, nt); });
+    }
+    uint16_t fieldRef(const std::string& cls, const std::string& n, const std::string& d) {
+        uint16_t c = classRef(cls), nt = nameAndType(n, d);
+        return shared("F" + cls + "." + n + d, [&] { return cf_.ref2(9, c, nt); });
+    }
+
+    void addInterface(const std::string& name) { cf_.interfaces.push_back(classRef(name)); }
+
+    // constantIndex 0: no ConstantValue attribute.
+    void addField(uint16_t access, const std::string& name, const std::string& desc, uint16_t constantIndex = 0) {
+        fc::Member m{access, utf8(name), utf8(desc), {}};
+        if (constantIndex != 0) {
+            fc::Bytes value;
+            fc::put2(value, constantIndex);
+            m.attributes.push_back(cf_.attribute("ConstantValue", value));
+        }
+        cf_.fields.push_back(m);
+    }
+
+    // Code is given for methods that are neither abstract nor native.
+    void addMethod(uint16_t access, const std::string& name, const std::string& desc,
+                   const std::vector<uint8_t>& code = {}, uint16_t maxStack = 0, uint16_t maxLocals = 0,
+                   const std::vector<std::string>& exceptions = {}, const std::vector<uint8_t>& stackMapTable = {},
+                   const std::vector<uint8_t>& stackMap = {}) {
+        fc::Member m{access, utf8(name), utf8(desc), {}};
+        if (!code.empty()) {
+            std::vector<fc::Attribute> codeAttrs;
+            if (!stackMapTable.empty())
+                codeAttrs.push_back(cf_.attribute("StackMapTable", stackMapTable));
+            if (!stackMap.empty())
+                codeAttrs.push_back(cf_.attribute("StackMap", stackMap));
+            m.attributes.push_back(cf_.code(maxStack, maxLocals, code, {}, codeAttrs));
+        }
+        if (!exceptions.empty() || name == "emptyThrows") {
+            fc::Bytes body;
+            fc::put2(body, (unsigned)exceptions.size());
+            for (auto& e : exceptions)
+                fc::put2(body, classRef(e));
+            m.attributes.push_back(cf_.attribute("Exceptions", body));
+        }
+        cf_.methods.push_back(m);
+    }
+
+    void addInnerClass(const std::string& inner, const std::string& outer, const std::string& simple,
+                       uint16_t access) {
+        inners_.push_back({classRef(inner), outer.empty() ? (uint16_t)0 : classRef(outer),
+                           simple.empty() ? (uint16_t)0 : utf8(simple), access});
+    }
+
+    std::vector<uint8_t> bytes() {
+        cf_.attributes.clear();
+        if (!inners_.empty()) {
+            fc::Bytes body;
+            fc::put2(body, (unsigned)inners_.size());
+            for (auto& i : inners_)
+                for (uint16_t v : i)
+                    fc::put2(body, v);
+            cf_.attributes.push_back(cf_.attribute("InnerClasses", body));
+        }
+        return cf_.bytes();
+    }
+
+    static void put2(std::vector<uint8_t>& v, uint16_t x) { fc::put2(v, x); }
+    static void put4(std::vector<uint8_t>& v, uint32_t x) { fc::put4(v, x); }
+
+  private:
+    // The entry under key, made by make the first time.
+    template <typename Make>
+    uint16_t shared(const std::string& key, Make make) {
+        auto it = index_.find(key);
+        if (it != index_.end())
+            return it->second;
+        uint16_t i = (uint16_t)make();
+        index_[key] = i;
+        return i;
+    }
+    uint16_t ref(const std::string& key, unsigned tag, uint16_t index) {
+        return shared(key, [&] { return cf_.ref(tag, index); });
+    }
+
+    fc::ClassBuilder cf_;
+    std::map<std::string, uint16_t> index_;
+    std::vector<std::array<uint16_t, 4>> inners_;
+};
