@@ -4,6 +4,7 @@
 #include "classes/link.h"
 
 #include "classes/access.h"
+#include "classes/bcflow.h"
 #include "classes/classtable.h"
 #include "classes/layout.h"
 #include "classes/loadercache.h"

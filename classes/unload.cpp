@@ -5,6 +5,7 @@
 #include "classes/classblock.h"
 #include "classes/classtable.h"
 #include "classes/loadercache.h"
+#include "classes/bcflow.h"
 #include "classes/verifier/stackmaps.h"
 #include "gc/collect.h"
 #include "gc/roots.h"

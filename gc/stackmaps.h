@@ -1,11 +1,9 @@
 // stackmaps.h: prefixes QORstackmaps, QORstackmap (and QORjavaFrameScanner,
 // QORexceptionHandlerCoveringPC). The reference maps of interpreted methods:
 // which locals and operand-stack words hold references at each GC point of a
-// method, computed by abstract interpretation of its bytecode and kept in a
-// cache ordered by recent use; the rewriting that splits locals used as both
-// a reference and a non-reference (through jsr subroutines) so that one map
-// per pc can describe them; and the interpreted-frame scanner that reads the
-// maps.
+// method, computed by the bytecode analysis (classes/bcflow.h) and kept in a
+// cache ordered by recent use, and the interpreted-frame scanner that reads
+// the maps.
 //
 // Invariants: a record is one calloc block; entries are sorted by pc; an
 // entry whose second half is even holds its map (bit 0 unused), an odd value
@@ -84,10 +82,6 @@ enum : uint32_t {
 // The cache words (the global state's three words of the map cache).
 QORStackMapsCache* QORstackmapsCacheWords(void);
 
-// Start-up and teardown hooks; nothing to set up or release. Return their argument.
-void* QORstackmapsInit(void* p);
-void* QORstackmapsDestroy(void* p);
-
 // The method's record, or null. Linear search from the head; no locks (world
 // stopped or single-threaded).
 QORStackMaps* QORstackmapsFind(QORExecutionEnv* ee, QORMethodBlock* mb);
@@ -134,21 +128,6 @@ static inline bool QORstackmapsBit(const uint16_t* entry, uint32_t i) {
 // How many map bits (locals and stack words) the map at entry holds: exact
 // bits, then zero padding; for sizing walks that must not read past a map.
 uint32_t QORstackmapsEntryBits(const QORStackMaps* maps, const uint16_t* entry);
-
-// ---- Disambiguation ----------------------------------------------------------------
-
-// Rewrites a method with jsr so that no local holds a reference on one path
-// and a non-reference on another (locals split, locals needing a null
-// prologue initialised), in up to five passes. Unless jsrKnown, first scans
-// the code, setting code flags 0x2 (switch) and 0x1 (jsr); without jsr the
-// result is 0 at once. Returns 0, 1 out of memory, 2 limits exceeded, 3 cannot
-// be disambiguated. Called while the class is being linked (no other thread
-// runs the method); replaces the method's code record.
-[[nodiscard]] int QORstackmapsDisambiguate(QORExecutionEnv* ee, QORMethodBlock* mb, int jsrKnown);
-
-// The method's first code record once it has been rewritten (kept in the word
-// after the rewritten copy), else its current one.
-QORJavaMethodInfo* QORstackmapsOriginalCode(const QORMethodBlock* mb);
 
 // ---- Frames ----------------------------------------------------------------------
 

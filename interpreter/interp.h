@@ -2,9 +2,9 @@
 // QORopcodeLengths, QORinterpreterInvokeStubs). The bytecode
 // interpreter: one loop that runs Java methods on the calling thread's Java
 // stack, GC-unsafe, from the invocation of one method until it returns to its
-// native caller or an exception leaves it; the per-opcode tables that the
-// quickener, the verifiers, the GC stack maps and the JIT read; the entry stubs
-// and the invoke-hint tables.
+// native caller or an exception leaves it; the instruction lengths as the
+// loop sees them (the attribute bits and stack effects of every opcode come
+// from classes/opcodes.h); the entry stubs and the invoke-hint tables.
 //
 // Invariants: inside the loop every call that can allocate, throw, block or
 // run Java is preceded by storing pc and stack top into the current frame, so

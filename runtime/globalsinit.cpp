@@ -357,15 +357,12 @@ static int initClassesAndHeap(QORVMGlobals* g, const QORVMOptions* options) {
     QORExecutionEnv* ee = &g->mainEE;
 
     // 17. Verification settings; the image's packages as system packages; the
-    // stack-map cache's start hook; the time stamps are reset; the
-    // reference-processing start hook.
+    // time stamps are reset; the reference-processing start hook.
     if (injectedFailure(QOR_INIT_PACKAGES))
         return 0;
     g->verificationLevel = options->verificationLevel;
     g->splitVerify = options->splitVerify;
     if (!registerImagePackages())
-        return cannotStart(kOutOfMemory);
-    if (QORstackmapsInit(g) == nullptr)
         return cannotStart(kOutOfMemory);
     QORtimeStampReset();
     if (!QORweakrefsInit(1))
@@ -554,8 +551,6 @@ void QORdestroyVMGlobalState(QORExecutionEnv* ee, QORVMGlobals* g) {
         QORinternDestroy();
     if (done >= QOR_INIT_MAIN_EE)
         QORstackmapsFreeAll(ee);
-    if (done >= QOR_INIT_PACKAGES)
-        QORstackmapsDestroy(g);
     QORzipShutdown();
     QORassertionFreeList(&g->assertionClassList);
     QORassertionFreeList(&g->assertionPackageList);

@@ -12,6 +12,7 @@
 #include "classes/unload.h"
 #include "gc/collect.h"
 #include "gc/heap.h"
+#include "classes/bcflow.h"
 #include "gc/stackmaps.h"
 #include "interpreter/frameiter.h"
 #include "jit/jit.h"

@@ -8,6 +8,7 @@
 
 #include "classes/classblock.h"
 #include "classes/opcodes.h"
+#include "classes/bcflow.h"
 #include "gc/stackmaps.h"
 #include "interpreter/interp.h"
 #include "runtime/typeid.h"
