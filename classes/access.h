@@ -12,7 +12,7 @@
 #pragma once
 
 #include "classes/classblock.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORObjectHeader;
@@ -53,7 +53,7 @@ int QORclassIsSpecialSuperCall(QORClassBlock* current, QORMethodBlock* mb);
 
 // The first method with the id declared by a proper superclass of cb that
 // is neither static nor private, or NULL.
-QORMethodBlock* QORclassFindSuperclassMethod(QORExecutionEnv* ee, QORClassBlock* cb, uint32_t memberID);
+[[nodiscard]] QORMethodBlock* QORclassFindSuperclassMethod(QORExecutionEnv* ee, QORClassBlock* cb, uint32_t memberID);
 
 // ---- Access -----------------------------------------------------------------------
 

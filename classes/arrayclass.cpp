@@ -4,7 +4,6 @@
 #include "classes/classtable.h"
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
-#include "jni/jnienv.h"
 #include "runtime/cstate.h"
 #include "runtime/monitor.h"
 #include "gc/alloc.h"
@@ -12,7 +11,6 @@
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
-#include "runtime/wellknown.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
@@ -106,24 +104,6 @@ static QORClassBlock* build(QORExecutionEnv* ee, uint32_t id, QORClassBlock* ele
     return cb;
 }
 
-// Tells a Java loader of an array class it defines (ClassLoader.addClass);
-// an exception from it leaves the class in error. 1 or 0.
-static int tellLoader(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* loader) {
-    JNIEnv* env = &ee->jniEnv;
-    if (QORjniPushLocalFrame(env, 1) < 0)
-        return 0;
-    QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_classLoaderAddClass);
-    QORjniCallVoidMethod(env, (jobject)loader, (jmethodID)m, (jobject)cb->classObjectCell);
-    (void)QORjniPopLocalFrame(env, nullptr);
-    if (!QORexceptionIsPending(ee))
-        return 1;
-    QORcsBecomeGCUnsafe(ee);
-    cb->initWord |= QOR_INIT_ERRONEOUS;
-    cb->stateFlags = (uint8_t)(cb->stateFlags & ~QOR_CLASS_STATE_SUPERS_LINKED);
-    QORcsBecomeGCSafe(ee);
-    return 0;
-}
-
 QORClassBlock* QORclassCreateArrayClass(QORExecutionEnv* ee, uint32_t id, QORObjectCell* loader,
                                         QORObjectCell* domain) {
     uint32_t depth = QORtypeidGetArrayDepth((QORClassTypeID)id);
@@ -154,7 +134,7 @@ QORClassBlock* QORclassCreateArrayClass(QORExecutionEnv* ee, uint32_t id, QORObj
         }
     }
     QORClassBlock* cb = build(ee, id, element, defining);
-    if (cb != nullptr && defining != nullptr && !tellLoader(ee, cb, defining))
+    if (cb != nullptr && defining != nullptr && !QORclassTellLoader(ee, cb, defining))
         cb = nullptr;
     if (locked)
         QORclassLookupUnlockLoader(ee, defining);

@@ -10,7 +10,7 @@
 // their widths. Sizes and strides always come from sizeof and offsetof.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORClassBlock;
 struct QORMethodBlock;

@@ -6,16 +6,12 @@
 // checker. Pure: no VM state; memory from malloc, released by QORcfFree.
 #pragma once
 
+#include "classes/classfile-format.h"
+
 #include <cstddef>
 #include <cstdint>
 
 // ---- Records ------------------------------------------------------------------
-
-enum : uint8_t {
-    QOR_CF_UTF8 = 1, QOR_CF_INTEGER = 3, QOR_CF_FLOAT = 4, QOR_CF_LONG = 5, QOR_CF_DOUBLE = 6,
-    QOR_CF_CLASS = 7, QOR_CF_STRING = 8, QOR_CF_FIELDREF = 9, QOR_CF_METHODREF = 10,
-    QOR_CF_IMETHODREF = 11, QOR_CF_NAMEANDTYPE = 12,
-};
 
 struct QORcfConst {
     uint8_t tag;             // 0 for the unused second slot of a long or double
@@ -73,7 +69,7 @@ struct QORClassFile {
 
 // Parses len bytes into cf. Returns 1, or 0 with a one-line reason in msg
 // (msgSize bytes, always NUL-terminated) and cf released.
-int QORcfParse(const uint8_t* bytes, size_t len, QORClassFile* cf, char* msg, size_t msgSize);
+[[nodiscard]] int QORcfParse(const uint8_t* bytes, size_t len, QORClassFile* cf, char* msg, size_t msgSize);
 
 // Releases everything QORcfParse allocated; cf may be zero-filled.
 void QORcfFree(QORClassFile* cf);

@@ -7,12 +7,12 @@
 #include "classes/classblock.h"
 #include "classes/link.h"
 #include "classes/resolve.h"
-#include "jni/jnienv.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
+#include "runtime/javacall.h"
 #include "runtime/wellknown.h"
 #include "runtime/object.h"
 
@@ -70,8 +70,7 @@ static int runJavaNow(QORExecutionEnv* ee, QORClassBlock* cb) {
     QORMethodBlock* mb = runStaticInitializers(ee);
     if (mb == nullptr)
         return 0;
-    QORjniCallVoidMethod(&ee->jniEnv, (jobject)cb->classObjectCell, (jmethodID)mb);
-    return ee->exceptionPending ? 0 : 1;
+    return QORcallVirtualVoid(ee, mb, cb->classObjectCell);
 }
 
 // Step 6: resolves the loaded entries of cb's own pool. Array classes keep

@@ -6,7 +6,7 @@
 // resolved eagerly.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;
@@ -32,4 +32,4 @@ int QORclassInitFromInterpreter(QORExecutionEnv* ee, QORClassBlock* cb, QORMetho
 // Initialises cb, running its static initialisers now. Returns 1 when the
 // class is initialised or being initialised by this thread, 0 with an
 // exception pending. Called GC-safe; cheap for an initialised class.
-int QORclassInit(QORExecutionEnv* ee, QORClassBlock* cb);
+[[nodiscard]] int QORclassInit(QORExecutionEnv* ee, QORClassBlock* cb);

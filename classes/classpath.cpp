@@ -5,12 +5,12 @@
 #include "classes/zip.h"
 #include "classes/create.h"
 #include "gc/roots.h"
-#include "jni/jnienv.h"
 #include "porting/io.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "classes/classblock.h"
 #include "classes/imagesyms.h"
+#include "runtime/gcsafe.h"
 #include "runtime/globals.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
@@ -332,15 +332,15 @@ void QORclassPathFindClassFile(QORExecutionEnv* ee, const char* name, char* buff
 
 // Stores the referent of ref into a global root cell (no card mark: a root).
 static void storeCell(QORExecutionEnv* ee, QORObjectCell* cell, jobject ref) {
-    int entered = QORjniEnterUnsafe(ee);
-    cell->ref = QORjniDeref(ref);
-    QORjniLeaveUnsafe(ee, entered);
+    bool entered = QORcsEnterUnsafe(ee);
+    cell->ref = QORcellRef(ref);
+    QORcsLeaveUnsafe(ee, entered);
 }
 
 static bool cellIsEmpty(QORExecutionEnv* ee, QORObjectCell* cell) {
-    int entered = QORjniEnterUnsafe(ee);
+    bool entered = QORcsEnterUnsafe(ee);
     bool empty = cell->ref == 0;
-    QORjniLeaveUnsafe(ee, entered);
+    QORcsLeaveUnsafe(ee, entered);
     return empty;
 }
 
@@ -575,10 +575,10 @@ void QORclassSetSystemLoader(QORExecutionEnv* ee, jobject loader) {
         }
     }
     QORObjectCell* cell = QORglobals.systemClassLoaderCell;
-    int entered = QORjniEnterUnsafe(ee);
+    bool entered = QORcsEnterUnsafe(ee);
     if (cell->ref == 0)
-        cell->ref = QORjniDeref(loader);
-    QORjniLeaveUnsafe(ee, entered);
+        cell->ref = QORcellRef(loader);
+    QORcsLeaveUnsafe(ee, entered);
 }
 
 QORClassBlock* QORclassLoadBootstrapClass(QORExecutionEnv* ee, const char* name) {

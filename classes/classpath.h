@@ -11,7 +11,7 @@
 // first hit and kept in global root cells.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "include/jni.h"
 
 #include <cstdint>
@@ -80,15 +80,15 @@ QORClassPath* QORclassPathGetApp(void);
 // root cells and tells the system loader's class about archives that name
 // further class-path entries. Returns 1, or 0 (out of memory, a cell, a
 // canonical path or a Java step failed). GC-safe.
-int QORclassPathAppend(JNIEnv* env, QORClassPath* classPath, const char* text, int isApplication, int withCells);
+[[nodiscard]] int QORclassPathAppend(JNIEnv* env, QORClassPath* classPath, const char* text, int isApplication, int withCells);
 
 // Builds the boot path from the -Xbootclasspath text of the global state
 // (only marks it done when there is none). Returns 1 or 0. GC-safe.
-int QORclassPathInitBoot(JNIEnv* env);
+[[nodiscard]] int QORclassPathInitBoot(JNIEnv* env);
 
 // Builds the application path, with cells, from the class-path text of the
 // global state. A second call adds nothing. Returns 1 or 0. GC-safe.
-int QORclassPathInitApp(JNIEnv* env);
+[[nodiscard]] int QORclassPathInitApp(JNIEnv* env);
 
 // Close every archive, free the locations, cells and entry array, and reset
 // the path. VM teardown. GC-safe.
@@ -114,17 +114,17 @@ void QORclassPathReadClassFile(QORExecutionEnv* ee, const char* filePath, const 
 // Loads the class of a '/'-form name from the boot class path for the boot
 // loader: the class block, or NULL when no entry has its class file (no
 // exception) or creating it failed (its error pending). Caller GC-safe.
-QORClassBlock* QORclassLoadBootstrapClass(QORExecutionEnv* ee, const char* name);
+[[nodiscard]] QORClassBlock* QORclassLoadBootstrapClass(QORExecutionEnv* ee, const char* name);
 
 // ---- Java objects of the application path ----------------------------------------------
 
 // Makes the entry's File, URL and (archives) JarFile objects into its cells.
 // Returns 1, or 0 with an exception pending or a step's result null. GC-safe.
-int QORclassPathMakeEntryObjects(JNIEnv* env, QORClassPathEntry* entry);
+[[nodiscard]] int QORclassPathMakeEntryObjects(JNIEnv* env, QORClassPathEntry* entry);
 
 // Makes the Java objects of the result's entry once, under the system
 // loader's monitor, with its CodeSource and ProtectionDomain. 1 or 0. GC-safe.
-int QORclassPathMakeContainer(JNIEnv* env, QORClassFileSearch* result);
+[[nodiscard]] int QORclassPathMakeContainer(JNIEnv* env, QORClassFileSearch* result);
 
 // Back end of the system loader's findContainer: searches the application
 // path for the class name (a String in '.' form) and returns a new
@@ -136,7 +136,7 @@ jobject QORclassPathFindContainer(JNIEnv* env, jobject loader, jstring name);
 
 // The system loader's cell, made on first use and filled by asking
 // ClassLoader.getSystemClassLoader(); null with an exception pending. GC-safe.
-QORObjectCell* QORclassGetSystemLoader(QORExecutionEnv* ee);
+[[nodiscard]] QORObjectCell* QORclassGetSystemLoader(QORExecutionEnv* ee);
 
 // Records loader as the system loader unless one is already set. GC-safe.
 void QORclassSetSystemLoader(QORExecutionEnv* ee, jobject loader);

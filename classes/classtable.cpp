@@ -12,6 +12,8 @@
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
+#include "runtime/javacall.h"
+#include "runtime/wellknown.h"
 #include "runtime/typeid.h"
 
 // The image's class blocks are weak references: an executable or test
@@ -305,4 +307,16 @@ void QORclassScanRoots(QORExecutionEnv* ee, QORClassBlock* cb, QORClassRootCallb
         fn(&cb->classObjectCell->ref, data);
     if (cb->protectionDomainCell && cb->protectionDomainCell->ref != 0)
         fn(&cb->protectionDomainCell->ref, data);
+}
+
+// ---- Defining loaders ------------------------------------------------------------
+
+int QORclassTellLoader(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* loader) {
+    if (QORcallWellKnownVoid(ee, QOR_WK_classLoaderAddClass, loader, cb->classObjectCell))
+        return 1;
+    QORcsBecomeGCUnsafe(ee);
+    cb->initWord |= QOR_INIT_ERRONEOUS;
+    cb->stateFlags = (uint8_t)(cb->stateFlags & ~QOR_CLASS_STATE_SUPERS_LINKED);
+    QORcsBecomeGCSafe(ee);
+    return 0;
 }

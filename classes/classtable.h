@@ -9,7 +9,7 @@
 #pragma once
 
 #include "classes/classblock.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 
@@ -35,7 +35,7 @@ enum QORWellKnownClass : unsigned {
 
 // The class block of a well-known class, or NULL when neither an installed
 // one nor the built-in image provides it. Any thread, no lock.
-QORClassBlock* QORclassWellKnownClass(unsigned which);
+[[nodiscard]] QORClassBlock* QORclassWellKnownClass(unsigned which);
 
 // Installs cb as the well-known class (NULL returns to the image's). Called
 // once at start-up or by a test before any lookup runs.
@@ -45,7 +45,7 @@ void QORclassSetWellKnownClass(unsigned which, QORClassBlock* cb);
 
 // The first of the class's own method blocks with the member id, in
 // declaration order, or NULL. A NULL class gives NULL.
-QORMethodBlock* QORclassFindDeclaredMethod(const QORClassBlock* cb, uint32_t memberID);
+[[nodiscard]] QORMethodBlock* QORclassFindDeclaredMethod(const QORClassBlock* cb, uint32_t memberID);
 
 // Instance lookup (isStatic 0): method table, then declared methods, then
 // the declared methods of each interface of the interface table; the first
@@ -58,7 +58,7 @@ QORMethodBlock* QORclassFindMethod(const QORClassBlock* cb, uint32_t memberID, i
 // The class's own method with that name and signature text, or NULL. Makes
 // a member id (typeid lock; caller GC-safe) and releases it; a failure to
 // make it clears the pending exception and gives NULL.
-QORMethodBlock* QORclassFindMethodByNameAndSig(QORExecutionEnv* ee, const QORClassBlock* cb,
+[[nodiscard]] QORMethodBlock* QORclassFindMethodByNameAndSig(QORExecutionEnv* ee, const QORClassBlock* cb,
                                                const char* name, const char* sig);
 
 // The class and its superclasses, then (isStatic set) the interface table:
@@ -68,11 +68,11 @@ QORFieldBlock* QORclassFindField(const QORClassBlock* cb, uint32_t memberID, int
 
 // The class's own field with the id, searched from the last to the first,
 // or NULL.
-QORFieldBlock* QORclassFindDeclaredFieldFromLast(const QORClassBlock* cb, uint32_t memberID);
+[[nodiscard]] QORFieldBlock* QORclassFindDeclaredFieldFromLast(const QORClassBlock* cb, uint32_t memberID);
 
 // The class's own method with the id, searched from the last to the first,
 // or NULL.
-QORMethodBlock* QORclassFindDeclaredMethodFromLast(const QORClassBlock* cb, uint32_t memberID);
+[[nodiscard]] QORMethodBlock* QORclassFindDeclaredMethodFromLast(const QORClassBlock* cb, uint32_t memberID);
 
 // ---- Array classes ----------------------------------------------------------------
 
@@ -83,7 +83,7 @@ QORMethodBlock* QORclassFindDeclaredMethodFromLast(const QORClassBlock* cb, uint
 
 // That array class only if it already exists (the image or the loader cache
 // of cb's loader); never loads, raises nothing. Caller GC-safe.
-QORClassBlock* QORclassGetArrayClassIfLoaded(QORExecutionEnv* ee, QORClassBlock* cb);
+[[nodiscard]] QORClassBlock* QORclassGetArrayClassIfLoaded(QORExecutionEnv* ee, QORClassBlock* cb);
 
 // ---- Class table ----------------------------------------------------------------------
 
@@ -122,3 +122,11 @@ uint32_t QORclassTableLiveCount(void);
 // the last to the first, then its Class-object and protection-domain cells
 // when they hold an object.
 void QORclassScanRoots(QORExecutionEnv* ee, QORClassBlock* cb, QORClassRootCallback fn, void* data);
+
+// ---- Defining loaders ------------------------------------------------------------
+
+// Hands cb to its defining Java loader's class collection (ClassLoader.addClass)
+// so that the loader keeps it reachable. An exception from it leaves the class
+// in error: erroneous, its superclasses no longer counted as linked. Called
+// GC-safe. 1, or 0 with the exception pending.
+[[nodiscard]] int QORclassTellLoader(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* loader);

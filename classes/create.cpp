@@ -19,6 +19,7 @@
 #include "runtime/wellknown.h"
 #include "runtime/intern.h"
 #include "runtime/locks.h"
+#include "runtime/javafields.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 #include "runtime/utils.h"
@@ -27,21 +28,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#endif
-
-// Words of objects that creation writes or reads.
-static constexpr unsigned CLASS_LOADER_SLOT = 3;  // java.lang.Class.loader
-static constexpr unsigned STRING_VALUE_SLOT = 2;  // java.lang.String.value
-static constexpr unsigned STRING_OFFSET_SLOT = 3; // java.lang.String.offset
-static constexpr unsigned STRING_COUNT_SLOT = 4;  // java.lang.String.count
-#ifdef QOR_CLASS_LOADER_SLOT
-static_assert(CLASS_LOADER_SLOT == QOR_CLASS_LOADER_SLOT, "Class.loader slot");
-static_assert(STRING_VALUE_SLOT == QOR_STRING_VALUE_SLOT, "String.value slot");
-static_assert(STRING_OFFSET_SLOT == QOR_STRING_OFFSET_SLOT, "String.offset slot");
-static_assert(STRING_COUNT_SLOT == QOR_STRING_COUNT_SLOT, "String.count slot");
-#endif
 
 namespace {
 
@@ -138,7 +124,7 @@ static uint8_t* utf8Tags(Creation* c) { return (uint8_t*)(c->utf8 + c->utf8Count
 
 // The text of Utf8 entry i of the temporary table.
 static const char* utf8At(Creation* c, unsigned i) {
-    if (i == 0 || i >= c->utf8Count || utf8Tags(c)[i] != QOR_CLASSFILE_UTF8)
+    if (i == 0 || i >= c->utf8Count || utf8Tags(c)[i] != QOR_CF_UTF8)
         badIndex(c);
     return (const char*)c->utf8[i];
 }
@@ -223,10 +209,10 @@ static void parseConstantPool(Creation* c) {
         failWith(c, QOR_EXC_ClassFormatError, "Inconsistent constant pool count");
     for (unsigned i = 1; i < count1; i++) {
         unsigned tag = u1(c);
-        if (tag != QOR_CLASSFILE_UTF8 && i >= count2)
+        if (tag != QOR_CF_UTF8 && i >= count2)
             badIndex(c);
         switch (tag) {
-        case QOR_CLASSFILE_UTF8: {
+        case QOR_CF_UTF8: {
             unsigned length = u2(c);
             if ((size_t)(c->end - c->cursor) < length)
                 failWith(c, QOR_EXC_ClassFormatError, "Truncated class file");
@@ -237,16 +223,16 @@ static void parseConstantPool(Creation* c) {
             text[length] = '\0';
             c->cursor += length;
             c->utf8[i] = (QORWord)text;
-            utags[i] = QOR_CLASSFILE_UTF8;
+            utags[i] = QOR_CF_UTF8;
             break;
         }
-        case QOR_CLASSFILE_INTEGER:
-        case QOR_CLASSFILE_FLOAT:
+        case QOR_CF_INTEGER:
+        case QOR_CF_FLOAT:
             words[i] = u4(c);
             tags[i] = (uint8_t)(tag | QOR_CP_RESOLVED);
             break;
-        case QOR_CLASSFILE_LONG:
-        case QOR_CLASSFILE_DOUBLE: {
+        case QOR_CF_LONG:
+        case QOR_CF_DOUBLE: {
             if (i + 1 >= count2)
                 badIndex(c);
             uint32_t high = u4(c);
@@ -258,15 +244,15 @@ static void parseConstantPool(Creation* c) {
             i++;
             break;
         }
-        case QOR_CLASSFILE_CLASS:
-        case QOR_CLASSFILE_STRING:
+        case QOR_CF_CLASS:
+        case QOR_CF_STRING:
             words[i] = u2(c);
             tags[i] = (uint8_t)tag;
             break;
-        case QOR_CLASSFILE_FIELDREF:
-        case QOR_CLASSFILE_METHODREF:
-        case QOR_CLASSFILE_IMETHODREF:
-        case QOR_CLASSFILE_NAMEANDTYPE: {
+        case QOR_CF_FIELDREF:
+        case QOR_CF_METHODREF:
+        case QOR_CF_IMETHODREF:
+        case QOR_CF_NAMEANDTYPE: {
             unsigned a = u2(c);
             unsigned b = u2(c);
             words[i] = (QORWord)(a | (b << 16));
@@ -279,7 +265,7 @@ static void parseConstantPool(Creation* c) {
     }
     for (unsigned i = 1; i < count2; i++) {
         switch (tags[i]) {
-        case QOR_CLASSFILE_CLASS: {
+        case QOR_CF_CLASS: {
             const char* text = utf8At(c, (unsigned)words[i]);
             int32_t id = QORtypeidNewClassID(ee, text, strlen(text));
             if (id == -1)
@@ -288,7 +274,7 @@ static void parseConstantPool(Creation* c) {
             tags[i] = QOR_CP_CLASS;
             break;
         }
-        case QOR_CLASSFILE_STRING: {
+        case QOR_CF_STRING: {
             const char* text = utf8At(c, (unsigned)words[i]);
             QORWord* slot = QORinternUTF8(ee, text);
             if (slot == nullptr)
@@ -297,15 +283,15 @@ static void parseConstantPool(Creation* c) {
             tags[i] = QOR_CP_STRING | QOR_CP_RESOLVED;
             break;
         }
-        case QOR_CLASSFILE_FIELDREF:
-        case QOR_CLASSFILE_METHODREF:
-        case QOR_CLASSFILE_IMETHODREF: {
+        case QOR_CF_FIELDREF:
+        case QOR_CF_METHODREF:
+        case QOR_CF_IMETHODREF: {
             unsigned nat = (unsigned)(words[i] >> 16) & 0xFFFF;
             if (nat == 0 || nat >= count2)
                 badIndex(c);
-            bool field = tags[i] == QOR_CLASSFILE_FIELDREF;
+            bool field = tags[i] == QOR_CF_FIELDREF;
             unsigned natTag = tags[nat];
-            if (natTag == QOR_CLASSFILE_NAMEANDTYPE) {
+            if (natTag == QOR_CF_NAMEANDTYPE) {
                 const char* n = utf8At(c, (unsigned)words[nat] & 0xFFFF);
                 const char* d = utf8At(c, (unsigned)(words[nat] >> 16) & 0xFFFF);
                 int32_t id = field ? QORtypeidNewFieldID(ee, n, d) : QORtypeidNewMethodID(ee, n, d);
@@ -766,9 +752,7 @@ QORObjectCell* QORclassCreateClassObject(QORExecutionEnv* ee, QORClassBlock* cb,
     QORObjectHeader* obj = QORgcNewClassInstance(ee, cb);
     if (obj != nullptr) {
         cell->ref = (QORWord)obj;
-        QORWord* slot = (QORWord*)obj + CLASS_LOADER_SLOT;
-        QORgcWriteBarrier(slot);
-        *slot = loader != nullptr ? loader->ref : 0;
+        QORobjectSetRefField(obj, QOR_FIELD_java_lang_Class_loader, loader != nullptr ? loader->ref : 0);
     }
     QORcsBecomeGCSafe(ee);
     if (obj == nullptr) {
@@ -808,12 +792,11 @@ int QORclassRegisterNew(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* c
 // A malloc'd modified-UTF-8 copy of the String object's characters, or NULL.
 // Caller GC-unsafe.
 static char* stringToUTF8(QORObjectHeader* str) {
-    QORWord* words = (QORWord*)str;
-    QORArrayObject* value = (QORArrayObject*)words[STRING_VALUE_SLOT];
+    QORArrayObject* value = (QORArrayObject*)QORobjectRefField(str, QOR_FIELD_java_lang_String_value);
     if (value == nullptr)
         return nullptr;
-    int32_t offset = (int32_t)words[STRING_OFFSET_SLOT];
-    int32_t count = (int32_t)words[STRING_COUNT_SLOT];
+    int32_t offset = QORobjectIntField(str, QOR_FIELD_java_lang_String_offset);
+    int32_t count = QORobjectIntField(str, QOR_FIELD_java_lang_String_count);
     const uint16_t* chars = (const uint16_t*)(value + 1) + offset;
     char* out = (char*)malloc((size_t)count * 3 + 1);
     if (out == nullptr)
@@ -848,7 +831,7 @@ static void abandon(Creation* c, const char* displayName) {
     if (c->utf8 != nullptr) {
         uint8_t* tags = utf8Tags(c);
         for (unsigned i = 1; i < c->utf8Count; i++)
-            if (tags[i] == QOR_CLASSFILE_UTF8)
+            if (tags[i] == QOR_CF_UTF8)
                 free((void*)c->utf8[i]);
         free(c->utf8);
     }
@@ -861,7 +844,7 @@ static void abandon(Creation* c, const char* displayName) {
         QORcsBecomeGCUnsafe(ee);
         QORObjectHeader* exc = QORexceptionPendingObject(ee);
         QORObjectHeader* message =
-            exc != nullptr ? (QORObjectHeader*)((QORWord*)exc)[QOR_EXCEPTION_DETAIL_MESSAGE_SLOT] : nullptr;
+            exc != nullptr ? (QORObjectHeader*)QORobjectRefField(exc, QOR_FIELD_java_lang_Throwable_detailMessage) : nullptr;
         if (message != nullptr)
             text = stringToUTF8(message);
         QORcsBecomeGCSafe(ee);
@@ -924,7 +907,7 @@ static QORObjectCell* build(Creation* c, QORObjectCell* loader, const char* loca
     parseClassAttributes(c);
     // From here the records belong to the class.
     for (unsigned i = 1; i < c->utf8Count; i++)
-        if (utf8Tags(c)[i] == QOR_CLASSFILE_UTF8)
+        if (utf8Tags(c)[i] == QOR_CF_UTF8)
             free((void*)c->utf8[i]);
     free(c->utf8);
     c->utf8 = nullptr;
@@ -1012,23 +995,6 @@ static bool definitionInProgress(QORExecutionEnv* ee, const char* name, QORObjec
     return p.found;
 }
 
-// Hands a new class to its Java loader's class collection; an exception
-// from it leaves the class in error. 1 or 0.
-static int tellLoader(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* loader) {
-    JNIEnv* env = &ee->jniEnv;
-    if (QORjniPushLocalFrame(env, 1) < 0)
-        return 0;
-    QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_classLoaderAddClass);
-    QORjniCallVoidMethod(env, (jobject)loader, (jmethodID)m, (jobject)cb->classObjectCell);
-    (void)QORjniPopLocalFrame(env, nullptr);
-    if (!QORexceptionIsPending(ee))
-        return 1;
-    QORcsBecomeGCUnsafe(ee);
-    cb->initWord |= QOR_INIT_ERRONEOUS;
-    QORcsBecomeGCSafe(ee);
-    return 0;
-}
-
 QORObjectCell* QORclassDefineClass(QORExecutionEnv* ee, const char* name, QORObjectCell* loader, const uint8_t* bytes,
                                    size_t length, QORObjectCell* domain) {
     JNIEnv* env = &ee->jniEnv;
@@ -1064,7 +1030,7 @@ QORObjectCell* QORclassDefineClass(QORExecutionEnv* ee, const char* name, QORObj
     QORglobalRootFree(ee, classCell);
     // The loader keeps its classes reachable (ClassLoader.addClass), so that
     // they live as long as it does.
-    if (loader != nullptr && !tellLoader(ee, cb, loader)) {
+    if (loader != nullptr && !QORclassTellLoader(ee, cb, loader)) {
         QORjniDeleteLocalRef(env, (jobject)local);
         return nullptr;
     }

@@ -94,7 +94,7 @@ void QORclassFileCheckDuplicates(QORClassFileCheckState* st, QORClassFileMember*
 
 // A list of n entries: the local buffer when n fits it, else a heap block
 // recorded in st->memberBlock (failure: result -1).
-QORClassFileMember* QORclassFileMemberList(QORClassFileCheckState* st, QORClassFileMember* local,
+[[nodiscard]] QORClassFileMember* QORclassFileMemberList(QORClassFileCheckState* st, QORClassFileMember* local,
                                            unsigned n);
 
 // Releases a heap member list taken by QORclassFileMemberList.

@@ -58,7 +58,7 @@ void QORclassFileOutOfMemory(QORClassFileCheckState* st) {
 
 unsigned QORclassFileReadUtf8Index(QORClassFileCheckState* st) {
     unsigned index = fcU2(st);
-    if (!fcIsTag(st, index, QOR_CLASSFILE_UTF8)) QORclassFileError(st, "Illegal constant pool index");
+    if (!fcIsTag(st, index, QOR_CF_UTF8)) QORclassFileError(st, "Illegal constant pool index");
     return index;
 }
 
@@ -147,7 +147,7 @@ void QORclassFileParseConstantPool(QORClassFileCheckState* st) {
         unsigned tag = fcU1(st);
         st->tags[i] = (uint8_t)tag;
         switch (tag) {
-        case QOR_CLASSFILE_UTF8: {
+        case QOR_CF_UTF8: {
             const uint8_t* at = st->cursor;
             unsigned length = fcU2(st);
             fcNeed(st, length);
@@ -157,25 +157,25 @@ void QORclassFileParseConstantPool(QORClassFileCheckState* st) {
             st->entries[i] = (QORWord)at;
             continue;
         }
-        case QOR_CLASSFILE_INTEGER:
-        case QOR_CLASSFILE_FLOAT:
+        case QOR_CF_INTEGER:
+        case QOR_CF_FLOAT:
             fcSkip(st, 4);
             break;
-        case QOR_CLASSFILE_LONG:
-        case QOR_CLASSFILE_DOUBLE:
+        case QOR_CF_LONG:
+        case QOR_CF_DOUBLE:
             fcSkip(st, 4);
             fcSkip(st, 4);
             if (i + 1 >= count) QORclassFileError(st, "Invalid constant pool entry");
             i++;
             break;
-        case QOR_CLASSFILE_CLASS:
-        case QOR_CLASSFILE_STRING:
+        case QOR_CF_CLASS:
+        case QOR_CF_STRING:
             st->entries[i] = fcU2(st);
             break;
-        case QOR_CLASSFILE_FIELDREF:
-        case QOR_CLASSFILE_METHODREF:
-        case QOR_CLASSFILE_IMETHODREF:
-        case QOR_CLASSFILE_NAMEANDTYPE: {
+        case QOR_CF_FIELDREF:
+        case QOR_CF_METHODREF:
+        case QOR_CF_IMETHODREF:
+        case QOR_CF_NAMEANDTYPE: {
             unsigned first = fcU2(st);
             unsigned second = fcU2(st);
             st->entries[i] = ((QORWord)first << 16) | second;
@@ -204,32 +204,32 @@ void QORclassFileCheckConstantPoolRefs(QORClassFileCheckState* st) {
     // Cross-references.
     for (unsigned i = 1; i < count; i++) {
         switch (st->tags[i]) {
-        case QOR_CLASSFILE_UTF8:
-        case QOR_CLASSFILE_INTEGER:
-        case QOR_CLASSFILE_FLOAT:
+        case QOR_CF_UTF8:
+        case QOR_CF_INTEGER:
+        case QOR_CF_FLOAT:
             break;
-        case QOR_CLASSFILE_LONG:
-        case QOR_CLASSFILE_DOUBLE:
+        case QOR_CF_LONG:
+        case QOR_CF_DOUBLE:
             if (i + 1 >= count || st->tags[i + 1] != 0)
                 QORclassFileError(st, "Improper constant pool long/double #%d", (int)i);
             i++;
             break;
-        case QOR_CLASSFILE_CLASS:
-        case QOR_CLASSFILE_STRING:
-            if (!fcIsTag(st, (unsigned)st->entries[i], QOR_CLASSFILE_UTF8))
+        case QOR_CF_CLASS:
+        case QOR_CF_STRING:
+            if (!fcIsTag(st, (unsigned)st->entries[i], QOR_CF_UTF8))
                 QORclassFileError(st, "Bad index in constant pool #%d", (int)i);
             break;
-        case QOR_CLASSFILE_FIELDREF:
-        case QOR_CLASSFILE_METHODREF:
-        case QOR_CLASSFILE_IMETHODREF:
-        case QOR_CLASSFILE_NAMEANDTYPE: {
+        case QOR_CF_FIELDREF:
+        case QOR_CF_METHODREF:
+        case QOR_CF_IMETHODREF:
+        case QOR_CF_NAMEANDTYPE: {
             unsigned first = fcHigh(st, i), second = fcLow(st, i);
             if (first == 0 || first >= count || second == 0 || second >= count)
                 QORclassFileError(st, "Bad index in constant pool #%d", (int)i);
-            if (st->tags[i] == QOR_CLASSFILE_NAMEANDTYPE) {
-                if (st->tags[first] != QOR_CLASSFILE_UTF8 || st->tags[second] != QOR_CLASSFILE_UTF8)
+            if (st->tags[i] == QOR_CF_NAMEANDTYPE) {
+                if (st->tags[first] != QOR_CF_UTF8 || st->tags[second] != QOR_CF_UTF8)
                     QORclassFileError(st, "Bad index in constant pool.");
-            } else if (st->tags[first] != QOR_CLASSFILE_CLASS || st->tags[second] != QOR_CLASSFILE_NAMEANDTYPE) {
+            } else if (st->tags[first] != QOR_CF_CLASS || st->tags[second] != QOR_CF_NAMEANDTYPE) {
                 QORclassFileError(st, "Bad index in constant pool #%d", (int)i);
             }
             break;
@@ -241,23 +241,23 @@ void QORclassFileCheckConstantPoolRefs(QORClassFileCheckState* st) {
     // Names and descriptors.
     for (unsigned i = 1; i < count; i++) {
         unsigned tag = st->tags[i];
-        if (tag == QOR_CLASSFILE_CLASS) {
+        if (tag == QOR_CF_CLASS) {
             QORclassFileCheckMemberName(st, (unsigned)st->entries[i], QOR_CLASSFILE_NAME_CLASS);
             continue;
         }
-        if (tag != QOR_CLASSFILE_FIELDREF && tag != QOR_CLASSFILE_METHODREF && tag != QOR_CLASSFILE_IMETHODREF)
+        if (tag != QOR_CF_FIELDREF && tag != QOR_CF_METHODREF && tag != QOR_CF_IMETHODREF)
             continue;
         unsigned nt = fcLow(st, i);
         unsigned name = fcHigh(st, nt), sig = fcLow(st, nt);
         const char* sigText = fcUtfBytes(st, sig);
         size_t sigLength = fcUtfLength(st, sig);
-        if (tag == QOR_CLASSFILE_FIELDREF) {
+        if (tag == QOR_CF_FIELDREF) {
             QORclassFileCheckMemberName(st, name, QOR_CLASSFILE_NAME_FIELD);
             if (QORclassFileScanFieldType(sigText, false, sigLength) != sigText + sigLength || sigLength == 0)
                 failSignature(st, "Field \"%s\" has illegal signature \"%s\"", name, sig);
         } else {
             QORclassFileCheckMemberName(st, name,
-                                        tag == QOR_CLASSFILE_METHODREF ? QOR_CLASSFILE_NAME_METHODREF
+                                        tag == QOR_CF_METHODREF ? QOR_CLASSFILE_NAME_METHODREF
                                                                        : QOR_CLASSFILE_NAME_METHOD);
             unsigned words;
             if (!QORclassFileScanMethodDescriptor(sigText, sigLength, fcUtfBytes(st, name), fcUtfLength(st, name),
@@ -284,9 +284,9 @@ unsigned QORclassFileCheckClassModifiers(QORClassFileCheckState* st, unsigned fl
 // mode: a Class entry below the count whose name is a valid Utf8 entry.
 // Returns the name's Utf8 index.
 static unsigned classEntryName(QORClassFileCheckState* st, unsigned index) {
-    if (!fcIsTag(st, index, QOR_CLASSFILE_CLASS)) QORclassFileError(st, "Illegal constant pool index");
+    if (!fcIsTag(st, index, QOR_CF_CLASS)) QORclassFileError(st, "Illegal constant pool index");
     unsigned name = (unsigned)st->entries[index];
-    if (!fcIsTag(st, name, QOR_CLASSFILE_UTF8)) QORclassFileError(st, "Illegal constant pool index");
+    if (!fcIsTag(st, name, QOR_CF_UTF8)) QORclassFileError(st, "Illegal constant pool index");
     return name;
 }
 
@@ -296,7 +296,7 @@ static void checkSuperclass(QORClassFileCheckState* st, unsigned thisName, bool 
         if (!fcUtfEquals(st, thisName, "java/lang/Object")) QORclassFileError(st, "Bad superclass index");
         return;
     }
-    if (!st->skipChecks) QORclassFileCheckIndexKind(st, super, QOR_CLASSFILE_CLASS, "Superclass name", false);
+    if (!st->skipChecks) QORclassFileCheckIndexKind(st, super, QOR_CF_CLASS, "Superclass name", false);
     unsigned name = classEntryName(st, super);
     QORclassFileCheckMemberName(st, name, QOR_CLASSFILE_NAME_CLASS);
     if (fcUtfLength(st, name) > 0 && fcUtfBytes(st, name)[0] == '[') QORclassFileError(st, "Bad superclass name");
@@ -311,7 +311,7 @@ static void checkInterfaces(QORClassFileCheckState* st) {
     QORClassFileMember* list = QORclassFileMemberList(st, local, n);
     for (unsigned i = 0; i < n; i++) {
         unsigned index = fcU2(st);
-        if (!st->skipChecks) QORclassFileCheckIndexKind(st, index, QOR_CLASSFILE_CLASS, "Interface name", false);
+        if (!st->skipChecks) QORclassFileCheckIndexKind(st, index, QOR_CF_CLASS, "Interface name", false);
         unsigned name = classEntryName(st, index);
         QORclassFileCheckMemberName(st, name, QOR_CLASSFILE_NAME_CLASS);
         if (fcUtfLength(st, name) > 0 && fcUtfBytes(st, name)[0] == '[') QORclassFileError(st, "Bad interface name");

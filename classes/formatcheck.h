@@ -8,7 +8,8 @@
 // check files at once. Heap blocks of a check never outlive the call.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
+#include "classes/classfile-format.h"
 
 #include <csetjmp>
 #include <cstdint>
@@ -109,14 +110,6 @@ enum : int {
     QOR_CLASSFILE_NAME_VARIABLE = 4, // "Variable"
 };
 
-// Constant-pool tags of the class-file format.
-enum : uint8_t {
-    QOR_CLASSFILE_UTF8 = 1, QOR_CLASSFILE_INTEGER = 3, QOR_CLASSFILE_FLOAT = 4,
-    QOR_CLASSFILE_LONG = 5, QOR_CLASSFILE_DOUBLE = 6, QOR_CLASSFILE_CLASS = 7,
-    QOR_CLASSFILE_STRING = 8, QOR_CLASSFILE_FIELDREF = 9, QOR_CLASSFILE_METHODREF = 10,
-    QOR_CLASSFILE_IMETHODREF = 11, QOR_CLASSFILE_NAMEANDTYPE = 12,
-};
-
 // Member lists and InnerClasses tables up to this many entries need no heap.
 enum : unsigned { QOR_CLASSFILE_LOCAL_ENTRIES = 75 };
 
@@ -196,11 +189,11 @@ int QORclassNameIsLegal(const char* name, bool allowArrays);
 
 // Turns every "/" into "." in place (multi-byte characters untouched);
 // returns 1 when the name already held a ".", else 0.
-int QORclassNameSlashesToDots(char* name);
+[[nodiscard]] int QORclassNameSlashesToDots(char* name);
 
 // Turns every "." into "/" in place; returns 1 when the name already held a
 // "/", else 0.
-int QORclassNameDotsToSlashes(char* name);
+[[nodiscard]] int QORclassNameDotsToSlashes(char* name);
 
 // Identifier class (0, 1 or 3) of a character of U+0080 and above.
 static inline unsigned QORclassFileIdentifierClass(uint16_t c) {

@@ -15,12 +15,12 @@ void QORclassFileCheckConstantValue(QORClassFileCheckState* st, unsigned sigInde
     char first = fcUtfLength(st, sigIndex) > 0 ? sig[0] : '\0';
     unsigned want;
     switch (first) {
-    case 'B': case 'C': case 'I': case 'S': case 'Z': want = QOR_CLASSFILE_INTEGER; break;
-    case 'D': want = QOR_CLASSFILE_DOUBLE; break;
-    case 'F': want = QOR_CLASSFILE_FLOAT; break;
-    case 'J': want = QOR_CLASSFILE_LONG; break;
+    case 'B': case 'C': case 'I': case 'S': case 'Z': want = QOR_CF_INTEGER; break;
+    case 'D': want = QOR_CF_DOUBLE; break;
+    case 'F': want = QOR_CF_FLOAT; break;
+    case 'J': want = QOR_CF_LONG; break;
     case 'L':
-        if (!fcUtfEquals(st, sigIndex, "Ljava/lang/String;") || tag != QOR_CLASSFILE_STRING)
+        if (!fcUtfEquals(st, sigIndex, "Ljava/lang/String;") || tag != QOR_CF_STRING)
             QORclassFileError(st, "Bad string initial value");
         return;
     default:
@@ -100,7 +100,7 @@ static void checkExceptions(QORClassFileCheckState* st) {
     else st->sizes->exceptionCount += n;
     for (unsigned i = 0; i < n; i++) {
         unsigned index = fcU2(st);
-        if (!st->skipChecks) QORclassFileCheckIndexKind(st, index, QOR_CLASSFILE_CLASS, "Exception name", false);
+        if (!st->skipChecks) QORclassFileCheckIndexKind(st, index, QOR_CF_CLASS, "Exception name", false);
     }
     if ((uint64_t)length != 2 + 2 * (uint64_t)n) QORclassFileError(st, "Exceptions attribute has wrong length");
 }
@@ -220,7 +220,7 @@ void QORclassFileCheckCode(QORClassFileCheckState* st, unsigned nameIndex, unsig
         if (endPc > codeLength || startPc >= codeLength || startPc >= endPc || handlerPc >= codeLength)
             QORclassFileError(st, "Invalid start_pc/length in exception table");
         if (catchType != 0 && !st->skipChecks)
-            QORclassFileCheckIndexKind(st, catchType, QOR_CLASSFILE_CLASS, "Caught type in exception table", true);
+            QORclassFileCheckIndexKind(st, catchType, QOR_CF_CLASS, "Caught type in exception table", true);
     }
 
     unsigned attributes = fcU2(st);
@@ -255,8 +255,8 @@ void QORclassFileCheckLocalVariables(QORClassFileCheckState* st, uint32_t codeLe
         if (startPc >= codeLength || (uint32_t)startPc + span > codeLength)
             QORclassFileError(st, "Invalid start_pc/length in local var table");
         if (st->skipChecks) continue;
-        QORclassFileCheckIndexKind(st, name, QOR_CLASSFILE_UTF8, "Local variable name", false);
-        QORclassFileCheckIndexKind(st, sig, QOR_CLASSFILE_UTF8, "Local variable signature", false);
+        QORclassFileCheckIndexKind(st, name, QOR_CF_UTF8, "Local variable name", false);
+        QORclassFileCheckIndexKind(st, sig, QOR_CF_UTF8, "Local variable signature", false);
         QORclassFileCheckMemberName(st, name, QOR_CLASSFILE_NAME_VARIABLE);
         const char* sigText = fcUtfBytes(st, sig);
         size_t sigLength = fcUtfLength(st, sig);
@@ -288,7 +288,7 @@ unsigned QORclassFileCheckStackMapEntry(QORClassFileCheckState* st, unsigned cou
             unsigned index = fcU2(st);
             if (index == 0 || index >= fcCount(st))
                 QORclassFileError(st, "Stackmap entry entry references outside constant pool");
-            if (st->tags[index] != QOR_CLASSFILE_CLASS)
+            if (st->tags[index] != QOR_CF_CLASS)
                 QORclassFileError(st, "Stackmap entry entry references wrong constant pool type");
             slots += 1;
             break;
@@ -424,9 +424,9 @@ unsigned QORclassFileCheckInnerClasses(QORClassFileCheckState* st) {
     }
     for (unsigned i = 0; i < n; i++) {
         unsigned inner = fcU2(st), outer = fcU2(st), innerName = fcU2(st), flags = fcU2(st);
-        QORclassFileCheckIndexKind(st, inner, QOR_CLASSFILE_CLASS, "inner_class_info_index", false);
-        if (outer != 0) QORclassFileCheckIndexKind(st, outer, QOR_CLASSFILE_CLASS, "outer_class_info_index", false);
-        if (innerName != 0) QORclassFileCheckIndexKind(st, innerName, QOR_CLASSFILE_UTF8, "inner_name_index", false);
+        QORclassFileCheckIndexKind(st, inner, QOR_CF_CLASS, "inner_class_info_index", false);
+        if (outer != 0) QORclassFileCheckIndexKind(st, outer, QOR_CF_CLASS, "outer_class_info_index", false);
+        if (innerName != 0) QORclassFileCheckIndexKind(st, innerName, QOR_CF_UTF8, "inner_name_index", false);
         if (outer == inner) QORclassFileError(st, "Class is both outer and inner class");
         (void)QORclassFileCheckClassModifiers(st, flags);
         uint32_t key = ((uint32_t)inner << 16) | outer;

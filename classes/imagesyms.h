@@ -11,7 +11,7 @@
 #pragma once
 
 #include "classes/classblock.h"
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/exceptions.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"

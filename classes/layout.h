@@ -41,7 +41,7 @@ static inline uint32_t QORlayoutMapWords(uint32_t fieldSlots) { return (fieldSlo
 // staticRefCount is the number of reference statics. Returns the class's total
 // field slots t, or -1 when t would exceed QOR_LAYOUT_MAX_FIELD_WORDS (map
 // untouched). Call QORlayoutCountSlots first to size map.
-int32_t QORlayoutFields(uint32_t superSlots, QORLayoutField* fields, uint32_t n,
+[[nodiscard]] int32_t QORlayoutFields(uint32_t superSlots, QORLayoutField* fields, uint32_t n,
                         uint32_t staticRefCount, uint32_t* map);
 
 // Total field slots (superSlots + own instance slots) without assigning.

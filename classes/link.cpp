@@ -9,12 +9,16 @@
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
 #include "classes/mtable.h"
+#include "classes/verifier/classic.h"
+#include "classes/verifier/failures.h"
+#include "classes/verifier/split.h"
 #include "classes/verifier/stackmaps.h"
 #include "gc/stackmaps.h"
 #include "jit/jit.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
+#include "runtime/javafields.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
@@ -23,18 +27,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#endif
-
-// Words of a ClassLoader object that linking reads.
-static constexpr unsigned LOADER_PARENT_SLOT = 3;
-static constexpr unsigned LOADER_NO_VERIFICATION_SLOT = 4;
-#ifdef QOR_CLASSLOADER_NOVERIFICATION_SLOT
-static_assert(LOADER_NO_VERIFICATION_SLOT == QOR_CLASSLOADER_NOVERIFICATION_SLOT, "ClassLoader.noVerification");
-static_assert(LOADER_PARENT_SLOT == QOR_CLASSLOADER_PARENT_SLOT, "ClassLoader.parent");
-#endif
 
 // ---- Helpers ---------------------------------------------------------------------------
 
@@ -69,7 +61,7 @@ static bool isSystemOrAncestor(QORObjectCell* loader) {
     if (system == nullptr || loader == nullptr)
         return false;
     QORWord target = loader->ref;
-    for (QORWord l = system->ref; l != 0; l = ((QORWord*)l)[LOADER_PARENT_SLOT])
+    for (QORWord l = system->ref; l != 0; l = QORobjectRefField((QORObjectHeader*)l, QOR_FIELD_java_lang_ClassLoader_parent))
         if (l == target)
             return true;
     return false;
@@ -84,7 +76,8 @@ int QORclassLoaderNeedsVerification(QORExecutionEnv* ee, QORObjectCell* loader, 
             return 0;
         bool wasSafe = QORcsEnterUnsafe(ee);
         QORWord object = loader->ref;
-        bool noVerification = object != 0 && (uint32_t)((QORWord*)object)[LOADER_NO_VERIFICATION_SLOT] != 0;
+        bool noVerification =
+            object != 0 && QORobjectIntField((QORObjectHeader*)object, QOR_FIELD_java_lang_ClassLoader_noVerification) != 0;
         bool trusted = !forLinking && isSystemOrAncestor(loader);
         QORcsLeaveUnsafe(ee, wasSafe);
         if (object == 0 || noVerification)
@@ -105,17 +98,32 @@ int QORclassVerifyClassic(QORExecutionEnv* ee, QORClassBlock* cb) {
         QORthrowVerifyError(ee, "Class %C does not have superclass", cb);
         return 0;
     }
-    // No bytecode verifier is part of this build: a class that must be
-    // verified cannot be linked rather than run unchecked.
-    QORthrowVerifyError(ee, "verification is not available in this build: %C", cb);
-    return 0;
+    char message[256];
+    message[0] = '\0';
+    int result = QORclassicVerifyClass(ee, cb, message, sizeof message);
+    if (result < 0) {
+        if (QORexceptionIsPending(ee))
+            return 0;
+        if (result == QOR_CLASSIC_VERIFY_ERROR) {
+            QORthrowVerifyError(ee, "%s", message);
+            QORverifyFailureRecord(cb, QOR_VERIFY_FAILURE_VERIFY_ERROR, message);
+        } else if (result == QOR_CLASSIC_FORMAT_ERROR) {
+            QORthrowClassFormatError(ee, "%s", message);
+            QORverifyFailureRecord(cb, QOR_VERIFY_FAILURE_FORMAT_ERROR, message);
+        }
+        return 0;
+    }
+    setState(ee, cb, QOR_CLASS_STATE_VERIFIED);
+    return 1;
 }
 
-// The split verifier is not part of this build either.
-static int splitVerifyClass(QORExecutionEnv* ee, QORClassBlock* cb) {
-    QORsplitVerifyFreeStackMaps(cb);
-    QORthrowVerifyError(ee, "verification is not available in this build: %C", cb);
-    return 1;
+int QORclassVerifyWithChosenVerifier(QORExecutionEnv* ee, QORClassBlock* cb) {
+    // A class that failed verification fails again the same way.
+    if (QORverifyFailureRaiseAgain(ee, cb))
+        return 0;
+    if (QORglobals.splitVerify && (QORsplitVerifyClassHasStackMaps(ee, cb) || cb->majorVersion > 49))
+        return QORsplitVerifyClass(ee, cb) == 0 ? 1 : 0;
+    return QORclassVerifyClassic(ee, cb);
 }
 
 // ---- Field layout ------------------------------------------------------------------------
@@ -424,6 +432,258 @@ static void dropMirandas(QORExecutionEnv* ee, QORWord* run, QORMethodBlock* bloc
     free(run);
 }
 
+// Why an interface-table build failed; the single failure exit raises it
+// after every scratch block is freed.
+enum ITableFailure : int {
+    ITABLE_FAIL_PENDING,      // an exception is pending already
+    ITABLE_FAIL_NO_MEMORY,
+    ITABLE_FAIL_OVERFLOW,     // the flattened list overflows its bound
+    ITABLE_FAIL_MIRANDAS,     // more than 256 miranda methods
+    ITABLE_FAIL_METHOD_TABLE, // the method table would exceed 64K entries
+};
+
+// One interface-table build: the table being made and every scratch block.
+struct ITableBuild {
+    QORExecutionEnv* ee;
+    QORClassBlock* cb;
+    const QORInterfaceTable* old;        // the direct interfaces, from class creation
+    const QORInterfaceTable* superTable;
+    uint32_t nDirect;
+    uint32_t nSuper;
+    uint32_t bound;       // entries the table has room for
+    uint32_t slotBound;   // index slots the table has room for
+    uint32_t owned;       // leading entries whose index arrays this class fills
+    QORInterfaceTable* table;
+    QORClassBlock** pool; // candidate classes by handle - 1
+    uint32_t* handles;    // candidate handles: direct, each direct's table, the superclass's
+    uint32_t* lengths;    // table length of each direct interface
+    uint32_t* out;        // the flattened handles
+    QORMtSlot* mts;
+    uint8_t* absent;      // 1: the slot needs a miranda method
+    QORWord* run;         // miranda method blocks
+    QORMethodBlock** grown;
+    uint32_t missing;     // miranda methods the run holds
+    uint32_t mirandasMade;
+    ITableFailure failure;
+};
+
+// Collects the candidate interfaces (direct, self, each direct's own table,
+// the superclass's), flattens them into b->table's entries and takes the
+// superclass's index arrays for the entries it already has. 1, or 0 with
+// b->failure set.
+static int collectCandidates(ITableBuild* b) {
+    bool isInterface = QORclassIsInterface(b->cb);
+    b->bound = b->nSuper + (isInterface ? 1 : 0);
+    b->slotBound = 0;
+    for (uint32_t i = 0; i < b->nDirect; i++) {
+        const QORClassBlock* d = (const QORClassBlock*)b->old->entries[i].interfaceClass;
+        const QORInterfaceTable* dt = d->interfaceTable;
+        uint32_t n = dt != nullptr ? dt->count : 0;
+        b->bound += n + 1;
+        if (!isInterface) {
+            for (uint32_t j = 0; j < n; j++)
+                b->slotBound += ((const QORClassBlock*)dt->entries[j].interfaceClass)->methodCount;
+            b->slotBound += d->methodCount;
+        }
+    }
+    uint32_t bound = b->bound;
+    b->table = (QORInterfaceTable*)calloc(1, tableBytes(bound, b->slotBound));
+    b->pool = (QORClassBlock**)malloc((bound + 1) * sizeof(QORClassBlock*));
+    b->handles = (uint32_t*)malloc((3 * bound + 1) * sizeof(uint32_t));
+    b->lengths = (uint32_t*)malloc((b->nDirect + 1) * sizeof(uint32_t));
+    if (b->table == nullptr || b->pool == nullptr || b->handles == nullptr || b->lengths == nullptr) {
+        b->failure = ITABLE_FAIL_NO_MEMORY;
+        return 0;
+    }
+    uint32_t poolCount = 0;
+    uint32_t* direct = b->handles;
+    uint32_t* directTables = direct + b->nDirect;
+    uint32_t tablesLength = 0;
+    for (uint32_t i = 0; i < b->nDirect; i++)
+        direct[i] = handleOf(b->pool, &poolCount, (QORClassBlock*)b->old->entries[i].interfaceClass);
+    uint32_t self = isInterface ? handleOf(b->pool, &poolCount, b->cb) : 0;
+    for (uint32_t i = 0; i < b->nDirect; i++) {
+        const QORInterfaceTable* dt = ((const QORClassBlock*)b->old->entries[i].interfaceClass)->interfaceTable;
+        b->lengths[i] = dt != nullptr ? dt->count : 0;
+        for (uint32_t j = 0; j < b->lengths[i]; j++)
+            directTables[tablesLength++] = handleOf(b->pool, &poolCount, (QORClassBlock*)dt->entries[j].interfaceClass);
+    }
+    uint32_t* superEntries = directTables + tablesLength;
+    for (uint32_t i = 0; i < b->nSuper; i++)
+        superEntries[i] = handleOf(b->pool, &poolCount, (QORClassBlock*)b->superTable->entries[i].interfaceClass);
+    b->out = (uint32_t*)malloc((bound + 1) * sizeof(uint32_t));
+    if (b->out == nullptr) {
+        b->failure = ITABLE_FAIL_NO_MEMORY;
+        return 0;
+    }
+    int32_t total = QORmtFlattenInterfaces(direct, b->nDirect, self, directTables, b->lengths, superEntries,
+                                           b->nSuper, b->out, bound, &b->owned);
+    if (total < 0) {
+        b->failure = ITABLE_FAIL_OVERFLOW;
+        return 0;
+    }
+    QORInterfaceTable* table = b->table;
+    table->count = (uint16_t)total;
+    table->directCount = (uint16_t)b->nDirect;
+    for (int32_t i = 0; i < total; i++) {
+        QORClassBlock* iface = b->pool[b->out[i] - 1];
+        table->entries[i].interfaceClass = (QORWord)iface;
+        table->entries[i].methodIndexes = nullptr;
+        if ((uint32_t)i >= b->owned) {
+            for (uint32_t k = 0; k < b->nSuper; k++)
+                if ((QORClassBlock*)b->superTable->entries[k].interfaceClass == iface)
+                    table->entries[i].methodIndexes = b->superTable->entries[k].methodIndexes;
+        }
+    }
+    return 1;
+}
+
+// The member id of the miranda method standing in for imb: the same id, or
+// "+name" with imb's signature where the implementation is not public. -1
+// with b->failure set on failure.
+static int32_t mirandaMemberID(ITableBuild* b, QORMethodBlock* imb, bool illegal) {
+    QORExecutionEnv* ee = b->ee;
+    if (!illegal) {
+        int32_t id = (int32_t)QORtypeidCloneMethodID(ee, imb->memberID);
+        b->failure = ITABLE_FAIL_PENDING;
+        return id;
+    }
+    char* name = QORtypeidMethodNameToAllocCString(imb->memberID);
+    char* sig = QORtypeidMethodTypeToAllocCString(imb->memberID & 0xFFFF);
+    char* plus = name != nullptr ? (char*)malloc(strlen(name) + 2) : nullptr;
+    int32_t id = -1;
+    b->failure = ITABLE_FAIL_NO_MEMORY;
+    if (name != nullptr && sig != nullptr && plus != nullptr) {
+        plus[0] = '+';
+        strcpy(plus + 1, name);
+        b->failure = ITABLE_FAIL_PENDING;
+        id = QORtypeidNewMethodID(ee, plus, sig);
+    }
+    free(name);
+    free(sig);
+    free(plus);
+    return id;
+}
+
+// Fills the index arrays of the owned entries (in the slot area behind the
+// entries) and adds a miranda method for every interface method that no
+// public method implements. 1, or 0 with b->failure set.
+static int fillTable(ITableBuild* b) {
+    QORExecutionEnv* ee = b->ee;
+    QORClassBlock* cb = b->cb;
+    QORInterfaceTable* table = b->table;
+    uint16_t* slotArea = (uint16_t*)((uint8_t*)table + tableBytes(b->bound, 0));
+    uint32_t used = 0;
+    uint32_t missing = 0;
+    b->mts = (QORMtSlot*)malloc((cb->methodTableCount + 1) * sizeof(QORMtSlot));
+    b->absent = (uint8_t*)calloc(b->slotBound + 1, 1);
+    if (b->mts == nullptr || b->absent == nullptr) {
+        b->failure = ITABLE_FAIL_NO_MEMORY;
+        return 0;
+    }
+    for (uint32_t i = 0; i < cb->methodTableCount; i++) {
+        b->mts[i].memberID = slotMemberID(cb->methodTable[i]);
+        b->mts[i].access = (uint16_t)QORmethodAccess(cb->methodTable[i]);
+        b->mts[i].owner = i;
+    }
+    for (uint32_t e = 0; e < b->owned; e++) {
+        QORClassBlock* iface = (QORClassBlock*)table->entries[e].interfaceClass;
+        uint16_t* indexes = slotArea + used;
+        table->entries[e].methodIndexes = indexes;
+        for (unsigned m = 0; m < iface->methodCount; m++) {
+            QORMethodBlock* imb = QORclassMethodAt(iface, m);
+            if (!QORloaderConstraintAddForSignature(ee, imb->memberID, cb->loaderCell, iface->loaderCell)) {
+                b->failure = ITABLE_FAIL_PENDING;
+                return 0;
+            }
+            if (QORmethodAccess(imb) & QOR_METHOD_ACC_STATIC)
+                continue;
+            bool declaresInstance = false;
+            for (unsigned k = 0; k < cb->methodCount; k++) {
+                QORMethodBlock* own = QORclassMethodAt(cb, k);
+                if (own->memberID == imb->memberID && !(QORmethodAccess(own) & QOR_METHOD_ACC_STATIC))
+                    declaresInstance = true;
+            }
+            bool found = false;
+            uint16_t v = QORmtInterfaceSlot(b->mts, cb->methodTableCount, imb->memberID, declaresInstance, &found);
+            indexes[m] = v;
+            if (!found) {
+                b->absent[used + m] = 1;
+                missing++;
+            }
+        }
+        used += iface->methodCount;
+    }
+    if (missing > 256) {
+        b->failure = ITABLE_FAIL_MIRANDAS;
+        return 0;
+    }
+    if (missing + cb->methodTableCount > 65535) {
+        b->failure = ITABLE_FAIL_METHOD_TABLE;
+        return 0;
+    }
+    if (missing == 0)
+        return 1;
+    b->run = (QORWord*)calloc(1, QORmethodRunsSize(missing));
+    b->grown = (QORMethodBlock**)malloc((cb->methodTableCount + missing) * sizeof(QORMethodBlock*));
+    if (b->run == nullptr || b->grown == nullptr) {
+        b->failure = ITABLE_FAIL_NO_MEMORY;
+        return 0;
+    }
+    b->missing = missing;
+    QORclassInitMethodRuns(b->run, cb, missing);
+    QORMethodBlock* blocks = (QORMethodBlock*)(b->run + 1);
+    uint32_t count = cb->methodTableCount;
+    memcpy(b->grown, cb->methodTable, count * sizeof(QORMethodBlock*));
+    used = 0;
+    for (uint32_t e = 0; e < b->owned; e++) {
+        QORClassBlock* iface = (QORClassBlock*)table->entries[e].interfaceClass;
+        uint16_t* indexes = table->entries[e].methodIndexes;
+        for (unsigned m = 0; m < iface->methodCount; m++) {
+            if (!b->absent[used + m])
+                continue;
+            QORMethodBlock* imb = QORclassMethodAt(iface, m);
+            QORMethodBlock* mir = &blocks[missing - 1 - b->mirandasMade];
+            bool illegal = indexes[m] == QOR_MT_NON_PUBLIC;
+            int32_t id = mirandaMemberID(b, imb, illegal);
+            if (id == -1)
+                return 0;
+            mir->compiledEntry = (QORWord)&QORCCMletInterpreterDoInvoke;
+            mir->codeOrNative = (QORWord)imb;
+            mir->argsSize = imb->argsSize;
+            mir->memberID = (uint32_t)id;
+            mir->invokerAndAccess = (uint16_t)QORmethodAccess(imb);
+            QORmethodSetInvoker(mir, illegal ? QOR_INVOKER_MIRANDA_ILLEGAL_ACCESS : QOR_INVOKER_MIRANDA_ABSTRACT);
+            mir->methodTableIndex = (uint16_t)count;
+            mir->invokeCost = imb->invokeCost;
+            indexes[m] = (uint16_t)count;
+            b->grown[count++] = mir;
+            b->mirandasMade++;
+        }
+        used += iface->methodCount;
+    }
+    QORClassBlock* object = QORclassWellKnownClass(QOR_WKC_OBJECT);
+    if (object == nullptr || cb->methodTable != object->methodTable)
+        free(cb->methodTable);
+    cb->methodTable = b->grown;
+    cb->methodTableCount = (uint16_t)count;
+    b->grown = nullptr;
+    b->run = nullptr; // the class owns the miranda blocks now
+    return 1;
+}
+
+// Frees the candidate blocks, which the table no longer needs once filled.
+static void freeCandidates(ITableBuild* b) {
+    free(b->out);
+    free(b->pool);
+    free(b->handles);
+    free(b->lengths);
+    b->out = nullptr;
+    b->pool = nullptr;
+    b->handles = nullptr;
+    b->lengths = nullptr;
+}
+
 int QORclassBuildInterfaceTables(QORExecutionEnv* ee, QORClassBlock* cb) {
     QORClassBlock* super = QORclassSuper(cb);
     bool isInterface = QORclassIsInterface(cb);
@@ -438,233 +698,50 @@ int QORclassBuildInterfaceTables(QORExecutionEnv* ee, QORClassBlock* cb) {
             free(old);
         return 1;
     }
-    uint32_t nDirect = old != nullptr ? old->directCount : 0;
-    uint32_t nSuper = !isInterface && superTable != nullptr ? superTable->count : 0;
-    uint32_t bound = nSuper + (isInterface ? 1 : 0);
-    uint32_t slotBound = 0;
-    for (uint32_t i = 0; i < nDirect; i++) {
-        const QORClassBlock* d = (const QORClassBlock*)old->entries[i].interfaceClass;
-        const QORInterfaceTable* dt = d->interfaceTable;
-        uint32_t n = dt != nullptr ? dt->count : 0;
-        bound += n + 1;
-        if (!isInterface) {
-            for (uint32_t j = 0; j < n; j++)
-                slotBound += ((const QORClassBlock*)dt->entries[j].interfaceClass)->methodCount;
-            slotBound += d->methodCount;
-        }
-    }
-    QORInterfaceTable* table = (QORInterfaceTable*)calloc(1, tableBytes(bound, slotBound));
-    QORClassBlock** pool = (QORClassBlock**)malloc((bound + 1) * sizeof(QORClassBlock*));
-    uint32_t* handles = (uint32_t*)malloc((3 * bound + 1) * sizeof(uint32_t));
-    uint32_t* lengths = (uint32_t*)malloc((nDirect + 1) * sizeof(uint32_t));
-    if (table == nullptr || pool == nullptr || handles == nullptr || lengths == nullptr) {
-        free(table);
-        free(pool);
-        free(handles);
-        free(lengths);
-        QORthrowOutOfMemoryError(ee, nullptr);
-        return 0;
-    }
-    // Candidate handles: direct, self, each direct's own table, the superclass's.
-    uint32_t poolCount = 0;
-    uint32_t* direct = handles;
-    uint32_t* directTables = direct + nDirect;
-    uint32_t tablesLength = 0;
-    for (uint32_t i = 0; i < nDirect; i++)
-        direct[i] = handleOf(pool, &poolCount, (QORClassBlock*)old->entries[i].interfaceClass);
-    uint32_t self = isInterface ? handleOf(pool, &poolCount, cb) : 0;
-    for (uint32_t i = 0; i < nDirect; i++) {
-        const QORInterfaceTable* dt = ((const QORClassBlock*)old->entries[i].interfaceClass)->interfaceTable;
-        lengths[i] = dt != nullptr ? dt->count : 0;
-        for (uint32_t j = 0; j < lengths[i]; j++)
-            directTables[tablesLength++] =
-                handleOf(pool, &poolCount, (QORClassBlock*)dt->entries[j].interfaceClass);
-    }
-    uint32_t* superEntries = directTables + tablesLength;
-    for (uint32_t i = 0; i < nSuper; i++)
-        superEntries[i] = handleOf(pool, &poolCount, (QORClassBlock*)superTable->entries[i].interfaceClass);
-    uint32_t* out = (uint32_t*)malloc((bound + 1) * sizeof(uint32_t));
-    uint32_t owned = 0;
-    int32_t total = out != nullptr ? QORmtFlattenInterfaces(direct, nDirect, self, directTables, lengths, superEntries,
-                                                            nSuper, out, bound, &owned)
-                                   : -1;
-    if (total < 0) {
-        free(out);
-        free(table);
-        free(pool);
-        free(handles);
-        free(lengths);
-        if (out == nullptr)
-            QORthrowOutOfMemoryError(ee, nullptr);
-        else
-            QORthrowInternalError(ee, "interface table of %C overflows its bound", cb);
-        return 0;
-    }
-    table->count = (uint16_t)total;
-    table->directCount = (uint16_t)nDirect;
-    for (int32_t i = 0; i < total; i++) {
-        QORClassBlock* iface = pool[out[i] - 1];
-        table->entries[i].interfaceClass = (QORWord)iface;
-        table->entries[i].methodIndexes = nullptr;
-        if ((uint32_t)i >= owned) {
-            for (uint32_t k = 0; k < nSuper; k++)
-                if ((QORClassBlock*)superTable->entries[k].interfaceClass == iface)
-                    table->entries[i].methodIndexes = superTable->entries[k].methodIndexes;
-        }
-    }
-    free(out);
-    free(pool);
-    free(handles);
-    free(lengths);
-    if (isInterface) {
-        cb->interfaceTable = table;
-        free(old);
-        return 1;
-    }
-    // Index arrays of the owned entries, in the slot area behind the entries.
-    uint16_t* slotArea = (uint16_t*)((uint8_t*)table + tableBytes(bound, 0));
-    uint32_t used = 0;
-    uint32_t missing = 0;
-    QORMtSlot* mts = (QORMtSlot*)malloc((cb->methodTableCount + 1) * sizeof(QORMtSlot));
-    uint8_t* absent = (uint8_t*)calloc(slotBound + 1, 1); // 1: miranda needed
-    if (mts == nullptr || absent == nullptr) {
-        free(mts);
-        free(absent);
-        free(table);
-        QORthrowOutOfMemoryError(ee, nullptr);
-        return 0;
-    }
-    for (uint32_t i = 0; i < cb->methodTableCount; i++) {
-        mts[i].memberID = slotMemberID(cb->methodTable[i]);
-        mts[i].access = (uint16_t)QORmethodAccess(cb->methodTable[i]);
-        mts[i].owner = i;
-    }
-    int ok = 1;
-    for (uint32_t e = 0; e < owned && ok; e++) {
-        QORClassBlock* iface = (QORClassBlock*)table->entries[e].interfaceClass;
-        uint16_t* indexes = slotArea + used;
-        table->entries[e].methodIndexes = indexes;
-        for (unsigned m = 0; m < iface->methodCount; m++) {
-            QORMethodBlock* imb = QORclassMethodAt(iface, m);
-            if (!QORloaderConstraintAddForSignature(ee, imb->memberID, cb->loaderCell, iface->loaderCell)) {
-                ok = 0;
-                break;
-            }
-            if (QORmethodAccess(imb) & QOR_METHOD_ACC_STATIC)
-                continue;
-            bool declaresInstance = false;
-            for (unsigned k = 0; k < cb->methodCount; k++) {
-                QORMethodBlock* own = QORclassMethodAt(cb, k);
-                if (own->memberID == imb->memberID && !(QORmethodAccess(own) & QOR_METHOD_ACC_STATIC))
-                    declaresInstance = true;
-            }
-            bool found = false;
-            uint16_t v = QORmtInterfaceSlot(mts, cb->methodTableCount, imb->memberID, declaresInstance, &found);
-            indexes[m] = v;
-            if (!found) {
-                absent[used + m] = 1;
-                missing++;
-            }
-        }
-        used += iface->methodCount;
-    }
-    free(mts);
-    if (!ok) {
-        free(absent);
-        free(table);
-        return 0;
-    }
-    if (missing > 256) {
-        free(absent);
-        free(table);
-        QORthrowInternalError(ee, "Class %C requires more than 256 miranda methods.", cb);
-        return 0;
-    }
-    if (missing + cb->methodTableCount > 65535) {
-        free(absent);
-        free(table);
-        QORthrowInternalError(ee, "Class %C exceeds 64K method table size limit", cb);
-        return 0;
-    }
-    if (missing != 0) {
-        QORWord* run = (QORWord*)calloc(1, QORmethodRunsSize(missing));
-        QORMethodBlock** grown =
-            (QORMethodBlock**)malloc((cb->methodTableCount + missing) * sizeof(QORMethodBlock*));
-        if (run == nullptr || grown == nullptr) {
-            free(run);
-            free(grown);
-            free(absent);
-            free(table);
-            QORthrowOutOfMemoryError(ee, nullptr);
-            return 0;
-        }
-        QORclassInitMethodRuns(run, cb, missing);
-        QORMethodBlock* blocks = (QORMethodBlock*)(run + 1);
-        uint32_t count = cb->methodTableCount;
-        memcpy(grown, cb->methodTable, count * sizeof(QORMethodBlock*));
-        uint32_t made = 0;
-        used = 0;
-        for (uint32_t e = 0; e < owned && ok; e++) {
-            QORClassBlock* iface = (QORClassBlock*)table->entries[e].interfaceClass;
-            uint16_t* indexes = table->entries[e].methodIndexes;
-            for (unsigned m = 0; m < iface->methodCount && ok; m++) {
-                if (!absent[used + m])
-                    continue;
-                QORMethodBlock* imb = QORclassMethodAt(iface, m);
-                QORMethodBlock* mir = &blocks[missing - 1 - made];
-                bool illegal = indexes[m] == QOR_MT_NON_PUBLIC;
-                int32_t id;
-                if (!illegal) {
-                    id = (int32_t)QORtypeidCloneMethodID(ee, imb->memberID);
-                } else {
-                    char* name = QORtypeidMethodNameToAllocCString(imb->memberID);
-                    char* sig = QORtypeidMethodTypeToAllocCString(imb->memberID & 0xFFFF);
-                    char* plus = name != nullptr ? (char*)malloc(strlen(name) + 2) : nullptr;
-                    if (name == nullptr || sig == nullptr || plus == nullptr) {
-                        free(name);
-                        free(sig);
-                        QORthrowOutOfMemoryError(ee, nullptr);
-                        id = -1;
-                    } else {
-                        plus[0] = '+';
-                        strcpy(plus + 1, name);
-                        free(name);
-                        id = QORtypeidNewMethodID(ee, plus, sig);
-                        free(sig);
-                    }
-                    free(plus);
-                }
-                if (id == -1) {
-                    dropMirandas(ee, run, blocks, missing, made);
-                    free(grown);
-                    free(absent);
-                    free(table);
-                    return 0;
-                }
-                mir->compiledEntry = (QORWord)&QORCCMletInterpreterDoInvoke;
-                mir->codeOrNative = (QORWord)imb;
-                mir->argsSize = imb->argsSize;
-                mir->memberID = (uint32_t)id;
-                mir->invokerAndAccess = (uint16_t)QORmethodAccess(imb);
-                QORmethodSetInvoker(mir, illegal ? QOR_INVOKER_MIRANDA_ILLEGAL_ACCESS : QOR_INVOKER_MIRANDA_ABSTRACT);
-                mir->methodTableIndex = (uint16_t)count;
-                mir->invokeCost = imb->invokeCost;
-                indexes[m] = (uint16_t)count;
-                grown[count++] = mir;
-                made++;
-            }
-            used += iface->methodCount;
-        }
-        QORClassBlock* object = QORclassWellKnownClass(QOR_WKC_OBJECT);
-        if (object == nullptr || cb->methodTable != object->methodTable)
-            free(cb->methodTable);
-        cb->methodTable = grown;
-        cb->methodTableCount = (uint16_t)count;
-    }
-    free(absent);
-    cb->interfaceTable = table;
+    ITableBuild b;
+    memset(&b, 0, sizeof b);
+    b.ee = ee;
+    b.cb = cb;
+    b.old = old;
+    b.superTable = superTable;
+    b.nDirect = old != nullptr ? old->directCount : 0;
+    b.nSuper = !isInterface && superTable != nullptr ? superTable->count : 0;
+    if (!collectCandidates(&b))
+        goto fail;
+    freeCandidates(&b);
+    if (!isInterface && !fillTable(&b))
+        goto fail;
+    free(b.mts);
+    free(b.absent);
+    cb->interfaceTable = b.table;
     free(old);
     return 1;
+
+fail:
+    freeCandidates(&b);
+    free(b.mts);
+    free(b.absent);
+    free(b.grown);
+    if (b.run != nullptr)
+        dropMirandas(ee, b.run, (QORMethodBlock*)(b.run + 1), b.missing, b.mirandasMade);
+    free(b.table);
+    switch (b.failure) {
+    case ITABLE_FAIL_PENDING:
+        break;
+    case ITABLE_FAIL_NO_MEMORY:
+        QORthrowOutOfMemoryError(ee, nullptr);
+        break;
+    case ITABLE_FAIL_OVERFLOW:
+        QORthrowInternalError(ee, "interface table of %C overflows its bound", cb);
+        break;
+    case ITABLE_FAIL_MIRANDAS:
+        QORthrowInternalError(ee, "Class %C requires more than 256 miranda methods.", cb);
+        break;
+    case ITABLE_FAIL_METHOD_TABLE:
+        QORthrowInternalError(ee, "Class %C exceeds 64K method table size limit", cb);
+        break;
+    }
+    return 0;
 }
 
 // ---- Linking ------------------------------------------------------------------------------------
@@ -687,14 +764,8 @@ static int linkLocked(QORExecutionEnv* ee, QORClassBlock* cb) {
         if (needsInit)
             setState(ee, cb, QOR_CLASS_STATE_NEEDS_INIT);
     }
-    if (QORclassLoaderNeedsVerification(ee, cb->loaderCell, 1)) {
-        if (QORglobals.splitVerify && (QORsplitVerifyClassHasStackMaps(ee, cb) || cb->majorVersion > 49)) {
-            if (splitVerifyClass(ee, cb) != 0)
-                return 0;
-        } else if (!QORclassVerifyClassic(ee, cb)) {
-            return 0;
-        }
-    }
+    if (QORclassLoaderNeedsVerification(ee, cb->loaderCell, 1) && !QORclassVerifyWithChosenVerifier(ee, cb))
+        return 0;
     if (isLinked(cb))
         return 1;
     if (!QORclassComputeFieldLayout(ee, cb) || !QORclassBuildMethodTable(ee, cb) ||

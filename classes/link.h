@@ -13,7 +13,7 @@
 #pragma once
 
 #include "classes/classblock.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORObjectCell;
@@ -46,12 +46,19 @@ enum : int {
 int QORclassLoaderNeedsVerification(QORExecutionEnv* ee, QORObjectCell* loader, int forLinking);
 
 // "none" 0, "remote" 1, "all" 2, any other text (or NULL) 3.
-int QORclassVerificationLevelParse(const char* text);
+[[nodiscard]] int QORclassVerificationLevelParse(const char* text);
 
-// The type-inference verifier's entry: 1 when cb is VERIFIED; no verifier
-// is built, so any other class fails with VerifyError "verification is not
-// available in this build: <class>".
+// The type-inference verifier's entry: 1 when cb is (now) VERIFIED; 0 with
+// VerifyError or ClassFormatError "(class: ..., method: ...)detail" pending,
+// or the exception of a class load the verifier needed.
 [[nodiscard]] int QORclassVerifyClassic(QORExecutionEnv* ee, QORClassBlock* cb);
+
+// Verifies cb with the verifier its class file calls for: the split
+// verifier when the split-verifier switch is on and the class recorded
+// stack maps or has a major version above 49, else the classic one. 1
+// verified; 0 with the exception pending. Linking's step, also used by
+// tests that verify classes without linking them.
+[[nodiscard]] int QORclassVerifyWithChosenVerifier(QORExecutionEnv* ee, QORClassBlock* cb);
 
 // Lays out cb's fields behind its superclass's (instance offsets, map,
 // instance size, static slots and ConstantValue initial values). 1, or 0

@@ -3,14 +3,14 @@
 
 #include "classes/preloader.h"
 #include "gc/roots.h"
-#include "jni/jnienv.h"
 #include "runtime/cstate.h"
+#include "runtime/javafields.h"
 #include "runtime/object.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
-#include "runtime/wellknown.h"
+#include "runtime/javacall.h"
 #include "runtime/locks.h"
 #include "runtime/typeid.h"
 
@@ -134,13 +134,7 @@ int QORloaderCacheCheckPackageAccess(QORExecutionEnv* ee, QORObjectCell* loader,
     QORsysMutexUnlock(ee, &QORglobals.loaderCacheLock);
     if (known)
         return 1;
-    JNIEnv* env = &ee->jniEnv;
-    if (QORjniPushLocalFrame(env, 4) < 0)
-        return 0;
-    QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_classLoaderCheckPackageAccess);
-    QORjniCallVoidMethod(env, (jobject)loader, (jmethodID)m, (jobject)cb->classObjectCell, (jobject)domain);
-    (void)QORjniPopLocalFrame(env, nullptr);
-    if (QORexceptionIsPending(ee))
+    if (!QORcallWellKnownVoid(ee, QOR_WK_classLoaderCheckPackageAccess, loader, cb->classObjectCell, domain))
         return 0;
     QORsysMutexLock(ee, &QORglobals.loaderCacheLock);
     e = findEntry(cb->classTypeID, loader, false);
@@ -339,16 +333,16 @@ int QORloaderConstraintAddForSignature(QORExecutionEnv* ee, uint32_t sigID, QORO
 
 // ---- Loader keys and the weak passes ------------------------------------------------
 
-// ClassLoader.loaderGlobalRoot: the word of the loader object that holds its
-// loader root cell.
-static constexpr unsigned LOADER_ROOT_SLOT = 2;
-
 QORObjectCell* QORloaderGetRootCell(QORExecutionEnv* ee, QORObjectCell* loader) {
     if (loader == nullptr)
         return nullptr;
     bool wasSafe = QORcsEnterUnsafe(ee);
     QORWord object = loader->ref;
-    QORObjectCell* key = object != 0 ? (QORObjectCell*)((QORWord*)object)[LOADER_ROOT_SLOT] : nullptr;
+    // loaderGlobalRoot holds the address of the loader's root cell.
+    QORObjectCell* key =
+        object != 0
+            ? (QORObjectCell*)*QORobjectFieldWord((QORObjectHeader*)object, QOR_FIELD_java_lang_ClassLoader_loaderGlobalRoot)
+            : nullptr;
     QORcsLeaveUnsafe(ee, wasSafe);
     return key;
 }

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "classes/classblock.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORObjectCell;
@@ -58,7 +58,7 @@ enum : unsigned {
 // The class of the id already known to the loader (key: a loader root cell,
 // NULL for the boot loader), never loading: the image, then the loader
 // cache under the loader cache lock. NULL when none; raises nothing.
-QORClassBlock* QORclassLookupLoaded(QORExecutionEnv* ee, uint32_t id, QORObjectCell* loader);
+[[nodiscard]] QORClassBlock* QORclassLookupLoaded(QORExecutionEnv* ee, uint32_t id, QORObjectCell* loader);
 
 // Takes the loader's lock (key NULL: the "NULL classloader lock", else the
 // loader object's monitor). 0 with OutOfMemoryError when no monitor can be
@@ -78,7 +78,7 @@ QORClassBlock* QORclassLoadViaJavaInFrame(QORExecutionEnv* ee, QORObjectCell* lo
 // loader's own, ClassNotFoundException "%s" for a null answer, or
 // NoClassDefFoundError "Bad class name (expect: %!C, get: %!C)" when the
 // answer has another id. Caller GC-safe.
-QORClassBlock* QORclassLoadViaJava(QORExecutionEnv* ee, QORObjectCell* loader, const char* name, uint32_t id);
+[[nodiscard]] QORClassBlock* QORclassLoadViaJava(QORExecutionEnv* ee, QORObjectCell* loader, const char* name, uint32_t id);
 
 // Replaces the superclass's and direct interfaces' type ids of a new class
 // by their (already loaded) class blocks, checking access and that each

@@ -46,7 +46,7 @@ bool QORmtIsTrivialFinalizer(const uint8_t* code, uint32_t codeLength);
 // there; returns the index of the last slot replaced, QOR_MT_APPEND when none
 // matched, or QOR_MT_FINAL with *finalSlot set when a match is final (the
 // table is then left partly updated, and the caller fails).
-int32_t QORmtOverride(QORMtSlot* table, uint32_t inherited, const QORMtSlot* method,
+[[nodiscard]] int32_t QORmtOverride(QORMtSlot* table, uint32_t inherited, const QORMtSlot* method,
                       QORMtSamePackageFn samePackage, void* ctx, uint32_t* finalSlot);
 
 // The slot value for interface method memberID in a class's interface index
@@ -66,7 +66,7 @@ uint16_t QORmtInterfaceSlot(const QORMtSlot* table, uint32_t count, uint32_t mem
 // then the superclass's entries superEntries[0..nSuper). Returns the count,
 // with *owned set to the number of entries before the superclass's part; -1
 // when cap is too small.
-int32_t QORmtFlattenInterfaces(const uint32_t* direct, uint32_t nDirect, uint32_t self,
+[[nodiscard]] int32_t QORmtFlattenInterfaces(const uint32_t* direct, uint32_t nDirect, uint32_t self,
                                const uint32_t* directTables, const uint32_t* directTableLengths,
                                const uint32_t* superEntries, uint32_t nSuper,
                                uint32_t* out, uint32_t cap, uint32_t* owned);

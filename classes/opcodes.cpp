@@ -2,22 +2,43 @@
 #include "classes/opcodes.h"
 
 const uint8_t QORopLength[256] = {
-#define QOR_OP(value, name, length, flags) length,
+#define QOR_OP(value, name, length, ...) length,
 #include "classes/opcodes.def"
 #undef QOR_OP
 };
 
 const uint8_t QORopFlags[256] = {
-#define QOR_OP(value, name, length, flags) (uint8_t)(flags),
+#define QOR_OP(value, name, length, flags, ...) (uint8_t)(flags),
 #include "classes/opcodes.def"
 #undef QOR_OP
 };
 
 const char* const QORopName[256] = {
-#define QOR_OP(value, name, length, flags) #name,
+#define QOR_OP(value, name, ...) #name,
 #include "classes/opcodes.def"
 #undef QOR_OP
 };
+
+extern constexpr QOROpStackEffect QORopStackEffect[256] = {
+#define QOR_OP(value, name, length, flags, pop, push, kind, attrs) {pop, push, QOR_SE_##kind},
+#include "classes/opcodes.def"
+#undef QOR_OP
+};
+
+// constexpr, so that the checks below can read the table.
+extern constexpr uint16_t QORbcAttributes[256] = {
+#define QOR_OP(value, name, length, flags, pop, push, kind, attrs) (uint16_t)(attrs),
+#include "classes/opcodes.def"
+#undef QOR_OP
+};
+
+static_assert(QORbcAttributes[QOR_OPC_iadd] == 0, "plain arithmetic has no attributes");
+static_assert(QORbcAttributes[QOR_OPC_getfield_quick] == (QOR_BC_THROWS | QOR_BC_MAP_ON_DEMAND | QOR_BC_QUICK),
+              "quick field access maps on demand");
+static_assert((QORbcAttributes[QOR_OPC_new_checkinit_quick] & QOR_BC_GC_POINT) != 0, "checkinit forms are GC points");
+static_assert(QORopStackEffect[QOR_OPC_ladd].pop == 4 && QORopStackEffect[QOR_OPC_ladd].push == 2,
+              "stack effects count words");
+static_assert(QORopStackEffect[QOR_OPC_invokevirtual].kind == QOR_SE_V, "invokes depend on their operands");
 
 uint32_t QORopInstructionLength(const uint8_t* code, uint32_t codeLength, uint32_t pc) {
     if (pc >= codeLength) return 0;

@@ -1,7 +1,9 @@
-// opcodes.h: prefix QORop. The bytecode instruction set, standard and quick
-// forms, generated from classes/opcodes.def: opcode constants, lengths and
-// flags, and the instruction-length walk that the code rewriter, the image
-// builder and the stack-map code share. Pure: no VM state.
+// opcodes.h: prefix QORop (and the given name QORbcAttributes). The bytecode
+// instruction set, standard and quick forms, generated from
+// classes/opcodes.def: opcode constants, lengths, flags, stack effects and
+// attribute bits, and the instruction-length walk that the code rewriter, the
+// image builder, the interpreter and the bytecode analysis share. Pure: no VM
+// state.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +19,43 @@ enum : uint8_t {
     QOR_OPF_UNUSED = 0x20,  // no instruction has this value
 };
 
+// Attribute bits of QORbcAttributes.
+enum : uint16_t {
+    QOR_BC_GC_POINT = 0x001,      // can reach a GC-safe point (calls out, allocates, resolves, locks, returns)
+    QOR_BC_BRANCH = 0x002,        // if instructions, goto(_w), jsr(_w), the switches
+    QOR_BC_THROWS = 0x004,        // can throw
+    QOR_BC_NO_FALLTHROUGH = 0x008,// goto(_w), ret, the switches, the returns, athrow
+    QOR_BC_INVOKE = 0x010,        // standard and quick invokes, and 251
+    QOR_BC_MAP_ON_DEMAND = 0x020, // quick, can throw, not a GC point: maps only on demand
+    QOR_BC_QUICK = 0x040,         // quick instructions 203 to 249
+    QOR_BC_RETURN = 0x080,        // the six return instructions
+    QOR_BC_FLOAT = 0x100,         // floating-point arithmetic, negation and comparison
+};
+
+// Kinds of stack effect (the kind column of opcodes.def).
+enum : uint8_t {
+    QOR_SE_N = 0, // pops pop words, pushes push words that are no references
+    QOR_SE_R = 1, // pops pop words, pushes one reference
+    QOR_SE_O = 2, // fixed counts; the pushed words come from locals, popped words, the constant pool or a jsr
+    QOR_SE_V = 3, // the counts depend on the operands, or the opcode has no effect in a method's code
+};
+
+// ---- Records ------------------------------------------------------------------
+
+struct QOROpStackEffect {
+    uint8_t pop;  // operand-stack words taken
+    uint8_t push; // operand-stack words left
+    uint8_t kind; // QOR_SE_*
+};
+
 enum QOROpcode : uint8_t {
-#define QOR_OP(value, name, length, flags) QOR_OPC_##name = value,
+#define QOR_OP(value, name, ...) QOR_OPC_##name = value,
 #include "classes/opcodes.def"
 #undef QOR_OP
 };
 
-#define QOR_OP(value, name, length, flags) +1
-static_assert(0 QOR_OP(0, a, 0, 0) == 1, "counting macro");
+#define QOR_OP(value, ...) +1
+static_assert(0 QOR_OP(0, a, 0, 0, 0, 0, N, 0) == 1, "counting macro");
 enum { QOR_OP_COUNT = 0
 #include "classes/opcodes.def"
 };
@@ -39,6 +70,10 @@ extern const uint8_t QORopLength[256];
 extern const uint8_t QORopFlags[256];
 // Opcode names, for messages.
 extern const char* const QORopName[256];
+// Operand-stack effect by opcode.
+extern const QOROpStackEffect QORopStackEffect[256];
+// QOR_BC_* attribute bits by opcode.
+extern const uint16_t QORbcAttributes[256];
 
 // ---- Functions ----------------------------------------------------------------
 

@@ -8,7 +8,7 @@
 // single-threaded start-up.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "include/jni.h"
 
 // ---- Records ------------------------------------------------------------------
@@ -34,7 +34,7 @@ enum : uint32_t { QOR_PACKAGE_BUCKETS = 31 };
 
 // The location of the package of className (or of a package name with its
 // trailing '/'), or NULL.
-const char* QORpackagesLookup(const char* className);
+[[nodiscard]] const char* QORpackagesLookup(const char* className);
 
 // Number of packages registered.
 uint32_t QORpackagesCount(void);

@@ -11,7 +11,7 @@
 
 #include "classes/classblock.h"
 #include "classes/imagesyms.h"
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 
@@ -82,7 +82,7 @@ void QORpreloaderIterateClasses(QORExecutionEnv* ee, void (*callback)(QORExecuti
 
 // Runs jsr disambiguation for the preloaded Java methods that contain jsr.
 // Returns 1, or 0 after printing why a method could not be handled.
-int QORpreloaderDisambiguateStackmaps(QORExecutionEnv* ee);
+[[nodiscard]] int QORpreloaderDisambiguateStackmaps(QORExecutionEnv* ee);
 
 // Teardown: the image's writable parts are never freed; nothing of the
 // preloaded methods is allocated at run time in this build.
@@ -96,7 +96,7 @@ void QORpreloaderRegisterClassLoader(void* unused, int32_t index, QORObjectCell*
 // every member name and signature by its id, every String by the intern
 // probe, every Class sync word unlocked with a hash. Prints each failure on
 // the console and returns how many there were. Call after QORpreloaderInit.
-int QORpreloaderSelfCheck(QORExecutionEnv* ee);
+[[nodiscard]] int QORpreloaderSelfCheck(QORExecutionEnv* ee);
 
 // Raises UnsatisfiedLinkError naming the method, for a native of the image
 // that has no C++ function (the generated functions call it).

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "classes/classblock.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 
@@ -39,12 +39,12 @@ int QORcpIsResolved(QORWord unused, const QORClassBlock* cb, QORConstantPool* cp
 // The field with the member id declared by a superinterface of cb, searched
 // depth first through the declared interfaces, or NULL (also when the native
 // stack runs short).
-QORFieldBlock* QORcpFindFieldInSuperInterfaces(QORExecutionEnv* ee, QORClassBlock* cb, uint32_t memberID);
+[[nodiscard]] QORFieldBlock* QORcpFindFieldInSuperInterfaces(QORExecutionEnv* ee, QORClassBlock* cb, uint32_t memberID);
 
 // Resolves the entry only when its class is already loaded and linked.
 // 1 resolved or nothing to do; 0 not resolved, with no exception left
 // pending. *out as for QORcpIsResolved. Caller GC-safe.
-int QORcpResolveEntryIfClassLoaded(QORExecutionEnv* ee, QORClassBlock* cb, QORConstantPool* cp, unsigned index,
+[[nodiscard]] int QORcpResolveEntryIfClassLoaded(QORExecutionEnv* ee, QORClassBlock* cb, QORConstantPool* cp, unsigned index,
                                    int32_t* out);
 
 // Resolves every unresolved class and member entry of cb's pool whose class

@@ -43,7 +43,7 @@ uint32_t QORrewritePlan(const uint8_t* code, uint32_t codeLength, const uint8_t*
 // Writes the rewritten code into out (outCap bytes) with the pcMap of
 // QORrewritePlan: grown instructions through emit, branches and switches
 // relocated, everything else copied. Returns QOR_REWRITE_OK or a failure code.
-int QORrewriteApply(const uint8_t* code, uint32_t codeLength, const uint8_t* growth, const uint32_t* pcMap,
+[[nodiscard]] int QORrewriteApply(const uint8_t* code, uint32_t codeLength, const uint8_t* growth, const uint32_t* pcMap,
                     uint8_t* out, uint32_t outCap, QORRewriteEmitFn emit, void* ctx);
 
 // QORrewritePlan for widening the ldc instructions whose pc has a 1 in

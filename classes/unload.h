@@ -8,7 +8,7 @@
 // the image's teardown.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/frames.h"
 
 struct QORExecutionEnv;

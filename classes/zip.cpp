@@ -1,12 +1,11 @@
 // zip.cpp: the ZIP and JAR archive reader (see zip.h).
 #include "classes/zip.h"
 
-#include "native/vm.h"
-
 #include "porting/io.h"
 #include "porting/threads.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
+#include "runtime/rawmonitor.h"
 
 #include <zlib.h>
 
@@ -18,14 +17,13 @@
 
 // ---- Raw monitors -----------------------------------------------------------------
 //
-// The reader's locks are the raw monitors of the natives' VM interface (which
-// also work in threads unknown to the VM); QORZipRawMonitor is the opaque
-// name zip.h gives them.
+// The reader's locks are raw monitors (which also work in threads unknown to
+// the VM); QORZipRawMonitor is the opaque name zip.h gives them.
 
-static QORZipRawMonitor* zipMonitorCreate(void) { return (QORZipRawMonitor*)QORvmRawMonitorCreate(); }
-static int zipMonitorEnter(QORZipRawMonitor* mon) { return QORvmRawMonitorEnter((QORRawMonitor*)mon); }
-static void zipMonitorExit(QORZipRawMonitor* mon) { QORvmRawMonitorExit((QORRawMonitor*)mon); }
-static void zipMonitorDestroy(QORZipRawMonitor* mon) { QORvmRawMonitorDestroy((QORRawMonitor*)mon); }
+static QORZipRawMonitor* zipMonitorCreate(void) { return (QORZipRawMonitor*)QORrawMonitorCreate(); }
+static int zipMonitorEnter(QORZipRawMonitor* mon) { return QORrawMonitorEnter((QORRawMonitor*)mon); }
+static void zipMonitorExit(QORZipRawMonitor* mon) { QORrawMonitorExit((QORRawMonitor*)mon); }
+static void zipMonitorDestroy(QORZipRawMonitor* mon) { QORrawMonitorDestroy((QORRawMonitor*)mon); }
 
 // ---- Little-endian fields ----------------------------------------------------------
 
@@ -398,7 +396,7 @@ QORZipFile* QORzipOpenGeneric(const char* path, const char** message, int mode, 
     errno = 0;
     zip->fd = QORioOpen(zip->path, mode | O_CLOEXEC, 0);
     if (zip->fd < 0) {
-        if (message != nullptr && QORvmGetLastErrorString(zipOpenErrorText, sizeof zipOpenErrorText) > 0)
+        if (message != nullptr && QORioGetLastErrorString(zipOpenErrorText, sizeof zipOpenErrorText) > 0)
             *message = zipOpenErrorText;
         freeZipRecord(zip);
         return nullptr;
@@ -406,7 +404,7 @@ QORZipFile* QORzipOpenGeneric(const char* path, const char** message, int mode, 
     int64_t length = 0;
     errno = 0;
     if (QORioFileSize(zip->fd, &length) != 0) {
-        if (message != nullptr && QORvmGetLastErrorString(zipOpenErrorText, sizeof zipOpenErrorText) > 0)
+        if (message != nullptr && QORioGetLastErrorString(zipOpenErrorText, sizeof zipOpenErrorText) > 0)
             *message = zipOpenErrorText;
         QORioCloseRaw(zip->fd);
         freeZipRecord(zip);
@@ -680,7 +678,7 @@ static const char* failureText(QORZipFile* zip, const char* first, char* scratch
         return first;
     if (zip->message != nullptr)
         return zip->message;
-    if (QORvmGetLastErrorString(scratch, size) > 0)
+    if (size > 0 && QORioGetLastErrorString(scratch, (size_t)size) > 0)
         return scratch;
     return "unknown error";
 }

@@ -10,7 +10,7 @@
 // constant message texts in the archive record (or the open's message out).
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -85,7 +85,7 @@ enum : uint32_t {
 // ---- Cache and open ---------------------------------------------------------------
 
 // Creates the cache lock once. Returns 0, or -1 when it cannot be created.
-int QORzipInitCache(void);
+[[nodiscard]] int QORzipInitCache(void);
 
 // Opens path (or shares the cached archive of the same path whose
 // last-modified value equals lastModified or is 0). Returns the archive, or
@@ -136,7 +136,7 @@ int inflateFully(QORZipFile* zip, QORZipEntry* entry, void* buffer, const char**
 // into nameBuffer first (room: name length + 1; null: no copy). Success frees
 // the entry (QORzipFreeEntry) and returns 1; failure prints "path: message"
 // on standard output, keeps the entry with the caller and returns 0.
-int QORzipReadEntry(QORZipFile* zip, QORZipEntry* entry, void* buffer, char* nameBuffer);
+[[nodiscard]] int QORzipReadEntry(QORZipFile* zip, QORZipEntry* entry, void* buffer, char* nameBuffer);
 
 // ---- JAR questions ---------------------------------------------------------------------
 

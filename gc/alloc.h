@@ -9,7 +9,7 @@
 // the caller throws OutOfMemoryError.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;
@@ -43,15 +43,15 @@ void* QORgcAllocRawRetry(uint32_t sizeBytes);
 
 // A zeroed instance with header {class, 2}; registered with
 // java.lang.ref.Finalizer when the class is finalizable. Null when out of memory.
-QORObjectHeader* QORgcNewInstance(QORExecutionEnv* ee, QORClassBlock* cb);
+[[nodiscard]] QORObjectHeader* QORgcNewInstance(QORExecutionEnv* ee, QORClassBlock* cb);
 // A zeroed array of sizeBytes (header included) with header {class, 2, length};
 // null when out of memory or length above 0x0fffffff.
-QORArrayObject* QORgcNewArray(QORExecutionEnv* ee, uint32_t sizeBytes, QORClassBlock* arrayClass, int32_t length);
+[[nodiscard]] QORArrayObject* QORgcNewArray(QORExecutionEnv* ee, uint32_t sizeBytes, QORClassBlock* arrayClass, int32_t length);
 // QORgcNewArray with the size computed from the basic type code (2 for references).
 QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORClassBlock* arrayClass,
                                    int32_t length);
 // A java.lang.Class instance whose first field holds cb. Null when out of memory.
-QORObjectHeader* QORgcNewClassInstance(QORExecutionEnv* ee, QORClassBlock* cb);
+[[nodiscard]] QORObjectHeader* QORgcNewClassInstance(QORExecutionEnv* ee, QORClassBlock* cb);
 // As QORgcNewClassInstance with the class block of java.lang.Class given.
 QORObjectHeader* QORgcNewClassInstanceOf(QORExecutionEnv* ee, QORClassBlock* classClass, QORClassBlock* cb);
 

@@ -11,7 +11,7 @@
 // reference and may replace it.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "gc/heap.h"
 
 struct QORExecutionEnv;
@@ -90,7 +90,7 @@ int QORgcRunCollectionSafe(QORExecutionEnv* ee, uint32_t numBytes);
 // The stopped-world sequence: the GC locks, the rendezvous, before/collect,
 // retry, after, stack-map trimming, resume, unlock. Returns collect's result
 // or 0. Caller GC-safe, holding the jit lock and the heap lock.
-int QORgcStopWorldAndRun(QORExecutionEnv* ee, uint32_t numBytes, QORGCBeforeFn before, QORGCCollectFn collect,
+[[nodiscard]] int QORgcStopWorldAndRun(QORExecutionEnv* ee, uint32_t numBytes, QORGCBeforeFn before, QORGCCollectFn collect,
                          QORGCAfterFn after, QORGCRetryFn retry, void* retryData);
 // The same sequence for other subsystems (a heap walk in a native): data is
 // pointer-wide and reaches retry unchanged (as its retry data); before,
@@ -231,7 +231,7 @@ void QORgcCollectGenerations(QORExecutionEnv* ee, uint32_t numBytes);
 // old-to-young reference lies on a card that is not clean. Returns 1 when
 // sound; else 0 with *problem (when given) naming the first fault. World
 // stopped or single-threaded.
-int QORgcVerifyHeapFull(const char** problem);
+[[nodiscard]] int QORgcVerifyHeapFull(const char** problem);
 
 // QORgcVerifyHeapFull, then every root the collectors visit (class roots,
 // class-loader cells, the strong roots with every thread's frames, the
@@ -255,7 +255,7 @@ void QORgcStressPoisonReserve(QORGenSpace* space);
 // with one byte) and returns 1; otherwise, and always without the setting,
 // it does nothing and returns 0. Objects held outside GC-visible cells are
 // stale after a 1.
-int QORgcStressAtSafePoint(QORExecutionEnv* ee);
+[[nodiscard]] int QORgcStressAtSafePoint(QORExecutionEnv* ee);
 // Counts one poll; 1 when the stress setting wants a collection at it (the
 // caller then saves its state and calls QORgcStressCollectAtPoll), else 0.
 int QORgcStressPollDue(void);

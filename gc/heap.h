@@ -6,7 +6,7 @@
 // the write barrier and the scan of dirty cards.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <csetjmp>
 
@@ -249,7 +249,7 @@ void QORgcSetThresholds(QORGCHeapState* hs, uint32_t sizeT, uint32_t usedU, uint
 // Creates the heap: sizing, one reservation, commits, both generations.
 // Returns 1, or 0 after printing a "Cannot start VM (...)" message with
 // nothing left reserved. Also binds heapState as the heap the allocators use.
-int QORgcHeapCreate(QORGCHeapState* heapState, uint32_t initialHeap, uint32_t minimumHeap,
+[[nodiscard]] int QORgcHeapCreate(QORGCHeapState* heapState, uint32_t initialHeap, uint32_t minimumHeap,
                     uint32_t maximumHeap, int msAbsent, int mnAbsent, int mxAbsent, int64_t youngGen);
 
 // Releases the reservation, clears the table pointers, frees both
@@ -279,23 +279,23 @@ void QORgcStatsEnd();
 // Grows (grow != 0) or shrinks the committed old generation towards the size
 // that leaves it about 25% free with numBytes more in use. Returns 1, or 0
 // when committing memory failed (nothing changed). World stopped.
-int QORgcOldResize(QORExecutionEnv* ee, uint32_t numBytes, int grow);
+[[nodiscard]] int QORgcOldResize(QORExecutionEnv* ee, uint32_t numBytes, int grow);
 
 // ---- Generations -----------------------------------------------------------------
 
 // Young generation over [base, base + sizeBytes): two equal semispaces.
 // Returns null (nothing left allocated) when calloc fails.
-QORGeneration* QORgcYoungCreate(QORWord base, uint32_t sizeBytes);
+[[nodiscard]] QORGeneration* QORgcYoungCreate(QORWord base, uint32_t sizeBytes);
 void QORgcYoungDestroy(QORGeneration* gen);
-QORObjectHeader* QORgcYoungPromoteInto(QORGeneration* gen, QORObjectHeader* obj, uint32_t sizeBytes);
+[[nodiscard]] QORObjectHeader* QORgcYoungPromoteInto(QORGeneration* gen, QORObjectHeader* obj, uint32_t sizeBytes);
 void QORgcYoungScanPromotedPointers(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts,
                                     QORGCSlotCallback cb, void* data);
-QORGenSpace* QORgcYoungGetExtraSpace(QORGeneration* gen);
+[[nodiscard]] QORGenSpace* QORgcYoungGetExtraSpace(QORGeneration* gen);
 uint32_t QORgcYoungTotalMemory(QORGeneration* gen);
 uint32_t QORgcYoungFreeMemory(QORGeneration* gen);
 
 // Old generation over [base, base + sizeBytes) committed. Null when calloc fails.
-QORGeneration* QORgcOldCreate(QORWord base, uint32_t sizeBytes);
+[[nodiscard]] QORGeneration* QORgcOldCreate(QORWord base, uint32_t sizeBytes);
 void QORgcOldDestroy(QORGeneration* gen);
 // Copies the object to the old generation's top; null when it does not fit.
 QORObjectHeader* QORgcOldPromoteInto(QORGeneration* gen, QORObjectHeader* obj, uint32_t sizeBytes);

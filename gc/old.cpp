@@ -169,7 +169,8 @@ void QORgcOldMarkObject(QORGCScanContext* context, QORObjectHeader* obj, QORClas
     // fields.
     if (QORweakrefsTryDiscover(context->ee, context->gcOptions, obj)) {
         QORWord* w = (QORWord*)obj;
-        SkipReferenceFields d = {w + QOR_WEAKREFS_REFERENT_WORD, w + QOR_WEAKREFS_NEXT_WORD, context};
+        SkipReferenceFields d = {w + QOR_FIELD_java_lang_ref_Reference_referent,
+                                 w + QOR_FIELD_java_lang_ref_Reference_next, context};
         QORgcScanObjectSlots(obj, markUnlessReferenceField, &d);
         return;
     }
@@ -244,7 +245,8 @@ void QORgcOldScanObjectsInRange(QORExecutionEnv* ee, QORGCOptions* opts, QORWord
         QORgcScanObjectClassRoots(ee, o, cb, data);
         if (QORweakrefsTryDiscover(ee, opts, o)) {
             QORWord* w = (QORWord*)o;
-            SkipReferenceFieldsCb d = {w + QOR_WEAKREFS_REFERENT_WORD, w + QOR_WEAKREFS_NEXT_WORD, cb, data};
+            SkipReferenceFieldsCb d = {w + QOR_FIELD_java_lang_ref_Reference_referent,
+                                       w + QOR_FIELD_java_lang_ref_Reference_next, cb, data};
             QORgcScanObjectSlots(o, callUnlessReferenceField, &d);
         } else {
             QORgcScanObjectSlots(o, cb, data);

@@ -31,11 +31,13 @@ void QORgcCollectGenerations(QORExecutionEnv* ee, uint32_t numBytes) {
             return;
         bool needMore = !ok && numBytes != QOR_GC_NUMBYTES_FULL;
         uint32_t used = old->totalMemory(old) - old->freeMemory(old);
+        // A resize that cannot commit leaves the generation as it was; the
+        // next collection tries again.
         if (!needMore) {
             if (used > hs->growThreshold && hs->oldCurrentSize < hs->oldMaxSize)
-                QORgcOldResize(ee, 0, 1);
+                (void)QORgcOldResize(ee, 0, 1);
             else if (used < hs->shrinkThreshold && hs->oldCurrentSize > hs->oldMinSize)
-                QORgcOldResize(ee, 0, 0);
+                (void)QORgcOldResize(ee, 0, 0);
             return;
         }
         if (hs->oldCurrentSize >= hs->oldMaxSize)

@@ -11,7 +11,7 @@
 // guarded by its lock; local-root stacks belong to their thread.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/frames.h"
 
 struct QORExecutionEnv;
@@ -48,7 +48,7 @@ int32_t QORgcRootStackLiveCount(QORStack* stack);
 
 // Pushes a local-root frame on the thread's local-root stack. Called
 // GC-unsafe. Null with StackOverflowError pending when the stack cannot grow.
-QORLocalRootFrame* QORlocalRootPushFrame(QORExecutionEnv* ee, QORStack* stack);
+[[nodiscard]] QORLocalRootFrame* QORlocalRootPushFrame(QORExecutionEnv* ee, QORStack* stack);
 // Pops the stack's current local-root frame (its cells die with it). GC-unsafe.
 void QORlocalRootPopFrame(QORExecutionEnv* ee, QORStack* stack);
 

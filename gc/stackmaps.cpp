@@ -678,87 +678,6 @@ void ldcConstant(Work* w, uint32_t index) {
     }
 }
 
-// Generic arithmetic and array shapes: words popped, words pushed, kind.
-// Returns false for the instructions handled one by one.
-bool simpleShape(uint8_t op, uint32_t* popped, uint32_t* pushed, uint32_t* kind) {
-    *kind = QOR_SMV_NONREF;
-    if (op >= QOR_OPC_iadd && op <= QOR_OPC_drem) { // groups of four: i, l, f, d
-        static const uint8_t p[4] = {2, 4, 2, 4}, q[4] = {1, 2, 1, 2};
-        unsigned k = (op - QOR_OPC_iadd) % 4;
-        *popped = p[k];
-        *pushed = q[k];
-        return true;
-    }
-    switch (op) {
-    case QOR_OPC_nop: case QOR_OPC_breakpoint: *popped = 0; *pushed = 0; return true;
-    case QOR_OPC_aconst_null: *popped = 0; *pushed = 1; *kind = QOR_SMV_REF; return true;
-    case QOR_OPC_iconst_m1: case QOR_OPC_iconst_0: case QOR_OPC_iconst_1: case QOR_OPC_iconst_2:
-    case QOR_OPC_iconst_3: case QOR_OPC_iconst_4: case QOR_OPC_iconst_5: case QOR_OPC_fconst_0:
-    case QOR_OPC_fconst_1: case QOR_OPC_fconst_2: case QOR_OPC_bipush: case QOR_OPC_sipush:
-    case QOR_OPC_ldc_quick: case QOR_OPC_ldc_w_quick:
-        *popped = 0; *pushed = 1; return true;
-    case QOR_OPC_lconst_0: case QOR_OPC_lconst_1: case QOR_OPC_dconst_0: case QOR_OPC_dconst_1:
-    case QOR_OPC_ldc2_w: case QOR_OPC_ldc2_w_quick:
-        *popped = 0; *pushed = 2; return true;
-    case QOR_OPC_aldc_ind_quick: case QOR_OPC_aldc_ind_w_quick: case QOR_OPC_aldc_quick: case QOR_OPC_aldc_w_quick:
-    case QOR_OPC_new: case QOR_OPC_new_quick: case QOR_OPC_new_checkinit_quick:
-        *popped = 0; *pushed = 1; *kind = QOR_SMV_REF; return true;
-    case QOR_OPC_iaload: case QOR_OPC_faload: case QOR_OPC_baload: case QOR_OPC_caload: case QOR_OPC_saload:
-        *popped = 2; *pushed = 1; return true;
-    case QOR_OPC_laload: case QOR_OPC_daload: *popped = 2; *pushed = 2; return true;
-    case QOR_OPC_aaload: *popped = 2; *pushed = 1; *kind = QOR_SMV_REF; return true;
-    case QOR_OPC_iastore: case QOR_OPC_fastore: case QOR_OPC_aastore: case QOR_OPC_bastore:
-    case QOR_OPC_castore: case QOR_OPC_sastore:
-        *popped = 3; *pushed = 0; return true;
-    case QOR_OPC_lastore: case QOR_OPC_dastore: *popped = 4; *pushed = 0; return true;
-    case QOR_OPC_pop: *popped = 1; *pushed = 0; return true;
-    case QOR_OPC_pop2: *popped = 2; *pushed = 0; return true;
-    case QOR_OPC_ineg: case QOR_OPC_fneg: *popped = 1; *pushed = 1; return true;
-    case QOR_OPC_lneg: case QOR_OPC_dneg: *popped = 2; *pushed = 2; return true;
-    case QOR_OPC_ishl: case QOR_OPC_ishr: case QOR_OPC_iushr: case QOR_OPC_iand: case QOR_OPC_ior:
-    case QOR_OPC_ixor:
-        *popped = 2; *pushed = 1; return true;
-    case QOR_OPC_lshl: case QOR_OPC_lshr: case QOR_OPC_lushr: *popped = 3; *pushed = 2; return true;
-    case QOR_OPC_land: case QOR_OPC_lor: case QOR_OPC_lxor: *popped = 4; *pushed = 2; return true;
-    case QOR_OPC_i2f: case QOR_OPC_f2i: case QOR_OPC_i2b: case QOR_OPC_i2c: case QOR_OPC_i2s:
-        *popped = 1; *pushed = 1; return true;
-    case QOR_OPC_i2l: case QOR_OPC_i2d: case QOR_OPC_f2l: case QOR_OPC_f2d: *popped = 1; *pushed = 2; return true;
-    case QOR_OPC_l2i: case QOR_OPC_l2f: case QOR_OPC_d2i: case QOR_OPC_d2f: *popped = 2; *pushed = 1; return true;
-    case QOR_OPC_l2d: case QOR_OPC_d2l: *popped = 2; *pushed = 2; return true;
-    case QOR_OPC_lcmp: case QOR_OPC_dcmpl: case QOR_OPC_dcmpg: *popped = 4; *pushed = 1; return true;
-    case QOR_OPC_fcmpl: case QOR_OPC_fcmpg: *popped = 2; *pushed = 1; return true;
-    case QOR_OPC_ifeq: case QOR_OPC_ifne: case QOR_OPC_iflt: case QOR_OPC_ifge: case QOR_OPC_ifgt:
-    case QOR_OPC_ifle: case QOR_OPC_ifnull: case QOR_OPC_ifnonnull: case QOR_OPC_tableswitch:
-    case QOR_OPC_lookupswitch: case QOR_OPC_ireturn: case QOR_OPC_freturn: case QOR_OPC_areturn:
-    case QOR_OPC_athrow: case QOR_OPC_monitorenter: case QOR_OPC_monitorexit: case QOR_OPC_nonnull_quick:
-        *popped = 1; *pushed = 0; return true;
-    case QOR_OPC_if_icmpeq: case QOR_OPC_if_icmpne: case QOR_OPC_if_icmplt: case QOR_OPC_if_icmpge:
-    case QOR_OPC_if_icmpgt: case QOR_OPC_if_icmple: case QOR_OPC_if_acmpeq: case QOR_OPC_if_acmpne:
-    case QOR_OPC_lreturn: case QOR_OPC_dreturn:
-        *popped = 2; *pushed = 0; return true;
-    case QOR_OPC_goto: case QOR_OPC_goto_w: case QOR_OPC_return: *popped = 0; *pushed = 0; return true;
-    case QOR_OPC_newarray: case QOR_OPC_anewarray: case QOR_OPC_anewarray_quick:
-        *popped = 1; *pushed = 1; *kind = QOR_SMV_REF; return true;
-    case QOR_OPC_arraylength: case QOR_OPC_instanceof: case QOR_OPC_instanceof_quick:
-        *popped = 1; *pushed = 1; return true;
-    case QOR_OPC_getfield_quick: *popped = 1; *pushed = 1; return true;
-    case QOR_OPC_agetfield_quick: *popped = 1; *pushed = 1; *kind = QOR_SMV_REF; return true;
-    case QOR_OPC_getfield2_quick: *popped = 1; *pushed = 2; return true;
-    case QOR_OPC_putfield_quick: case QOR_OPC_aputfield_quick: *popped = 2; *pushed = 0; return true;
-    case QOR_OPC_putfield2_quick: *popped = 3; *pushed = 0; return true;
-    case QOR_OPC_agetstatic_quick: case QOR_OPC_agetstatic_checkinit_quick:
-        *popped = 0; *pushed = 1; *kind = QOR_SMV_REF; return true;
-    case QOR_OPC_getstatic_quick: case QOR_OPC_getstatic_checkinit_quick: *popped = 0; *pushed = 1; return true;
-    case QOR_OPC_getstatic2_quick: case QOR_OPC_getstatic2_checkinit_quick: *popped = 0; *pushed = 2; return true;
-    case QOR_OPC_aputstatic_quick: case QOR_OPC_aputstatic_checkinit_quick: case QOR_OPC_putstatic_quick:
-    case QOR_OPC_putstatic_checkinit_quick:
-        *popped = 1; *pushed = 0; return true;
-    case QOR_OPC_putstatic2_quick: case QOR_OPC_putstatic2_checkinit_quick: *popped = 2; *pushed = 0; return true;
-    default:
-        return false;
-    }
-}
-
 // The local index of a load, store, iinc or ret (wide forms included).
 uint32_t localIndex(const Work* w, uint32_t pc) {
     const uint8_t* c = w->code + pc;
@@ -767,14 +686,16 @@ uint32_t localIndex(const Work* w, uint32_t pc) {
     return c[1];
 }
 
-// Applies the effect of the instruction at pc to the current state.
+// Applies the effect of the instruction at pc to the current state: the
+// opcode table's counts where the opcode alone says what is pushed, else the
+// instruction's own rule.
 void applyEffect(Work* w, uint32_t pc) {
     const uint8_t* c = w->code + pc;
     uint8_t op = c[0];
-    uint32_t popped, pushed, kind;
-    if (simpleShape(op, &popped, &pushed, &kind)) {
-        popN(w, popped);
-        pushWords(w, pushed, kind);
+    const QOROpStackEffect& effect = QORopStackEffect[op];
+    if (effect.kind == QOR_SE_N || effect.kind == QOR_SE_R) {
+        popN(w, effect.pop);
+        pushWords(w, effect.push, effect.kind == QOR_SE_R ? QOR_SMV_REF : QOR_SMV_NONREF);
         return;
     }
     uint8_t eop = effectiveOp(w, pc);
@@ -851,10 +772,6 @@ void applyEffect(Work* w, uint32_t pc) {
     case QOR_OPC_vinvokevirtual_quick: popN(w, c[2]); return;
     case QOR_OPC_ainvokevirtual_quick: popN(w, c[2]); push(w, QOR_SMV_REF); return;
     case QOR_OPC_dinvokevirtual_quick: popN(w, c[2]); pushWords(w, 2, QOR_SMV_NONREF); return;
-    case QOR_OPC_checkcast: case QOR_OPC_checkcast_quick:
-        pop(w);
-        push(w, QOR_SMV_REF);
-        return;
     case QOR_OPC_multianewarray: case QOR_OPC_multianewarray_quick:
         if (c[3] == 0)
             fail(w, QOR_STACKMAPS_INCONSISTENT);

@@ -15,7 +15,7 @@
 // freeing during a collection), or by a thread that owns it in tests.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/frames.h"
 #include "gc/heap.h"
 
@@ -114,10 +114,10 @@ void QORstackmapsFreeAll(QORExecutionEnv* ee);
 // as both a reference and something else (such methods must be disambiguated
 // first). Reads constant-pool entries under the resolution microlock;
 // allocates only native memory; raises nothing.
-QORStackMaps* QORstackmapsCompute(QORExecutionEnv* ee, QORMethodBlock* mb, int conditional);
+[[nodiscard]] QORStackMaps* QORstackmapsCompute(QORExecutionEnv* ee, QORMethodBlock* mb, int conditional);
 
 // Like QORstackmapsCompute, also giving the error code (0 on success).
-QORStackMaps* QORstackmapsComputeWithResult(QORExecutionEnv* ee, QORMethodBlock* mb, int conditional,
+[[nodiscard]] QORStackMaps* QORstackmapsComputeWithResult(QORExecutionEnv* ee, QORMethodBlock* mb, int conditional,
                                             int* result);
 
 // The map for pc: a pointer to the 16-bit pc that precedes the map words
@@ -160,7 +160,7 @@ const uint8_t* QORexceptionHandlerCoveringPC(const QORJavaMethodInfo* mi, const 
 // The map entry for an interpreted frame's pc in maps; at a throw point
 // without an entry, the handler's entry. Null with *noMapNeeded = 1 when the
 // frame is being unwound (no handler), else 0. World stopped.
-const uint16_t* QORstackmapForFramePC(QORExecutionEnv* threadEE, QORJavaFrame* frame, const QORJavaMethodInfo* mi,
+[[nodiscard]] const uint16_t* QORstackmapForFramePC(QORExecutionEnv* threadEE, QORJavaFrame* frame, const QORJavaMethodInfo* mi,
                                       const QORStackMaps* maps, int* noMapNeeded);
 
 // Makes sure the frame's method has maps for its pc (computing them, with
@@ -179,4 +179,4 @@ void QORjavaFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* 
 // Slow check: each slot the frame's map marks as a reference holds null or
 // points into the heap or at an image object. 1 when it holds (or the frame
 // has no maps yet), 0 with *problem set otherwise. World stopped.
-int QORstackmapsVerifyFrame(QORExecutionEnv* threadEE, QORJavaFrame* frame, const char** problem);
+[[nodiscard]] int QORstackmapsVerifyFrame(QORExecutionEnv* threadEE, QORJavaFrame* frame, const char** problem);

@@ -44,8 +44,8 @@ int QORweakrefsInit(int ok) {
 
 // ---- Lists ----------------------------------------------------------------------------
 
-static inline QORWord* nextSlot(QORWord r) { return (QORWord*)r + QOR_WEAKREFS_NEXT_WORD; }
-static inline QORWord* referentSlot(QORWord r) { return (QORWord*)r + QOR_WEAKREFS_REFERENT_WORD; }
+static inline QORWord* nextSlot(QORWord r) { return (QORWord*)r + QOR_FIELD_java_lang_ref_Reference_next; }
+static inline QORWord* referentSlot(QORWord r) { return (QORWord*)r + QOR_FIELD_java_lang_ref_Reference_referent; }
 
 // r.next = the old head, or r itself when the list was empty; the head = r.
 static void push(QORWord* head, QORWord r) {

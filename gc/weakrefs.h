@@ -12,7 +12,8 @@
 // stopped world.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
+#include "runtime/javafields.h"
 #include "gc/collect.h"
 
 struct QORExecutionEnv;
@@ -35,13 +36,6 @@ struct QORWeakrefsState {
     QORClassBlock* kindClasses[QOR_WEAKREFS_KIND_COUNT]; // soft, weak, final, phantom
 };
 
-// ---- Constants -------------------------------------------------------------------
-
-enum : unsigned {
-    QOR_WEAKREFS_REFERENT_WORD = 2, // first field
-    QOR_WEAKREFS_NEXT_WORD = 3,     // second field
-};
-
 // ---- Functions -------------------------------------------------------------------
 
 // Start-up hook: binds the four kind classes of the built-in image when it
@@ -56,7 +50,7 @@ QORWeakrefsState* QORweakrefsState();
 // Puts r onto the discovered list of its kind when its referent is not null
 // and its class is one of the kinds or a subclass. Returns 1 when registered
 // (the tracer then skips the referent and next fields), else 0.
-int QORweakrefsDiscover(QORExecutionEnv* ee, QORObjectHeader* r);
+[[nodiscard]] int QORweakrefsDiscover(QORExecutionEnv* ee, QORObjectHeader* r);
 // The tracers' test: discovery is on, the class carries the Reference flag,
 // next is null, and QORweakrefsDiscover registered the object.
 int QORweakrefsTryDiscover(QORExecutionEnv* ee, QORGCOptions* opts, QORObjectHeader* obj);

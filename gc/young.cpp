@@ -119,7 +119,7 @@ static QORWord* nextRefSlot(QORObjectHeader* obj, QORWord* from) {
 static QORWord* firstSlot(QORGCScanContext* ctx, QORObjectHeader* copy) {
     QORWord* words = (QORWord*)copy;
     if (QORweakrefsTryDiscover(ctx->ee, ctx->gcOptions, copy))
-        return nextRefSlot(copy, words + QOR_WEAKREFS_NEXT_WORD + 1);
+        return nextRefSlot(copy, words + QOR_FIELD_java_lang_ref_Reference_next + 1);
     return nextRefSlot(copy, words);
 }
 
@@ -194,7 +194,7 @@ void QORgcYoungScanObject(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions*
     // class it stands for, once per collection.
     QORgcScanObjectClassRoots(ee, obj, QORgcYoungCopyField, gen);
     QORWord* words = (QORWord*)obj;
-    QORWord* s = QORweakrefsTryDiscover(ee, opts, obj) ? nextRefSlot(obj, words + QOR_WEAKREFS_NEXT_WORD + 1)
+    QORWord* s = QORweakrefsTryDiscover(ee, opts, obj) ? nextRefSlot(obj, words + QOR_FIELD_java_lang_ref_Reference_next + 1)
                                                        : nextRefSlot(obj, words);
     for (; s != nullptr; s = nextRefSlot(obj, s + 1))
         if (*s != 0)

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "jit/jit.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;
@@ -43,7 +43,7 @@ QORJavaFrameIterator* QORframeIterInitAt(QORJavaFrameIterator* it, QORFrame* sta
 // Passes skip activations (artificial ones not counted when skipArtificial)
 // and stops on the next; on a fresh iterator the first activation counts.
 // Returns 1 standing on an activation, 0 at the end of the walk.
-int QORframeIterSkip(QORJavaFrameIterator* it, int skip, int skipArtificial, int pop);
+[[nodiscard]] int QORframeIterSkip(QORJavaFrameIterator* it, int skip, int skipArtificial, int pop);
 
 // Accessors of the current activation (through the compiled-frame iterator
 // while inside a compiled frame).
@@ -66,12 +66,12 @@ int QORframeIterIsInlined(QORJavaFrameIterator* it);
 int QORframeIterCount(QORJavaFrameIterator* it);
 
 // The physical frame of the n-th activation from start (0 = the first), or NULL.
-QORFrame* QORframeNth(QORFrame* start, int n, int skipArtificial);
+[[nodiscard]] QORFrame* QORframeNth(QORFrame* start, int n, int skipArtificial);
 // The method of the n-th non-artificial activation from start, or NULL.
-QORMethodBlock* QORframeNthMethod(QORFrame* start, int n);
+[[nodiscard]] QORMethodBlock* QORframeNthMethod(QORFrame* start, int n);
 // The class of the method of the thread's n-th non-artificial activation
 // (the top one is 0), or NULL when there are fewer.
-QORClassBlock* QORcallerClass(QORExecutionEnv* ee, int n);
+[[nodiscard]] QORClassBlock* QORcallerClass(QORExecutionEnv* ee, int n);
 // Marks the thread's top activation artificial (flags bit 0).
 void QORframeSetContextArtificial(QORExecutionEnv* ee);
 

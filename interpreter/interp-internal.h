@@ -7,7 +7,7 @@
 // "<name> is not available"; it never pretends the data exists.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;
@@ -17,6 +17,7 @@ struct QORFrame;
 struct QORJavaFrame;
 struct QORObjectHeader;
 struct QORObjectCell;
+struct QORStack;
 
 // ---- Bridges ----------------------------------------------------------------------
 
@@ -25,16 +26,16 @@ void QORinterpServiceMissing(QORExecutionEnv* ee, const char* name);
 
 // The unwinder: the frame whose handler runs (its pc set to the handler), or
 // end with the exception still pending.
-QORFrame* QORinterpUnwind(QORExecutionEnv* ee, QORFrame* start, QORFrame* end);
+[[nodiscard]] QORFrame* QORinterpUnwind(QORExecutionEnv* ee, QORFrame* start, QORFrame* end);
 
 // Constant-pool resolution of entry index for the class of the current
 // method: 1, or 0 with an exception pending.
-int QORinterpResolveEntry(QORExecutionEnv* ee, QORClassBlock* cb, QORConstantPool* cp, unsigned index);
+[[nodiscard]] int QORinterpResolveEntry(QORExecutionEnv* ee, QORClassBlock* cb, QORConstantPool* cp, unsigned index);
 
 // Link-time checks of the quickener: 1 passes, 0 with an exception pending.
-int QORinterpCheckMethodStaticness(QORExecutionEnv* ee, QORMethodBlock* mb, int expectStatic);
+[[nodiscard]] int QORinterpCheckMethodStaticness(QORExecutionEnv* ee, QORMethodBlock* mb, int expectStatic);
 int QORinterpCheckFieldStaticness(QORExecutionEnv* ee, void* fieldBlock, int expectStatic);
-int QORinterpCheckFinalFieldWrite(QORExecutionEnv* ee, void* fieldBlock, QORClassBlock* current);
+[[nodiscard]] int QORinterpCheckFinalFieldWrite(QORExecutionEnv* ee, void* fieldBlock, QORClassBlock* current);
 int QORinterpCheckInstantiable(QORExecutionEnv* ee, QORClassBlock* cb);
 
 // Super-call rules of invokespecial: whether super semantics apply, and the
@@ -46,21 +47,21 @@ QORMethodBlock* QORinterpFindSuperclassMethod(QORClassBlock* current, uint32_t m
 // Class initialisation from the interpreter: 0 nothing to run, 1 a transition
 // frame was pushed for the initialiser in *methodCell, -1 exception pending.
 // Called GC-safe.
-int QORinterpClassInit(QORExecutionEnv* ee, QORClassBlock* cb, QORMethodBlock** methodCell);
+[[nodiscard]] int QORinterpClassInit(QORExecutionEnv* ee, QORClassBlock* cb, QORMethodBlock** methodCell);
 
 // Subtype test: 1 when from is to or assignable to it, 0 otherwise (an
 // exception may then be pending).
-int QORinterpIsAssignable(QORExecutionEnv* ee, QORClassBlock* from, QORClassBlock* to);
+[[nodiscard]] int QORinterpIsAssignable(QORExecutionEnv* ee, QORClassBlock* from, QORClassBlock* to);
 
 // The array class of element class cb (GC-safe caller), NULL with an exception.
-QORClassBlock* QORinterpGetArrayClass(QORExecutionEnv* ee, QORClassBlock* cb);
+[[nodiscard]] QORClassBlock* QORinterpGetArrayClass(QORExecutionEnv* ee, QORClassBlock* cb);
 
 // The array class of a primitive basic type (newarray), NULL when absent.
 QORClassBlock* QORinterpBasicArrayClass(unsigned basicType);
 
 // multianewarray: allocates the array of class arrayClass with dims
 // dimension sizes at sizes; NULL with an exception pending. GC-safe caller.
-QORObjectHeader* QORinterpMultiANewArray(QORExecutionEnv* ee, QORClassBlock* arrayClass, int dims,
+[[nodiscard]] QORObjectHeader* QORinterpMultiANewArray(QORExecutionEnv* ee, QORClassBlock* arrayClass, int dims,
                                          QORWord* sizes);
 
 // Object monitors (monitorenter, synchronized entry): the fast try-lock, then
@@ -69,9 +70,18 @@ QORObjectHeader* QORinterpMultiANewArray(QORExecutionEnv* ee, QORClassBlock* arr
 // when the thread is not the owner (nothing raised). The exit of a
 // synchronized method's frame on return: 1, or 0 with
 // IllegalMonitorStateException pending and the frame popped.
-int QORinterpLockObject(QORExecutionEnv* ee, QORObjectCell* cell);
+[[nodiscard]] int QORinterpLockObject(QORExecutionEnv* ee, QORObjectCell* cell);
 int QORinterpUnlockObject(QORExecutionEnv* ee, QORObjectCell* cell);
-int QORinterpExitMethodMonitor(QORExecutionEnv* ee, QORJavaFrame* frame, QORWord* resultTop, int keepResult);
+[[nodiscard]] int QORinterpExitMethodMonitor(QORExecutionEnv* ee, QORJavaFrame* frame, QORWord* resultTop, int keepResult);
+
+// Pushes the interpreted frame of Java method target, whose argument words
+// are the top words below sp of the current frame (pc and stack top saved):
+// grows the Java stack when the frame does not fit (the arguments move to the
+// new chunk), makes the frame current with the arguments as its first locals,
+// and locks the monitor of a synchronized method. Returns the new frame, or
+// NULL with an exception pending and the caller frame current.
+QORJavaFrame* QORinterpPushJavaFrame(QORExecutionEnv* ee, QORStack* stack, QORFrame* frame, QORMethodBlock* target,
+                                     QORWord* sp);
 
 // Natives: JNI invocation (non-zero on success) and binding (non-zero when bound).
 int QORinterpInvokeJNI(QORExecutionEnv* ee, QORMethodBlock* mb);

@@ -1,6 +1,7 @@
 // interp-services.cpp: the bridges of interp-internal.h, each a thin call
 // into the module that provides the service (resolution, class
-// initialisation, array classes, locking, natives, the unwinder).
+// initialisation, array classes, locking, natives, the unwinder), and the
+// push of an interpreted frame.
 #include "interpreter/interp-internal.h"
 
 #include "classes/access.h"
@@ -121,4 +122,72 @@ int QORinterpInvokeJNI(QORExecutionEnv* ee, QORMethodBlock* mb) {
 
 int QORinterpBindNative(QORExecutionEnv* ee, QORMethodBlock* mb) {
     return QORnativeBindMethod(ee, mb);
+}
+
+// ---- Interpreted frames ------------------------------------------------------------------
+
+// Fills in the new frame above locals and makes it current; the arguments
+// at args (the caller's top words) now belong to it.
+static inline QORJavaFrame* buildFrame(QORStack* stack, QORFrame* frame, QORMethodBlock* target,
+                                       QORJavaMethodInfo* mi, QORWord* locals, QORWord* args, QORWord tag) {
+    QORJavaFrame* nf = (QORJavaFrame*)(locals + mi->maxLocals);
+    nf->header.prevX = QORframeMakeLink(frame, tag);
+    nf->header.type = QOR_FRAME_JAVA;
+    nf->header.flags = 0;
+    nf->header.unused = 0;
+    nf->header.method = target;
+    nf->pc = QORmethodInfoCode(mi);
+    nf->constantPool = QORmethodGetClassBlock(target)->constantPool;
+    nf->locals = locals;
+    nf->syncObject = 0;
+    nf->header.topOfStack = QORjavaFrameOperandBase(nf);
+    frame->topOfStack = args;
+    stack->currentFrame = &nf->header;
+    return nf;
+}
+
+// Locks the monitor of the synchronized method of the new frame nf; on
+// failure pops nf again.
+__attribute__((noinline)) static QORJavaFrame* lockFrame(QORExecutionEnv* ee, QORStack* stack, QORJavaFrame* nf) {
+    QORMethodBlock* target = nf->header.method;
+    nf->syncObject = (QORmethodAccess(target) & QOR_METHOD_ACC_STATIC)
+                         ? QORmethodGetClassBlock(target)->classObjectCell->ref
+                         : nf->locals[0];
+    int r = QORinterpLockObject(ee, (QORObjectCell*)&nf->syncObject);
+    if (r > 0)
+        return nf;
+    nf->syncObject = 0;
+    QORframePop(stack);
+    if (r == 0)
+        QORthrowOutOfMemoryError(ee, nullptr);
+    return nullptr;
+}
+
+// The frame does not fit the current chunk: a new chunk, with the
+// arguments copied to its start.
+__attribute__((noinline)) static QORJavaFrame* pushInNewChunk(QORExecutionEnv* ee, QORStack* stack, QORFrame* frame,
+                                                              QORMethodBlock* target, QORWord* args) {
+    QORJavaMethodInfo* mi = QORmethodCode(target);
+    QORWord* fresh = QORstackExpand(ee, stack, mi->frameCapacity, 1, 0);
+    if (fresh == nullptr)
+        return nullptr;
+    // Copied after the expansion: a collection during it updates the
+    // arguments where they stand, on the caller's operand stack.
+    memcpy(fresh, args, target->argsSize * sizeof(QORWord));
+    QORJavaFrame* nf = buildFrame(stack, frame, target, mi, fresh, args, QOR_FRAME_TAG_NEW_CHUNK);
+    if (QORmethodInvoker(target) == QOR_INVOKER_SYNC_JAVA)
+        return lockFrame(ee, stack, nf);
+    return nf;
+}
+
+QORJavaFrame* QORinterpPushJavaFrame(QORExecutionEnv* ee, QORStack* stack, QORFrame* frame, QORMethodBlock* target,
+                                     QORWord* sp) {
+    QORJavaMethodInfo* mi = QORmethodCode(target);
+    QORWord* args = sp - target->argsSize;
+    if (__builtin_expect((size_t)(stack->chunkEnd - args) < mi->frameCapacity, 0))
+        return pushInNewChunk(ee, stack, frame, target, args);
+    QORJavaFrame* nf = buildFrame(stack, frame, target, mi, args, args, QOR_FRAME_TAG_SAME_CHUNK);
+    if (__builtin_expect(QORmethodInvoker(target) == QOR_INVOKER_SYNC_JAVA, 0))
+        return lockFrame(ee, stack, nf);
+    return nf;
 }

@@ -9,9 +9,11 @@
 //
 // Every handler has the same shape: it does its work, advances pc and sp and
 // dispatches. A handler that calls out first saves pc and sp into the frame
-// (SAVE_STATE) and reloads them afterwards (RELOAD_STATE); debug builds
-// poison the cached copies in between. Rare or long work goes to the shared
-// tails after the handlers (invocation, return, branch costing, exceptions).
+// and reloads them afterwards (PROTECT, or SAVE_STATE and RELOAD_STATE);
+// debug builds poison the cached copies in between. Rare or long work goes
+// to the shared tails after the handlers (invocation, return, branch
+// costing, exceptions), and from there out of line: the push of an
+// interpreted frame (QORinterpPushJavaFrame) and on-stack replacement.
 #include "interpreter/interp.h"
 
 #include "classes/access.h"
@@ -47,6 +49,15 @@ enum : size_t { INTERP_NATIVE_STACK_BYTES = 9048 };
 static inline const uint8_t* framePC(const QORFrame* f) { return ((const QORJavaFrame*)f)->pc; }
 static inline void setFramePC(QORFrame* f, const uint8_t* pc) { ((QORJavaFrame*)f)->pc = pc; }
 static inline QORWord* operandBase(QORFrame* f) { return QORjavaFrameOperandBase((QORJavaFrame*)f); }
+
+// Pops the current frame f, whose caller is caller. Only a frame that began
+// a new chunk needs the stack's chunk re-established.
+static inline void popFrame(QORStack* stack, QORFrame* f, QORFrame* caller) {
+    if (QORframeTag(f) == QOR_FRAME_TAG_NEW_CHUNK)
+        QORframePop(stack);
+    else
+        stack->currentFrame = caller;
+}
 
 // Length of the invoke instruction at pc (the continuation after a call).
 static inline unsigned invokeLength(const uint8_t* pc) { return *pc == QOR_OPC_invokeinterface_quick ? 5 : 3; }
@@ -140,18 +151,76 @@ static void throwForInvoker(QORExecutionEnv* ee, QORMethodBlock* target, unsigne
     }
 }
 
-// The cost charged per taken branch; returns whether the branch may try an
-// on-stack replacement (the method's cost ran out).
-static inline bool chargeBranch(QORMethodBlock* mb) {
-    int32_t bcost = QORglobals.jit.bcost;
-    if (bcost == 0)
+// Result words of the return instruction op (ireturn .. return).
+static inline unsigned returnWords(unsigned op) {
+    static const uint8_t words[] = {1, 2, 1, 2, 1, 0};  // i, l, f, d, a, void
+    return words[op - QOR_OPC_ireturn];
+}
+
+// Two-word field or static access, under the 64-bit-volatile microlock when
+// the field is volatile.
+static inline void load2Volatile(const QORWord* s, QORWord* dst, bool vol) {
+    if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
+    dst[0] = s[0]; dst[1] = s[1];
+    if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+}
+static inline void store2Volatile(QORWord* s, const QORWord* src, bool vol) {
+    if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
+    s[0] = src[0]; s[1] = src[1];
+    if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+}
+
+// VerifyError for an instruction that no class may contain, at the saved pc
+// of frame (the offset counts from the method's code; in an entry stub, 0).
+static void throwIllegalInstruction(QORExecutionEnv* ee, QORFrame* frame) {
+    const uint8_t* pc = framePC(frame);
+    const uint8_t* start = frame->type == QOR_FRAME_JAVA ? QORmethodInfoCode(QORmethodCode(frame->method)) : pc;
+    QORthrowVerifyError(ee, "Illegal instruction found at offset %d", (int)(pc - start));
+}
+
+// A QNI call: the native runs GC-unsafe with the in-native flag set.
+static inline int callQNI(QORExecutionEnv* ee, QORMethodBlock* target, QORWord* args, QORMethodBlock** methodCell) {
+    QORthreadFlagsSet(ee, QOR_EE_FLAG_IN_NATIVE);
+    int r = ((QORNativeQNIFunction)target->codeOrNative)(ee, args, methodCell);
+    QORthreadFlagsClear(ee, QOR_EE_FLAG_IN_NATIVE);
+    return r;
+}
+
+// On-stack replacement at a taken branch of the current method whose cost
+// ran out: pc at the branch, sp after its operands were popped. The branch
+// is kept in the execution environment for the compiler. Returns true when
+// control went to compiled code, with the transition's result in *ccm;
+// false when the branch just jumps.
+static bool tryOnStackReplacement(QORExecutionEnv* ee, QORStack* stack, QORFrame* frame, const uint8_t* pc,
+                                  QORWord* sp, int32_t offset, int popped, QORMethodBlock** methodCell, int* ccm) {
+    ee->jitBranchOffset = offset;
+    ee->jitBranchStackAdjust = (int8_t)-popped;
+    QORMethodBlock* mb = frame->method;
+    if (offset > 0 || sp != operandBase(frame))
         return false;
-    int32_t cost = (int32_t)mb->invokeCost - bcost;
-    if (cost > 0) {
-        mb->invokeCost = (uint16_t)cost;
+    if (mb->jitFlags & QOR_JIT_FLAG_NEVER_COMPILE) {
+        mb->invokeCost = QOR_JIT_COST_NEVER;
         return false;
     }
-    mb->invokeCost = 0;
+    setFramePC(frame, pc);
+    if (mb->compiledStart == 0) {
+        // Compiled with the frame as it stood before the branch.
+        frame->topOfStack = sp + popped;
+        QORcsBecomeGCSafe(ee);
+        (void)QORJITcompileMethod(ee, mb);
+        QORcsBecomeGCUnsafe(ee);
+    }
+    if (mb->compiledStart == 0 || (mb->jitFlags & QOR_JIT_FLAG_USES_RET))
+        return false;
+    QORJITCompiledMethodHeader* h = QORJITcompiledMethodHeader(mb->compiledStart);
+    frame->topOfStack = sp;
+    ee->compiledEntryMethod = mb;
+    int room = QORstackEnsureFrameCapacity(ee, stack, (QORJavaFrame*)frame, h->frameWords);
+    ee->compiledEntryMethod = nullptr;
+    if (!room)
+        return false;
+    *methodCell = mb;
+    *ccm = QORCCMosrTransferToCompiled(ee, frame, methodCell, pc + offset);
     return true;
 }
 
@@ -190,6 +259,33 @@ static inline bool chargeBranch(QORMethodBlock* mb) {
         sp = frame->topOfStack;       \
     } while (0)
 
+// A call out that may allocate, throw, run Java or block, with the state
+// saved around it.
+#define PROTECT(expr)                 \
+    do {                              \
+        SAVE_STATE();                 \
+        expr;                         \
+        RELOAD_STATE();               \
+    } while (0)
+
+// The same, run GC-safe: the thread holds no raw object pointers meanwhile.
+#define PROTECT_GC_SAFE(expr)         \
+    do {                              \
+        SAVE_STATE();                 \
+        QORcsBecomeGCSafe(ee);        \
+        expr;                         \
+        QORcsBecomeGCUnsafe(ee);      \
+        RELOAD_STATE();               \
+    } while (0)
+
+// Starts the method in methodCell from the current frame, a transition
+// frame, through the entry stub that the two flags choose.
+#define START_METHOD(isStatic, isVirtual)                  \
+    do {                                                   \
+        pc = stubFor(methodCell, (isStatic), (isVirtual)); \
+        goto start_method;                                 \
+    } while (0)
+
 // Makes the loop's registers describe the (new) current frame.
 #define LOAD_FRAME()                                                  \
     do {                                                              \
@@ -203,7 +299,9 @@ static inline bool chargeBranch(QORMethodBlock* mb) {
         RELOAD_STATE();                                               \
     } while (0)
 
-#define GC_REQUESTED() (__atomic_load_n(&QORglobals.gcSafeState.requested, __ATOMIC_SEQ_CST) != 0)
+// A poll reads the request word with a plain load: a request it misses is
+// seen at the next poll, and QORcsReachConsistentState orders the rest.
+#define GC_REQUESTED() (__atomic_load_n(gcRequest, __ATOMIC_RELAXED) != 0)
 #define GC_WAIT() QORcsReachConsistentState(ee, &QORglobals.gcSafeState, ee, 1)
 
 #if QOR_DEBUG
@@ -220,39 +318,34 @@ static inline bool stressPollDue() {
 }
 #define STRESS_DUE() stressPollDue()
 #define STRESS_RUN() ((void)QORgcStressCollectAtPoll(ee), stressJustRan = true)
+// Whether a backward branch goes to the tail's poll (which counts the stress
+// interval, so debug builds always go).
+#define POLL_DUE() true
 #else
 #define STRESS_DUE() false
 #define STRESS_RUN() ((void)0)
+#define POLL_DUE() GC_REQUESTED()
 #endif
 
 // The three GC polls. Method entry continues with the first instruction;
 // a backward branch (or ret) and a return execute their instruction again.
 #define POLL_AT_ENTRY()                    \
     do {                                   \
-        if (GC_REQUESTED()) {              \
-            SAVE_STATE();                  \
-            GC_WAIT();                     \
-            RELOAD_STATE();                \
-        } else if (STRESS_DUE()) {         \
-            SAVE_STATE();                  \
-            STRESS_RUN();                  \
-            RELOAD_STATE();                \
-        }                                  \
+        if (GC_REQUESTED())                \
+            PROTECT(GC_WAIT());            \
+        else if (STRESS_DUE())             \
+            PROTECT(STRESS_RUN());         \
     } while (0)
 
 #define POLL_AT_BRANCH(spBeforeBranch)     \
     do {                                   \
         if (GC_REQUESTED()) {              \
             sp = (spBeforeBranch);         \
-            SAVE_STATE();                  \
-            GC_WAIT();                     \
-            RELOAD_STATE();                \
+            PROTECT(GC_WAIT());            \
             NEXT();                        \
         } else if (STRESS_DUE()) {         \
             sp = (spBeforeBranch);         \
-            SAVE_STATE();                  \
-            STRESS_RUN();                  \
-            RELOAD_STATE();                \
+            PROTECT(STRESS_RUN());         \
             NEXT();                        \
         }                                  \
     } while (0)
@@ -260,16 +353,33 @@ static inline bool stressPollDue() {
 #define POLL_AT_RETURN()                   \
     do {                                   \
         if (GC_REQUESTED()) {              \
-            SAVE_STATE();                  \
-            GC_WAIT();                     \
-            RELOAD_STATE();                \
+            PROTECT(GC_WAIT());            \
             NEXT();                        \
         } else if (STRESS_DUE()) {         \
-            SAVE_STATE();                  \
-            STRESS_RUN();                  \
-            RELOAD_STATE();                \
+            PROTECT(STRESS_RUN());         \
             NEXT();                        \
         }                                  \
+    } while (0)
+
+// A taken if, goto or goto_w: charge the branch cost; a backward branch
+// polls. The cost running out and a due poll go to the branch tails with the
+// branch in branchOffset and branchPopped (operand words it popped).
+#define BRANCH(offset, popped)                                                 \
+    do {                                                                       \
+        const int32_t off_ = (offset);                                         \
+        QORMethodBlock* const mb_ = frame->method;                             \
+        const int32_t cost_ = (int32_t)mb_->invokeCost - bcost;                \
+        if (__builtin_expect(cost_ <= 0, 0)) {                                 \
+            branchOffset = off_; branchPopped = (popped);                      \
+            goto branch_cost_out;                                              \
+        }                                                                      \
+        mb_->invokeCost = (uint16_t)cost_;                                     \
+        if (off_ <= 0 && POLL_DUE()) {                                         \
+            branchOffset = off_; branchPopped = (popped);                      \
+            goto take_jump;                                                    \
+        }                                                                      \
+        pc += off_;                                                            \
+        NEXT();                                                                \
     } while (0)
 
 // Raising from a handler: state saved, thrower called, then the one exit.
@@ -323,12 +433,22 @@ void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBlock* method, i
 
 #if QOR_COMPUTED_GOTO
     // One label per opcode value, in value order, from the opcode list.
-    static const void* const dispatch[256] = {
-#define QOR_OP(value, name, length, flags) &&L_##name,
+    static const void* const dispatchLabels[256] = {
+#define QOR_OP(value, name, ...) &&L_##name,
 #include "classes/opcodes.def"
 #undef QOR_OP
     };
+    // The table's address stays in a register (or one stack slot): hidden
+    // from the optimiser, it is not recomputed in every handler, which
+    // position-independent code would otherwise do.
+    const void* const* dispatch = dispatchLabels;
+    __asm__("" : "+r"(dispatch));
 #endif
+    // The rendezvous request word and the branch charge, likewise held for
+    // the activation (the charge is fixed at start-up).
+    const int32_t* gcRequest = &QORglobals.gcSafeState.requested;
+    __asm__("" : "+r"(gcRequest));
+    const int32_t bcost = QORglobals.jit.bcost;
 
     QORStack* const stack = &ee->javaStack;
     QORFrame* const entryFrame = stack->currentFrame;
@@ -340,16 +460,12 @@ void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBlock* method, i
     const uint8_t* pc;
     QORWord* sp = frame->topOfStack;
     QORMethodBlock* methodCell = method;   // callee of an invocation, or a native's request
-    unsigned resultWords = 0;              // return tail: words of the result
-    bool keepResult = false;               // return tail: areturn
-    int32_t branchOffset = 0;              // branch tail: signed offset from pc
-    int branchPopped = 0;                  // branch tail: operand words the branch popped (-1: jsr pushed one)
-    bool costBranch = false;               // branch tail: charged against the cost counter
-    int startStatic = isStatic, startVirtual = isVirtual; // start tail
+    int32_t branchOffset = 0;              // branch tails: signed offset from pc
+    int branchPopped = 0;                  // branch tails: operand words the branch popped (-1: jsr pushed one)
     int ccm = 0;                           // compiled-code transition result
     QORClassBlock* initClass = nullptr;    // class-initialisation barrier tail
 
-    goto start_method;
+    START_METHOD(isStatic, isVirtual);
 
     // ---- Handlers, in opcode order ------------------------------------------------------
 
@@ -364,10 +480,14 @@ dispatch_top:
     CASE(nop) { pc += 1; NEXT(); }
     // aconst_null  =>  null
     CASE(aconst_null) { sp[0] = 0; sp += 1; pc += 1; NEXT(); }
+    // The one-byte forms with an implicit operand n (constants, locals) have
+    // one handler each, with n a constant: grouped labels would cost every
+    // one of them an extra jump to the shared body.
+
     // iconst_<n>  =>  n
-    CASE(iconst_m1) CASE(iconst_0) CASE(iconst_1) CASE(iconst_2) CASE(iconst_3) CASE(iconst_4) CASE(iconst_5) {
-        SET_I(0, (int32_t)*pc - QOR_OPC_iconst_0); sp += 1; pc += 1; NEXT();
-    }
+#define ICONST(op, n) CASE(op) { SET_I(0, n); sp += 1; pc += 1; NEXT(); }
+    ICONST(iconst_m1, -1) ICONST(iconst_0, 0) ICONST(iconst_1, 1) ICONST(iconst_2, 2)
+    ICONST(iconst_3, 3) ICONST(iconst_4, 4) ICONST(iconst_5, 5)
     // lconst_<n>  =>  n (two words)
     CASE(lconst_0) CASE(lconst_1) { SET_L(0, (int64_t)(*pc - QOR_OPC_lconst_0)); sp += 2; pc += 1; NEXT(); }
     // fconst_<n>  =>  n
@@ -389,9 +509,8 @@ dispatch_top:
         if (op != QOR_OPC_ldc && op != QOR_OPC_ldc_w)
             NEXT();
         unsigned index = op == QOR_OPC_ldc ? U1(1) : U2(1);
-        SAVE_STATE();
-        int r = QORinterpResolveConstant(ee, &frame->topOfStack[0], cp, index);
-        RELOAD_STATE();
+        int r;
+        PROTECT(r = QORinterpResolveConstant(ee, &frame->topOfStack[0], cp, index));
         if (r) {
             sp += 1;
             pc += op == QOR_OPC_ldc ? 2 : 3;
@@ -405,18 +524,18 @@ dispatch_top:
     // ---- Locals ----
 
     // iload/fload/aload i  =>  local i (one word)
-    CASE(iload) CASE(fload) CASE(aload) { sp[0] = locals[U1(1)]; sp += 1; pc += 2; NEXT(); }
+#define LOAD1(op) CASE(op) { sp[0] = locals[U1(1)]; sp += 1; pc += 2; NEXT(); }
+    LOAD1(iload) LOAD1(fload) LOAD1(aload)
     // lload/dload i  =>  locals i, i+1
     CASE(lload) CASE(dload) { sp[0] = locals[U1(1)]; sp[1] = locals[U1(1) + 1]; sp += 2; pc += 2; NEXT(); }
-    CASE(iload_0) CASE(iload_1) CASE(iload_2) CASE(iload_3) { sp[0] = locals[*pc - QOR_OPC_iload_0]; sp += 1; pc += 1; NEXT(); }
-    CASE(lload_0) CASE(lload_1) CASE(lload_2) CASE(lload_3) {
-        unsigned n = *pc - QOR_OPC_lload_0; sp[0] = locals[n]; sp[1] = locals[n + 1]; sp += 2; pc += 1; NEXT();
-    }
-    CASE(fload_0) CASE(fload_1) CASE(fload_2) CASE(fload_3) { sp[0] = locals[*pc - QOR_OPC_fload_0]; sp += 1; pc += 1; NEXT(); }
-    CASE(dload_0) CASE(dload_1) CASE(dload_2) CASE(dload_3) {
-        unsigned n = *pc - QOR_OPC_dload_0; sp[0] = locals[n]; sp[1] = locals[n + 1]; sp += 2; pc += 1; NEXT();
-    }
-    CASE(aload_0) CASE(aload_1) CASE(aload_2) CASE(aload_3) { sp[0] = locals[*pc - QOR_OPC_aload_0]; sp += 1; pc += 1; NEXT(); }
+    // <t>load_<n>  =>  local n (one word) or locals n, n+1
+#define LOAD1N(op, n) CASE(op) { sp[0] = locals[n]; sp += 1; pc += 1; NEXT(); }
+#define LOAD2N(op, n) CASE(op) { sp[0] = locals[n]; sp[1] = locals[(n) + 1]; sp += 2; pc += 1; NEXT(); }
+    LOAD1N(iload_0, 0) LOAD1N(iload_1, 1) LOAD1N(iload_2, 2) LOAD1N(iload_3, 3)
+    LOAD2N(lload_0, 0) LOAD2N(lload_1, 1) LOAD2N(lload_2, 2) LOAD2N(lload_3, 3)
+    LOAD1N(fload_0, 0) LOAD1N(fload_1, 1) LOAD1N(fload_2, 2) LOAD1N(fload_3, 3)
+    LOAD2N(dload_0, 0) LOAD2N(dload_1, 1) LOAD2N(dload_2, 2) LOAD2N(dload_3, 3)
+    LOAD1N(aload_0, 0) LOAD1N(aload_1, 1) LOAD1N(aload_2, 2) LOAD1N(aload_3, 3)
 
     // ---- Array loads: ..., array, index  =>  ..., value ----
 
@@ -431,17 +550,16 @@ dispatch_top:
 
     // ---- Stores to locals ----
 
-    CASE(istore) CASE(fstore) CASE(astore) { locals[U1(1)] = sp[-1]; sp -= 1; pc += 2; NEXT(); }
+#define STORE1(op) CASE(op) { locals[U1(1)] = sp[-1]; sp -= 1; pc += 2; NEXT(); }
+    STORE1(istore) STORE1(fstore) STORE1(astore)
     CASE(lstore) CASE(dstore) { locals[U1(1)] = sp[-2]; locals[U1(1) + 1] = sp[-1]; sp -= 2; pc += 2; NEXT(); }
-    CASE(istore_0) CASE(istore_1) CASE(istore_2) CASE(istore_3) { locals[*pc - QOR_OPC_istore_0] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
-    CASE(lstore_0) CASE(lstore_1) CASE(lstore_2) CASE(lstore_3) {
-        unsigned n = *pc - QOR_OPC_lstore_0; locals[n] = sp[-2]; locals[n + 1] = sp[-1]; sp -= 2; pc += 1; NEXT();
-    }
-    CASE(fstore_0) CASE(fstore_1) CASE(fstore_2) CASE(fstore_3) { locals[*pc - QOR_OPC_fstore_0] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
-    CASE(dstore_0) CASE(dstore_1) CASE(dstore_2) CASE(dstore_3) {
-        unsigned n = *pc - QOR_OPC_dstore_0; locals[n] = sp[-2]; locals[n + 1] = sp[-1]; sp -= 2; pc += 1; NEXT();
-    }
-    CASE(astore_0) CASE(astore_1) CASE(astore_2) CASE(astore_3) { locals[*pc - QOR_OPC_astore_0] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
+#define STORE1N(op, n) CASE(op) { locals[n] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
+#define STORE2N(op, n) CASE(op) { locals[n] = sp[-2]; locals[(n) + 1] = sp[-1]; sp -= 2; pc += 1; NEXT(); }
+    STORE1N(istore_0, 0) STORE1N(istore_1, 1) STORE1N(istore_2, 2) STORE1N(istore_3, 3)
+    STORE2N(lstore_0, 0) STORE2N(lstore_1, 1) STORE2N(lstore_2, 2) STORE2N(lstore_3, 3)
+    STORE1N(fstore_0, 0) STORE1N(fstore_1, 1) STORE1N(fstore_2, 2) STORE1N(fstore_3, 3)
+    STORE2N(dstore_0, 0) STORE2N(dstore_1, 1) STORE2N(dstore_2, 2) STORE2N(dstore_3, 3)
+    STORE1N(astore_0, 0) STORE1N(astore_1, 1) STORE1N(astore_2, 2) STORE1N(astore_3, 3)
 
     // ---- Array stores: ..., array, index, value  =>  ... ----
 
@@ -456,9 +574,8 @@ dispatch_top:
             QORClassBlock* elem = QORclassArrayInfo(QORobjectClass((QORObjectHeader*)a))->elementClass;
             QORClassBlock* vc = QORobjectClass((QORObjectHeader*)v);
             if (vc != elem) {
-                SAVE_STATE();
-                int ok = QORinterpIsAssignable(ee, vc, elem);
-                RELOAD_STATE();
+                int ok;
+                PROTECT(ok = QORinterpIsAssignable(ee, vc, elem));
                 if (!ok) {
                     if (!ee->exceptionPending)
                         THROW(QORthrowArrayStoreException(ee, nullptr));
@@ -589,14 +706,28 @@ dispatch_top:
     {                                                                                  \
         int32_t v = I(-1);                                                             \
         sp -= 1;                                                                       \
-        if (cond) { branchOffset = S2(1); branchPopped = 1; costBranch = true; goto take_branch; } \
+        if (cond) BRANCH(S2(1), 1);                                                    \
         pc += 3; NEXT();                                                               \
     }
 #define IF2(cond)                                                                      \
     {                                                                                  \
         int32_t a = I(-2), b = I(-1);                                                  \
         sp -= 2;                                                                       \
-        if (cond) { branchOffset = S2(1); branchPopped = 2; costBranch = true; goto take_branch; } \
+        if (cond) BRANCH(S2(1), 2);                                                    \
+        pc += 3; NEXT();                                                               \
+    }
+#define IFREF1(cond)                                                                   \
+    {                                                                                  \
+        QORWord v = sp[-1];                                                            \
+        sp -= 1;                                                                       \
+        if (cond) BRANCH(S2(1), 1);                                                    \
+        pc += 3; NEXT();                                                               \
+    }
+#define IFREF2(cond)                                                                   \
+    {                                                                                  \
+        QORWord a = sp[-2], b = sp[-1];                                                \
+        sp -= 2;                                                                       \
+        if (cond) BRANCH(S2(1), 2);                                                    \
         pc += 3; NEXT();                                                               \
     }
     CASE(ifeq) IF1(v == 0)
@@ -611,23 +742,13 @@ dispatch_top:
     CASE(if_icmpge) IF2(a >= b)
     CASE(if_icmpgt) IF2(a > b)
     CASE(if_icmple) IF2(a <= b)
-    CASE(if_acmpeq) {
-        QORWord a = sp[-2], b = sp[-1];
-        sp -= 2;
-        if (a == b) { branchOffset = S2(1); branchPopped = 2; costBranch = true; goto take_branch; }
-        pc += 3; NEXT();
-    }
-    CASE(if_acmpne) {
-        QORWord a = sp[-2], b = sp[-1];
-        sp -= 2;
-        if (a != b) { branchOffset = S2(1); branchPopped = 2; costBranch = true; goto take_branch; }
-        pc += 3; NEXT();
-    }
-    CASE(goto) { branchOffset = S2(1); branchPopped = 0; costBranch = true; goto take_branch; }
+    CASE(if_acmpeq) IFREF2(a == b)
+    CASE(if_acmpne) IFREF2(a != b)
+    CASE(goto) { BRANCH(S2(1), 0); }
     // jsr: pushes the address of the next instruction.
     CASE(jsr) {
         sp[0] = (QORWord)(pc + 3); sp += 1;
-        branchOffset = S2(1); branchPopped = -1; costBranch = false; goto take_branch;
+        branchOffset = S2(1); branchPopped = -1; goto take_jump;
     }
     // ret i: continues at the address in local i; always polls.
     CASE(ret) {
@@ -637,15 +758,14 @@ dispatch_top:
     }
     // tableswitch: (value - low) compared unsigned with (high - low).
     CASE(tableswitch) {
-        const uint8_t* base = pc;
         const uint8_t* t = (const uint8_t*)(((uintptr_t)pc + 4) & ~(uintptr_t)3);
         int32_t def = QORopS4(t), low = QORopS4(t + 4), high = QORopS4(t + 8);
         int32_t v = I(-1);
         sp -= 1;
         uint32_t k = (uint32_t)v - (uint32_t)low;
         branchOffset = k <= (uint32_t)high - (uint32_t)low ? QORopS4(t + 12 + 4 * k) : def;
-        (void)base; branchPopped = 1; costBranch = false;
-        goto take_branch;
+        branchPopped = 1;
+        goto take_jump;
     }
     // lookupswitch: the first pair whose key matches wins, else the default.
     CASE(lookupswitch) {
@@ -660,15 +780,15 @@ dispatch_top:
                 break;
             }
         }
-        branchPopped = 1; costBranch = false;
-        goto take_branch;
+        branchPopped = 1;
+        goto take_jump;
     }
 
     // ---- Returns ----
 
-    CASE(ireturn) CASE(freturn) CASE(areturn) { resultWords = 1; keepResult = *pc == QOR_OPC_areturn; goto do_return; }
-    CASE(lreturn) CASE(dreturn) { resultWords = 2; keepResult = false; goto do_return; }
-    CASE(return) { resultWords = 0; keepResult = false; goto do_return; }
+    CASE(ireturn) CASE(freturn) CASE(areturn) { goto do_return; }
+    CASE(lreturn) CASE(dreturn) { goto do_return; }
+    CASE(return) { goto do_return; }
 
     // ---- Constant-pool instructions in their standard form ----
 
@@ -687,9 +807,8 @@ dispatch_top:
         QORClassBlock* ac = QORinterpBasicArrayClass(type);
         if (ac == nullptr)
             THROW(QORinterpServiceMissing(ee, "QORbasicTypeArrayClassblocks"));
-        SAVE_STATE();
-        QORArrayObject* arr = QORgcNewBasicArray(ee, type, ac, n);
-        RELOAD_STATE();
+        QORArrayObject* arr;
+        PROTECT(arr = QORgcNewBasicArray(ee, type, ac, n));
         if (arr == nullptr)
             THROW(QORthrowOutOfMemoryError(ee, "%C", ac));
         sp[-1] = (QORWord)arr; pc += 2; NEXT();
@@ -709,9 +828,8 @@ dispatch_top:
     CASE(monitorenter) {
         QORWord o = sp[-1];
         NULL_CHECK(o);
-        SAVE_STATE();
-        int r = QORinterpLockObject(ee, (QORObjectCell*)&frame->topOfStack[-1]);
-        RELOAD_STATE();
+        int r;
+        PROTECT(r = QORinterpLockObject(ee, (QORObjectCell*)&frame->topOfStack[-1]));
         if (r == 0)
             THROW(QORthrowOutOfMemoryError(ee, nullptr));
         if (r < 0) { SAVE_STATE(); goto exception; }
@@ -720,9 +838,8 @@ dispatch_top:
     CASE(monitorexit) {
         QORWord o = sp[-1];
         NULL_CHECK(o);
-        SAVE_STATE();
-        int r = QORinterpUnlockObject(ee, (QORObjectCell*)&frame->topOfStack[-1]);
-        RELOAD_STATE();
+        int r;
+        PROTECT(r = QORinterpUnlockObject(ee, (QORObjectCell*)&frame->topOfStack[-1]));
         if (r == 0)
             THROW(QORthrowIllegalMonitorStateException(ee, "current thread not owner"));
         if (r < 0) { SAVE_STATE(); goto exception; }
@@ -744,27 +861,17 @@ dispatch_top:
             POLL_AT_BRANCH(sp);
             pc = (const uint8_t*)locals[n];
             NEXT();
-        default: {
-            int offset = (int)(pc - QORmethodInfoCode(QORmethodCode(frame->method)));
-            THROW(QORthrowVerifyError(ee, "Illegal instruction found at offset %d", offset));
-        }
+        default:
+            THROW(throwIllegalInstruction(ee, frame));
         }
         pc += 4; NEXT();
     }
-    CASE(ifnull) {
-        QORWord v = sp[-1]; sp -= 1;
-        if (v == 0) { branchOffset = S2(1); branchPopped = 1; costBranch = true; goto take_branch; }
-        pc += 3; NEXT();
-    }
-    CASE(ifnonnull) {
-        QORWord v = sp[-1]; sp -= 1;
-        if (v != 0) { branchOffset = S2(1); branchPopped = 1; costBranch = true; goto take_branch; }
-        pc += 3; NEXT();
-    }
-    CASE(goto_w) { branchOffset = S4(1); branchPopped = 0; costBranch = true; goto take_branch; }
+    CASE(ifnull) IFREF1(v == 0)
+    CASE(ifnonnull) IFREF1(v != 0)
+    CASE(goto_w) { BRANCH(S4(1), 0); }
     CASE(jsr_w) {
         sp[0] = (QORWord)(pc + 5); sp += 1;
-        branchOffset = S4(1); branchPopped = -1; costBranch = false; goto take_branch;
+        branchOffset = S4(1); branchPopped = -1; goto take_jump;
     }
 
     // ---- Quick instructions ----
@@ -792,11 +899,14 @@ dispatch_top:
         QORinterpVirtualHints[(uintptr_t)pc & 0x7f] = methodCell;
         goto invoke_method;
     }
-    CASE(getfield_quick) CASE(agetfield_quick) {
-        const uint8_t* ops = orderedOperands(pc);
-        QORWord o = sp[-1]; NULL_CHECK(o);
-        sp[-1] = ((QORWord*)o)[ops[1]]; pc += 3; NEXT();
+    // getfield_quick / agetfield_quick: the word at the offset operand.
+#define GETFIELD_QUICK(op)                                             \
+    CASE(op) {                                                         \
+        const uint8_t* ops = orderedOperands(pc);                      \
+        QORWord o = sp[-1]; NULL_CHECK(o);                             \
+        sp[-1] = ((QORWord*)o)[ops[1]]; pc += 3; NEXT();               \
     }
+    GETFIELD_QUICK(getfield_quick) GETFIELD_QUICK(agetfield_quick)
     CASE(invokevirtual_quick_w) {
         const uint8_t* ops = orderedOperands(pc);
         QORMethodBlock* resolved = (QORMethodBlock*)cp->entries[QORopU2(ops + 1)];
@@ -847,9 +957,8 @@ dispatch_top:
             QORClassBlock* target = (QORClassBlock*)cp->entries[U2(1)];
             QORClassBlock* oc = QORobjectClass((QORObjectHeader*)o);
             if (oc != target) {
-                SAVE_STATE();
-                int ok = QORinterpIsAssignable(ee, oc, target);
-                RELOAD_STATE();
+                int ok;
+                PROTECT(ok = QORinterpIsAssignable(ee, oc, target));
                 if (!ok) {
                     if (!ee->exceptionPending)
                         THROW(QORthrowClassCastException(ee, "%C", oc));
@@ -868,9 +977,7 @@ dispatch_top:
             QORClassBlock* oc = QORobjectClass((QORObjectHeader*)o);
             r = 1;
             if (oc != target) {
-                SAVE_STATE();
-                r = QORinterpIsAssignable(ee, oc, target);
-                RELOAD_STATE();
+                PROTECT(r = QORinterpIsAssignable(ee, oc, target));
                 if (ee->exceptionPending) { SAVE_STATE(); goto exception; }
             }
         }
@@ -924,10 +1031,7 @@ dispatch_top:
         QORWord* f = (QORWord*)o + fb->offset;
         uint32_t type = fb->memberID & 0xFFFF;
         if (type == QOR_TERSE_J || type == QOR_TERSE_D) {
-            bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
-            if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
-            sp[-1] = f[0]; sp[0] = f[1];
-            if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+            load2Volatile(f, sp - 1, (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0);
             sp += 1;
         } else {
             sp[-1] = __atomic_load_n(f, __ATOMIC_ACQUIRE);
@@ -937,30 +1041,28 @@ dispatch_top:
     CASE(ldc2_w_quick) { sp[0] = cp->entries[U2(1)]; sp[1] = cp->entries[U2(1) + 1]; sp += 2; pc += 3; NEXT(); }
 
     // Static fields: words of the class's statics at the field block's offset.
-    CASE(agetstatic_quick) CASE(getstatic_quick) {
-        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
-        sp[0] = QORfieldGetClassBlock(fb)->statics[fb->offset]; sp += 1; pc += 3; NEXT();
+#define GETSTATIC_QUICK(op)                                                                   \
+    CASE(op) {                                                                                \
+        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];                               \
+        sp[0] = QORfieldGetClassBlock(fb)->statics[fb->offset]; sp += 1; pc += 3; NEXT();     \
     }
+    GETSTATIC_QUICK(agetstatic_quick) GETSTATIC_QUICK(getstatic_quick)
     CASE(getstatic2_quick) {
         QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
         QORWord* s = QORfieldGetClassBlock(fb)->statics + fb->offset;
-        bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
-        if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
-        sp[0] = s[0]; sp[1] = s[1];
-        if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+        load2Volatile(s, sp, (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0);
         sp += 2; pc += 3; NEXT();
     }
-    CASE(aputstatic_quick) CASE(putstatic_quick) {
-        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
-        QORfieldGetClassBlock(fb)->statics[fb->offset] = sp[-1]; sp -= 1; pc += 3; NEXT();
+#define PUTSTATIC_QUICK(op)                                                                   \
+    CASE(op) {                                                                                \
+        QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];                               \
+        QORfieldGetClassBlock(fb)->statics[fb->offset] = sp[-1]; sp -= 1; pc += 3; NEXT();    \
     }
+    PUTSTATIC_QUICK(aputstatic_quick) PUTSTATIC_QUICK(putstatic_quick)
     CASE(putstatic2_quick) {
         QORFieldBlock* fb = (QORFieldBlock*)cp->entries[U2(1)];
         QORWord* s = QORfieldGetClassBlock(fb)->statics + fb->offset;
-        bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
-        if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
-        s[0] = sp[-2]; s[1] = sp[-1];
-        if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+        store2Volatile(s, sp - 2, (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0);
         sp -= 2; pc += 3; NEXT();
     }
     // The checkinit forms test the class's init word on every execution.
@@ -976,17 +1078,11 @@ dispatch_top:
         case QOR_OPC_agetstatic_checkinit_quick: case QOR_OPC_getstatic_checkinit_quick:
             sp[0] = s[0]; sp += 1; break;
         case QOR_OPC_getstatic2_checkinit_quick:
-            if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
-            sp[0] = s[0]; sp[1] = s[1];
-            if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
-            sp += 2; break;
+            load2Volatile(s, sp, vol); sp += 2; break;
         case QOR_OPC_aputstatic_checkinit_quick: case QOR_OPC_putstatic_checkinit_quick:
             s[0] = sp[-1]; sp -= 1; break;
         default:
-            if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
-            s[0] = sp[-2]; s[1] = sp[-1];
-            if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
-            sp -= 2; break;
+            store2Volatile(s, sp - 2, vol); sp -= 2; break;
         }
         pc += 3; NEXT();
     }
@@ -996,10 +1092,7 @@ dispatch_top:
         if (type == QOR_TERSE_J || type == QOR_TERSE_D) {
             QORWord o = sp[-3]; NULL_CHECK(o);
             QORWord* f = (QORWord*)o + fb->offset;
-            bool vol = (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0;
-            if (vol) QORmicrolockAcquire(&QORglobals.volatile64Microlock);
-            f[0] = sp[-2]; f[1] = sp[-1];
-            if (vol) QORmicrolockRelease(&QORglobals.volatile64Microlock);
+            store2Volatile(f, sp - 2, (fb->accessFlags & QOR_FIELD_ACC_VOLATILE) != 0);
             sp -= 3;
         } else {
             QORWord o = sp[-2]; NULL_CHECK(o);
@@ -1017,9 +1110,8 @@ dispatch_top:
             initClass = cb;
             goto init_barrier;
         }
-        SAVE_STATE();
-        QORObjectHeader* o = QORgcNewInstance(ee, cb);
-        RELOAD_STATE();
+        QORObjectHeader* o;
+        PROTECT(o = QORgcNewInstance(ee, cb));
         if (o == nullptr)
             THROW(QORthrowOutOfMemoryError(ee, "%C", cb));
         sp[0] = (QORWord)o; sp += 1; pc += 3; NEXT();
@@ -1029,14 +1121,12 @@ dispatch_top:
         int32_t n = I(-1);
         if (n < 0)
             THROW(QORthrowNegativeArraySizeException(ee, nullptr));
-        SAVE_STATE();
-        QORcsBecomeGCSafe(ee);
-        QORClassBlock* ac = QORinterpGetArrayClass(ee, elem);
-        QORcsBecomeGCUnsafe(ee);
+        QORClassBlock* ac;
+        PROTECT_GC_SAFE(ac = QORinterpGetArrayClass(ee, elem));
         if (ac == nullptr)
             goto exception;
-        QORArrayObject* arr = QORgcNewBasicArray(ee, QOR_BASIC_CLASS, ac, n);
-        RELOAD_STATE();
+        QORArrayObject* arr;
+        PROTECT(arr = QORgcNewBasicArray(ee, QOR_BASIC_CLASS, ac, n));
         if (arr == nullptr)
             THROW(QORthrowOutOfMemoryError(ee, "%C", ac));
         sp[-1] = (QORWord)arr; pc += 3; NEXT();
@@ -1057,13 +1147,10 @@ dispatch_top:
                 break;
             }
         }
-        SAVE_STATE();
-        QORcsBecomeGCSafe(ee);
-        QORObjectHeader* arr = QORinterpMultiANewArray(ee, ac, used, sizes);
-        QORcsBecomeGCUnsafe(ee);
+        QORObjectHeader* arr;
+        PROTECT_GC_SAFE(arr = QORinterpMultiANewArray(ee, ac, used, sizes));
         if (arr == nullptr)
             goto exception;
-        RELOAD_STATE();
         sp -= dims;
         sp[0] = (QORWord)arr; sp += 1; pc += 4; NEXT();
     }
@@ -1071,11 +1158,7 @@ dispatch_top:
     // ---- Opcodes no instruction uses: VerifyError at the instruction ----
 
     CASE(xxxunusedxxx1) CASE(exitinterpreter_250) CASE(exitinterpreter_251) CASE(unused_252) CASE(unused_253)
-    CASE(impdep1) CASE(impdep2) {
-        const uint8_t* start = frame->type == QOR_FRAME_JAVA ? QORmethodInfoCode(QORmethodCode(frame->method)) : pc;
-        int offset = (int)(pc - start);
-        THROW(QORthrowVerifyError(ee, "Illegal instruction found at offset %d", offset));
-    }
+    CASE(impdep1) CASE(impdep2) { THROW(throwIllegalInstruction(ee, frame)); }
 
 #if !QOR_COMPUTED_GOTO
     }
@@ -1084,58 +1167,29 @@ dispatch_top:
 
     // ---- Shared tails ---------------------------------------------------------------------
 
-    // Start the method in methodCell from the current frame, a transition frame.
+    // Start the method in methodCell from the current frame, a transition
+    // frame; pc is at its entry stub (START_METHOD).
 start_method:
     entryPool[1] = (QORWord)methodCell;
     cp = (QORConstantPool*)entryPool;
     locals = nullptr;
     sp = frame->topOfStack;
-    pc = stubFor(methodCell, startStatic, startVirtual);
     NEXT();
 
-    // A taken branch (pc at the branch, operands popped): cost counting,
-    // on-stack replacement when the cost ran out, the backward-branch poll.
-take_branch: {
-    if (costBranch && chargeBranch(frame->method)) {
-        ee->jitBranchOffset = branchOffset;
-        ee->jitBranchStackAdjust = (int8_t)-branchPopped;
-        QORMethodBlock* mb = frame->method;
-        if (branchOffset <= 0 && sp == operandBase(frame)) {
-            if (mb->jitFlags & QOR_JIT_FLAG_NEVER_COMPILE) {
-                mb->invokeCost = QOR_JIT_COST_NEVER;
-            } else {
-                if (mb->compiledStart == 0) {
-                    QORWord* spBefore = sp + branchPopped;
-                    sp = spBefore;
-                    SAVE_STATE();
-                    QORcsBecomeGCSafe(ee);
-                    (void)QORJITcompileMethod(ee, mb);
-                    QORcsBecomeGCUnsafe(ee);
-                    RELOAD_STATE();
-                    sp -= branchPopped;
-                }
-                if (mb->compiledStart != 0 && !(mb->jitFlags & QOR_JIT_FLAG_USES_RET)) {
-                    QORJITCompiledMethodHeader* h = QORJITcompiledMethodHeader(mb->compiledStart);
-                    SAVE_STATE();
-                    const uint8_t* at = framePC(frame);
-                    ee->compiledEntryMethod = mb;
-                    int room = QORstackEnsureFrameCapacity(ee, stack, (QORJavaFrame*)frame, h->frameWords);
-                    ee->compiledEntryMethod = nullptr;
-                    if (room) {
-                        methodCell = mb;
-                        ccm = QORCCMosrTransferToCompiled(ee, frame, &methodCell, at + branchOffset);
-                        goto compiled_result;
-                    }
-                    RELOAD_STATE();
-                }
-            }
-        }
+    // A taken if, goto or goto_w whose method's cost ran out (pc at the
+    // branch, operands popped): on-stack replacement, else the jump.
+branch_cost_out:
+    if (bcost != 0) {
+        frame->method->invokeCost = 0;
+        if (tryOnStackReplacement(ee, stack, frame, pc, sp, branchOffset, branchPopped, &methodCell, &ccm))
+            goto compiled_result;
     }
+    // A jump without cost (jsr, the switches): a backward one polls first.
+take_jump:
     if (branchOffset <= 0)
         POLL_AT_BRANCH(sp + branchPopped);
     pc += branchOffset;
     NEXT();
-}
 
     // Common invocation: methodCell is the target, its arguments are the top
     // words of the current frame, pc is at the invoke instruction.
@@ -1152,22 +1206,18 @@ invoke_method: {
         goto invoke_qni;
     case QOR_INVOKER_JNI:
     case QOR_INVOKER_SYNC_JNI: {
-        SAVE_STATE();
-        int ok = QORinterpInvokeJNI(ee, target);
+        int ok;
+        PROTECT(ok = QORinterpInvokeJNI(ee, target));
         if (!ok)
             goto exception;
-        RELOAD_STATE();
         pc += invokeLength(pc);
         NEXT();
     }
     case QOR_INVOKER_NATIVE_UNBOUND: {
-        SAVE_STATE();
-        QORcsBecomeGCSafe(ee);
-        int ok = QORinterpBindNative(ee, target);
-        QORcsBecomeGCUnsafe(ee);
+        int ok;
+        PROTECT_GC_SAFE(ok = QORinterpBindNative(ee, target));
         if (!ok)
             goto exception;
-        RELOAD_STATE();
         goto invoke_method;
     }
     default:
@@ -1175,75 +1225,29 @@ invoke_method: {
     }
 }
 
+    // A Java method: compiled code when it has some, else an interpreted
+    // frame (pc and stack top of the caller are saved).
 invoke_java: {
     QORMethodBlock* target = methodCell;
     if (target->compiledStart != 0)
         goto invoke_compiled;
-    {
-        int32_t cost = (int32_t)target->invokeCost - QORglobals.jit.icost;
-        if (cost <= 0) {
-            target->invokeCost = 0;
-            SAVE_STATE();
-            QORcsBecomeGCSafe(ee);
-            (void)QORJITcompileMethod(ee, target);
-            QORcsBecomeGCUnsafe(ee);
-            RELOAD_STATE();
-            if (target->compiledStart != 0)
-                goto invoke_compiled;
-        } else if (cost != (int32_t)target->invokeCost) {
-            target->invokeCost = (uint16_t)cost;
-        }
+    int32_t cost = (int32_t)target->invokeCost - QORglobals.jit.icost;
+    if (cost <= 0) {
+        target->invokeCost = 0;
+        PROTECT_GC_SAFE((void)QORJITcompileMethod(ee, target));
+        if (target->compiledStart != 0)
+            goto invoke_compiled;
+    } else if (cost != (int32_t)target->invokeCost) {
+        target->invokeCost = (uint16_t)cost;
     }
-    QORJavaMethodInfo* mi = QORmethodCode(target);
-    QORWord* args = sp - target->argsSize;
-    QORWord* newLocals = args;
-    QORWord tag = QOR_FRAME_TAG_SAME_CHUNK;
-    if ((size_t)(stack->chunkEnd - args) < mi->frameCapacity) {
-        SAVE_STATE();
-        QORWord* fresh = QORstackExpand(ee, stack, mi->frameCapacity, 1, 0);
-        if (fresh == nullptr)
-            goto exception;
-        RELOAD_STATE();
-        args = sp - target->argsSize;
-        memcpy(fresh, args, target->argsSize * sizeof(QORWord));
-        newLocals = fresh;
-        tag = QOR_FRAME_TAG_NEW_CHUNK;
-    }
-    QORJavaFrame* nf = (QORJavaFrame*)(newLocals + mi->maxLocals);
-    QORClassBlock* cb = QORmethodGetClassBlock(target);
-    nf->header.prevX = QORframeMakeLink(frame, tag);
-    nf->header.type = QOR_FRAME_JAVA;
-    nf->header.flags = 0;
-    nf->header.unused = 0;
-    nf->header.method = target;
-    nf->pc = QORmethodInfoCode(mi);
-    nf->constantPool = cb->constantPool;
-    nf->locals = newLocals;
-    nf->syncObject = 0;
-    nf->header.topOfStack = QORjavaFrameOperandBase(nf);
-    frame->topOfStack = args;
-    stack->currentFrame = &nf->header;
+    QORJavaFrame* nf = QORinterpPushJavaFrame(ee, stack, frame, target, sp);
+    if (nf == nullptr)
+        goto exception;
     frame = &nf->header;
-    locals = newLocals;
+    locals = nf->locals;
     cp = nf->constantPool;
     pc = nf->pc;
     sp = nf->header.topOfStack;
-    if (QORmethodInvoker(target) == QOR_INVOKER_SYNC_JAVA) {
-        nf->syncObject = (QORmethodAccess(target) & QOR_METHOD_ACC_STATIC) ? cb->classObjectCell->ref : locals[0];
-        SAVE_STATE();
-        int r = QORinterpLockObject(ee, (QORObjectCell*)&nf->syncObject);
-        if (r <= 0) {
-            nf->syncObject = 0;
-            QORframePop(stack);
-            frame = stack->currentFrame;
-            LOAD_FRAME();
-            if (r == 0)
-                THROW(QORthrowOutOfMemoryError(ee, nullptr));
-            SAVE_STATE();
-            goto exception;
-        }
-        RELOAD_STATE();
-    }
     POLL_AT_ENTRY();
     NEXT();
 }
@@ -1251,16 +1255,13 @@ invoke_java: {
 invoke_qni: {
     QORMethodBlock* target = methodCell;
     QORWord* args = sp - target->argsSize;
-    SAVE_STATE();
-    QORthreadFlagsSet(ee, QOR_EE_FLAG_IN_NATIVE);
-    int r = ((QORNativeQNIFunction)target->codeOrNative)(ee, args, &methodCell);
-    QORthreadFlagsClear(ee, QOR_EE_FLAG_IN_NATIVE);
+    int r;
+    PROTECT(r = callQNI(ee, target, args, &methodCell));
     if (r >= 0 && r <= 2) {
         unsigned expected = QORinterpResultWords(target);
         if ((unsigned)r != expected)
-            QORconsolePrintf("ERROR! Bad return type of fast native %C.%M: %d result words, %d expected\n",
-                             QORmethodGetClassBlock(target), target, r, (int)expected);
-        RELOAD_STATE();
+            PROTECT(QORconsolePrintf("ERROR! Bad return type of fast native %C.%M: %d result words, %d expected\n",
+                                     QORmethodGetClassBlock(target), target, r, (int)expected));
         sp = args + r;
         pc += invokeLength(pc);
         NEXT();
@@ -1271,14 +1272,10 @@ invoke_qni: {
         frame->topOfStack = args;
         frame = stack->currentFrame;
         ((QORTransitionFrame*)frame)->resumeAfterInvoke = 1;
-        startStatic = (QORmethodAccess(methodCell) & QOR_METHOD_ACC_STATIC) != 0;
-        startVirtual = 0;
-        goto start_method;
+        START_METHOD((QORmethodAccess(methodCell) & QOR_METHOD_ACC_STATIC) != 0, 0);
     }
     QOR_ASSERT_MSG(r == QOR_QNI_REINVOKE, "fast native returned an unknown result code");
-    RELOAD_STATE();
-    if (r == QOR_QNI_REINVOKE)
-        sp = args + methodCell->argsSize;
+    sp = args + methodCell->argsSize;
     goto invoke_method;
 }
 
@@ -1301,9 +1298,7 @@ compiled_result:
             goto invoke_method;
         case QOR_CCM_RUN_FROM_TRANSITION:
             ((QORTransitionFrame*)frame)->resumeAfterInvoke = 1;
-            startStatic = (QORmethodAccess(methodCell) & QOR_METHOD_ACC_STATIC) != 0;
-            startVirtual = 0;
-            goto start_method;
+            START_METHOD((QORmethodAccess(methodCell) & QOR_METHOD_ACC_STATIC) != 0, 0);
         case QOR_CCM_EXCEPTION:
             goto exception;
         default:
@@ -1312,9 +1307,10 @@ compiled_result:
         }
     }
 
-    // Return: pc at the return instruction, resultWords words on top.
+    // Return: pc at the return instruction, its result words on top.
 do_return: {
     POLL_AT_RETURN();
+    const unsigned resultWords = returnWords(*pc);
     QORJavaFrame* jf = (QORJavaFrame*)frame;
     QORFrame* caller = QORframePrev(frame);
     QORWord* dst = caller->topOfStack;
@@ -1324,6 +1320,7 @@ do_return: {
     QORWord result1 = resultWords > 1 ? sp[-1] : 0;
     if (jf->syncObject != 0 && QORmethodInvoker(frame->method) == QOR_INVOKER_SYNC_JAVA) {
         QORWord* resultTop = sp - 1;
+        const bool keepResult = *pc == QOR_OPC_areturn;
         sp = operandBase(frame);
         SAVE_STATE();
         if (!QORinterpExitMethodMonitor(ee, jf, resultTop, keepResult)) {
@@ -1334,7 +1331,7 @@ do_return: {
         result0 = resultWords > 0 ? resultTop[1 - (int)resultWords] : 0;
     }
     jf->pc = pc;
-    QORframePop(stack);
+    popFrame(stack, frame, caller);
     if (resultWords > 0)
         dst[0] = result0;
     if (resultWords > 1)
@@ -1384,20 +1381,14 @@ exit_transition: {
     // Class-initialisation barrier: initClass is not initialised; pc at the
     // instruction that needs it.
 init_barrier: {
-    SAVE_STATE();
-    QORcsBecomeGCSafe(ee);
-    int r = QORinterpClassInit(ee, initClass, &methodCell);
-    QORcsBecomeGCUnsafe(ee);
+    int r;
+    PROTECT_GC_SAFE(r = QORinterpClassInit(ee, initClass, &methodCell));
     if (r < 0)
         goto exception;
-    if (r == 0) {
-        RELOAD_STATE();
+    if (r == 0)
         NEXT();
-    }
     frame = stack->currentFrame;
-    startStatic = 0;
-    startVirtual = 0;
-    goto start_method;
+    START_METHOD(0, 0);
 }
 
     // A constant-pool instruction in its standard form: quicken, then run it again.
@@ -1405,16 +1396,14 @@ quicken: {
     unsigned op = *pc;
     int locked = op == QOR_OPC_getfield || op == QOR_OPC_putfield || op == QOR_OPC_invokevirtual ||
                  op == QOR_OPC_invokespecial;
-    SAVE_STATE();
-    int r = QORquickenOpcode(ee, (uint8_t*)framePC(frame), cp, &initClass, locked);
+    int r;
+    PROTECT(r = QORquickenOpcode(ee, (uint8_t*)framePC(frame), cp, &initClass, locked));
     if (r == QOR_QUICKEN_EXCEPTION)
         goto exception;
-    RELOAD_STATE();
     if (r == QOR_QUICKEN_NEEDS_INIT)
         goto init_barrier;
     NEXT();
 }
-
     // The one exception exit: the state is saved in the current frame and an
     // exception is pending. The unwinder finds the handler or gives up at the
     // entry frame.
@@ -1474,5 +1463,22 @@ exception: {
 #undef S4
 #undef ARRAY_CHECK
 #undef ELEMENTS
+#undef PROTECT
+#undef PROTECT_GC_SAFE
+#undef START_METHOD
+#undef BRANCH
+#undef POLL_DUE
+#undef ICONST
+#undef GETFIELD_QUICK
+#undef GETSTATIC_QUICK
+#undef PUTSTATIC_QUICK
+#undef LOAD1
+#undef LOAD1N
+#undef LOAD2N
+#undef STORE1
+#undef STORE1N
+#undef STORE2N
 #undef IF1
 #undef IF2
+#undef IFREF1
+#undef IFREF2

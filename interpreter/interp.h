@@ -1,5 +1,5 @@
 // interp.h: prefix QORinterp (and the given names QORgcUnsafeExecuteJavaMethod,
-// QORopcodeLengths, QORbcAttributes, QORinterpreterInvokeStubs). The bytecode
+// QORopcodeLengths, QORinterpreterInvokeStubs). The bytecode
 // interpreter: one loop that runs Java methods on the calling thread's Java
 // stack, GC-unsafe, from the invocation of one method until it returns to its
 // native caller or an exception leaves it; the per-opcode tables that the
@@ -13,25 +13,13 @@
 // returns.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
+#include "classes/opcodes.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;
 
 // ---- Constants ----------------------------------------------------------------
-
-// Bits of QORbcAttributes, by opcode.
-enum : uint16_t {
-    QOR_BC_GC_POINT = 0x001,      // can reach a GC-safe point (calls out, allocates, resolves, locks, returns)
-    QOR_BC_BRANCH = 0x002,        // if instructions, goto(_w), jsr(_w), the switches
-    QOR_BC_THROWS = 0x004,        // can throw
-    QOR_BC_NO_FALLTHROUGH = 0x008,// goto(_w), ret, the switches, the returns, athrow
-    QOR_BC_INVOKE = 0x010,        // standard and quick invokes, and 251
-    QOR_BC_MAP_ON_DEMAND = 0x020, // quick, can throw, not a GC point: maps only on demand
-    QOR_BC_QUICK = 0x040,         // quick instructions 203 to 249
-    QOR_BC_RETURN = 0x080,        // the six return instructions
-    QOR_BC_FLOAT = 0x100,         // floating-point arithmetic, negation and comparison
-};
 
 // Sizes of the invoke-hint tables (indexed by the invoke instruction's address).
 enum : unsigned {
@@ -51,9 +39,6 @@ enum : unsigned {
 // Instruction length by opcode: 0 for tableswitch, lookupswitch, wide and for
 // the opcodes that leave the loop (186, 250, 252 to 255); 251 counts 3.
 extern const uint8_t QORopcodeLengths[256];
-
-// QOR_BC_* attribute bits by opcode.
-extern const uint16_t QORbcAttributes[256];
 
 // The four entry stubs, each invoking constant-pool index 1 and leaving.
 extern const uint8_t QORinterpreterInvokeStubs[QOR_INTERP_STUB_BYTES];

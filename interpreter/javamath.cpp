@@ -1,5 +1,6 @@
-// javamath.cpp: the out-of-line arithmetic helpers, the strict maths entry
-// points the interpreter uses, and the multi-dimensional array builder.
+// javamath.cpp: the out-of-line arithmetic helpers and the multi-dimensional
+// array builder. The strict maths entry points are the library's own
+// (native/java/lang/strictmath.cpp).
 #include "interpreter/javamath.h"
 
 #include "classes/classblock.h"
@@ -9,18 +10,6 @@
 #include "gc/roots.h"
 #include "runtime/gcsafe.h"
 #include "runtime/object.h"
-
-#include <cmath>
-
-// ---- Strict maths ---------------------------------------------------------------
-// The strict maths library takes these two over when it is built. Until then
-// the C library serves: fmod is exact in IEEE arithmetic and has drem's
-// special cases (NaN for a zero divisor or an infinite dividend, the dividend
-// for an infinite divisor, the sign of the dividend).
-
-int QORstrictIsNaN(double x) { return std::isnan(x) ? 1 : 0; }
-
-double QORstrictFmod(double x, double y) { return std::fmod(x, y); }
 
 // ---- Comparisons and remainder --------------------------------------------------
 

@@ -14,7 +14,7 @@
 // Every helper but the array builder is pure.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <cstdint>
 
@@ -23,7 +23,8 @@ struct QORExecutionEnv;
 struct QORObjectCell;
 
 // ---- Strict maths ---------------------------------------------------------------
-// The strict maths library's entry points that the interpreter needs.
+// The strict maths library's entry points that the interpreter needs
+// (defined with the library, native/java/lang/strictmath.cpp).
 
 // Non-zero for a NaN.
 int QORstrictIsNaN(double x);

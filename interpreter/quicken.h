@@ -11,7 +11,7 @@
 // invokevirtual, invokespecial) read opcode and operands under the same lock.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORConstantPool;

@@ -14,7 +14,7 @@
 // process with a panic if they are ever entered.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/options.h"
 
 struct QORExecutionEnv;
@@ -180,13 +180,14 @@ extern QOROptionDesc QORJIToptionTable[];
 // ---- Start-up and teardown ----------------------------------------------------
 
 // Sets the defaults, parses optionText (NULL: none) against the -Xjit table,
-// applies the compile policy and builds the inlining thresholds. Returns 1, or
-// 0 after printing the parser's message and the -Xjit help (the caller prints
-// "Cannot start VM (jit failed to initialize)") or when memory is short.
+// applies the compile policy, builds the inlining thresholds and registers
+// the SIGSEGV handler's fault classifier. Returns 1, or 0 after printing the
+// parser's message and the -Xjit help (the caller prints "Cannot start VM
+// (jit failed to initialize)") or when memory is short.
 [[nodiscard]] int QORJITinit(QORExecutionEnv* ee, QORJITGlobals* jit, const char* optionText);
 
-// Frees the option list and thresholds, discards all compiled code and marks
-// the JIT destroyed. Teardown only.
+// Frees the option list and thresholds, discards all compiled code, withdraws
+// the fault classifier and marks the JIT destroyed. Teardown only.
 void QORJITdestroy(QORJITGlobals* jit);
 
 // Prints "Valid -Xjit options include:" and the -Xjit usage lines.
@@ -204,7 +205,7 @@ void QORJITdecompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb);
 
 // Under the JIT-flags microlock: marks a native, abstract or not compiled
 // method never-compile and returns 1; leaves a compiled method alone, 0.
-int QORJITsetNeverCompile(QORExecutionEnv* ee, QORMethodBlock* mb);
+[[nodiscard]] int QORJITsetNeverCompile(QORExecutionEnv* ee, QORMethodBlock* mb);
 
 // After every collection, with the jit lock and heap lock held: frees code
 // of cold methods when code-cache management asks for it. No result.
@@ -289,7 +290,7 @@ int QORCCMinvokeCompiledFromInterpreter(QORExecutionEnv* ee, QORFrame* callerFra
                                         QORMethodBlock** methodCell);
 // Resumes compiledFrame at its saved pc after an interpreted callee returned
 // (value 0), or at a handler with the exception object as value.
-int QORCCMresumeCompiledFromInterpreter(QORExecutionEnv* ee, QORFrame* compiledFrame,
+[[nodiscard]] int QORCCMresumeCompiledFromInterpreter(QORExecutionEnv* ee, QORFrame* compiledFrame,
                                         QORMethodBlock** methodCell, QORWord value);
 // Replaces an interpreted frame by a compiled one and continues at targetPc.
 int QORCCMosrTransferToCompiled(QORExecutionEnv* ee, QORFrame* frame,

@@ -7,6 +7,7 @@
 #include "jit/jitoptions.h"
 
 #include "classes/classblock.h"
+#include "porting/signals.h"
 #include "porting/threads.h"
 #include "runtime/ee.h"
 #include "runtime/frames.h"
@@ -31,6 +32,18 @@ static QORJITGlobals* s_jit;
 
 // ---- Start-up and teardown ------------------------------------------------------
 
+// The SIGSEGV handler's question: which pcs are compiled code or copied glue.
+static int classifyFaultPc(QORWord pc) {
+    if (QORJITisCompiledCodePc(pc)) return QOR_FAULT_PC_COMPILED_CODE;
+    if (QORJITisCopiedGluePc(pc)) return QOR_FAULT_PC_COPIED_GLUE;
+    return QOR_FAULT_PC_OTHER;
+}
+
+static const QORFaultClassifier s_faultClassifier = {
+    classifyFaultPc,
+    (QORWord)&QORCCMruntimeThrowNullPointerExceptionGlue,
+};
+
 int QORJITinit(QORExecutionEnv* ee, QORJITGlobals* jit, const char* optionText) {
     (void)ee;
     if (!QORJITparseOptions(jit, optionText)) return 0;
@@ -46,6 +59,7 @@ int QORJITinit(QORExecutionEnv* ee, QORJITGlobals* jit, const char* optionText) 
     jit->compiledStart = jit->compiledEnd = 0;
     jit->gcPatchesInstalled = 0;
     s_jit = jit;
+    QORsignalSetFaultClassifier(&s_faultClassifier);
     return 1;
 }
 
@@ -54,7 +68,10 @@ void QORJITdestroy(QORJITGlobals* jit) {
     jit->inliningThresholds = nullptr;
     QORoptFreeList(&jit->options);
     jit->destroyed = 1;
-    if (s_jit == jit) s_jit = nullptr;
+    if (s_jit == jit) {
+        s_jit = nullptr;
+        QORsignalSetFaultClassifier(nullptr);
+    }
 }
 
 // ---- Compilation and code management ----------------------------------------------

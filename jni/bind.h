@@ -9,7 +9,7 @@
 // binding one method store the same values.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "include/jni.h"
 
 struct QORExecutionEnv;
@@ -40,12 +40,12 @@ size_t QORnativeMangleUTF8(const char* source, char* dest, size_t room, char sto
 // Builds the name of the given kind from the raw class name ("/"-separated),
 // method name and signature; malloc'd (free it) or NULL when memory is short.
 // Pure: the worker behind QORnativeMangleMethodName.
-char* QORnativeMangleNames(const char* className, const char* methodName, const char* signature,
+[[nodiscard]] char* QORnativeMangleNames(const char* className, const char* methodName, const char* signature,
                            int kind);
 
 // The name of the method's native function of the given kind, malloc'd, or
 // NULL with OutOfMemoryError pending.
-char* QORnativeMangleMethodName(QORExecutionEnv* ee, QORMethodBlock* mb, int kind);
+[[nodiscard]] char* QORnativeMangleMethodName(QORExecutionEnv* ee, QORMethodBlock* mb, int kind);
 
 // ---- Binding --------------------------------------------------------------------------
 

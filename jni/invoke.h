@@ -11,7 +11,7 @@
 // Only the calling thread touches its frames.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "include/jni.h"
 
 struct QORExecutionEnv;

@@ -14,7 +14,7 @@
 // are made and deleted only by that thread.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "include/jni.h"
 #include "runtime/ee.h"
 #include "runtime/frames.h"
@@ -72,7 +72,7 @@ void QORjniDestroyVM(JavaVM* vm);
 
 // GC-unsafe window edges that nest: Enter returns 1 when it made the thread
 // GC-unsafe (so Leave must make it GC-safe again), 0 when it already was.
-static inline int QORjniEnterUnsafe(QORExecutionEnv* ee) { return QORcsEnterUnsafe(ee) ? 1 : 0; }
+[[nodiscard]] static inline int QORjniEnterUnsafe(QORExecutionEnv* ee) { return QORcsEnterUnsafe(ee) ? 1 : 0; }
 static inline void QORjniLeaveUnsafe(QORExecutionEnv* ee, int entered) { QORcsLeaveUnsafe(ee, entered != 0); }
 
 // The referent of a reference (NULL reads as null). Caller is GC-unsafe.
@@ -89,7 +89,7 @@ void QORjniRaise(QORExecutionEnv* ee, QORJNIExceptionKind kind, const char* msg)
 
 // A new zeroed slot in owner's current JNI frame: free list, else the next
 // word of the chunk, else a new chunk. Failure is a FatalError. GC-safe.
-QORObjectCell* QORjniAllocLocalRef(QORExecutionEnv* ee, QORExecutionEnv* owner);
+[[nodiscard]] QORObjectCell* QORjniAllocLocalRef(QORExecutionEnv* ee, QORExecutionEnv* owner);
 QORObjectCell* QORjniCreateLocalRef(QORExecutionEnv* ee);
 
 jint JNICALL QORjniGetVersion(JNIEnv* env);
@@ -200,7 +200,7 @@ void JNICALL QORjniGetStringUTFRegion(JNIEnv* env, jstring str, jsize start, jsi
 // Slots of java.lang.String's value, offset and count fields (instance word
 // indexes, header included) in the built-in image, or NULL when the image is
 // not linked.
-const uint16_t* QORjniStringFieldSlots(void);
+[[nodiscard]] const uint16_t* QORjniStringFieldSlots(void);
 
 // ---- Calling Java methods (jniobjects.cpp) ---------------------------------------------------
 // Every Call function runs through the method-call core (jni/callcore.h). A

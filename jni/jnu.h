@@ -13,7 +13,7 @@
 #pragma once
 
 #include "include/jni.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <cstdarg>
 

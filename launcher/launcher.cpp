@@ -1,7 +1,7 @@
 // launcher.cpp: command-line rewriting and the run of the main class.
 #include "launcher/launcher.h"
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/console.h"
 
 #include <csetjmp>
@@ -20,6 +20,7 @@ static struct {
 } s_exit;
 
 static char kSafeExitOption[] = "_safeExit";
+static char kNoMainClassOption[] = "-Xqor";
 
 // ---- Command line -----------------------------------------------------------------
 
@@ -40,7 +41,8 @@ JavaVMInitArgs* QORlauncherBuildInitArgs(int count, char** argv) {
     if (args == nullptr) return nullptr;
     args->version = JNI_VERSION_1_2;
     args->ignoreUnrecognized = JNI_FALSE;
-    args->options = (JavaVMOption*)calloc(count > 0 ? (size_t)count : 1, sizeof(JavaVMOption));
+    // One slot more than arguments: the no-main-class marker may follow them.
+    args->options = (JavaVMOption*)calloc((size_t)(count > 0 ? count : 0) + 1, sizeof(JavaVMOption));
     if (args->options == nullptr) {
         free(args);
         return nullptr;
@@ -79,6 +81,14 @@ JavaVMInitArgs* QORlauncherBuildInitArgs(int count, char** argv) {
     }
     for (i = firstApplication; i < count; i++) {
         if (!setOwned(&args->options[j], "-Xqor", argv[i])) goto outOfMemory;
+        args->nOptions = ++j;
+    }
+    // A command line without a main class or JAR says so with an empty
+    // "-Xqor": the launcher needs a class to run, while a VM created by an
+    // embedding program through the invocation interface needs none.
+    if (firstApplication == count && !(j > 0 && strncmp(args->options[j - 1].optionString, "-Xjar=", 6) == 0)) {
+        args->options[j].optionString = kNoMainClassOption;
+        args->options[j].extraInfo = nullptr;
         args->nOptions = ++j;
     }
     return args;

@@ -20,7 +20,7 @@ typedef jint (*QORLauncherCreateFn)(JavaVM** vm, void** env, void* args);
 // Runs the program: builds the options from argv[1..argc-1], creates the VM
 // with create and runs the main class. Returns the exit status: 0, 1 after a
 // failure or an uncaught exception, or the status of a safe exit.
-int QORlauncherRun(int argc, char** argv, QORLauncherCreateFn create);
+[[nodiscard]] int QORlauncherRun(int argc, char** argv, QORLauncherCreateFn create);
 
 // Rewrites count arguments (those after the program name) into a new
 // JavaVMInitArgs (version 0x10002): "-jar F" becomes "-Xjar=F" and ends the

@@ -1,8 +1,8 @@
 // natives.h: prefix QORarray / QORstringBuffer, and the exact names that the
 // class library's native methods require. Shared declarations of the
-// java.lang natives: the fixed instance-field slots they read and write, the
-// checked element copy of reference arrays, and every java.lang native this
-// directory defines. The calling convention and result codes of fast
+// java.lang natives: the checked element copy of reference arrays, and every
+// java.lang native this directory defines (the field slots they use come
+// from runtime/javafields.h). The calling convention and result codes of fast
 // internal natives come from interpreter/qni.h.
 //
 // Fast internal natives run GC-unsafe on the caller's argument slots; JNI
@@ -11,71 +11,13 @@
 
 #include "include/jni.h"
 #include "interpreter/qni.h"
-#include "runtime/base.h"
-
-// The image's generated layout header defines many macros, so only a file
-// that asks for the layout check (and includes this header last) gets it.
-#if defined(QOR_NATIVES_CHECK_LAYOUT) && __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#endif
+#include "base/base.h"
+#include "runtime/javafields.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;
 struct QORClassBlock;
 struct QORArrayObject;
-
-// Instance slots (2 = the first slot after the header) of the library
-// classes whose fields these natives touch. Instance fields are laid out in
-// declaration order behind the superclass's, one slot each; the values below
-// follow the class library's declarations. When the image's generated layout
-// header is present, the static checks below compare them with it (in
-// string.cpp, which uses all of them).
-enum : unsigned {
-    // java.lang.String: value ([C), offset (I), count (I).
-    QOR_NATIVE_STRING_VALUE = 2,
-    QOR_NATIVE_STRING_OFFSET = 3,
-    QOR_NATIVE_STRING_COUNT = 4,
-    // java.lang.StringBuffer: value ([C), count (I), shared (Z).
-    QOR_NATIVE_SB_VALUE = 2,
-    QOR_NATIVE_SB_COUNT = 3,
-    QOR_NATIVE_SB_SHARED = 4,
-    // ost.io.ByteToCharConverter and ost.io.CharToByteConverter: subMode (Z),
-    // subChars ([C) or subBytes ([B), charOff, byteOff, badInputLength (I).
-    QOR_NATIVE_CONV_SUBMODE = 2,
-    QOR_NATIVE_CONV_SUBBYTES = 3,
-    QOR_NATIVE_CONV_CHAROFF = 4,
-    QOR_NATIVE_CONV_BYTEOFF = 5,
-    QOR_NATIVE_CONV_BADINPUTLENGTH = 6,
-    // ost.io.CharToByteISO8859_1's own field highHalfZoneCode (C).
-    QOR_NATIVE_C2B_HIGHHALF = 7,
-};
-
-#ifdef QOR_SLOT_java_lang_String_value
-static_assert(QOR_NATIVE_STRING_VALUE == QOR_SLOT_java_lang_String_value, "String.value slot");
-static_assert(QOR_NATIVE_STRING_OFFSET == QOR_SLOT_java_lang_String_offset, "String.offset slot");
-static_assert(QOR_NATIVE_STRING_COUNT == QOR_SLOT_java_lang_String_count, "String.count slot");
-#endif
-#ifdef QOR_SLOT_java_lang_StringBuffer_value
-static_assert(QOR_NATIVE_SB_VALUE == QOR_SLOT_java_lang_StringBuffer_value, "StringBuffer.value slot");
-static_assert(QOR_NATIVE_SB_COUNT == QOR_SLOT_java_lang_StringBuffer_count, "StringBuffer.count slot");
-static_assert(QOR_NATIVE_SB_SHARED == QOR_SLOT_java_lang_StringBuffer_shared, "StringBuffer.shared slot");
-#endif
-#ifdef QOR_SLOT_ost_io_CharToByteConverter_subMode
-static_assert(QOR_NATIVE_CONV_SUBMODE == QOR_SLOT_ost_io_CharToByteConverter_subMode, "subMode slot");
-static_assert(QOR_NATIVE_CONV_SUBBYTES == QOR_SLOT_ost_io_CharToByteConverter_subBytes, "subBytes slot");
-static_assert(QOR_NATIVE_CONV_CHAROFF == QOR_SLOT_ost_io_CharToByteConverter_charOff, "charOff slot");
-static_assert(QOR_NATIVE_CONV_BYTEOFF == QOR_SLOT_ost_io_CharToByteConverter_byteOff, "byteOff slot");
-static_assert(QOR_NATIVE_CONV_BADINPUTLENGTH == QOR_SLOT_ost_io_CharToByteConverter_badInputLength,
-              "badInputLength slot");
-#endif
-#ifdef QOR_SLOT_ost_io_ByteToCharConverter_charOff
-static_assert(QOR_NATIVE_CONV_CHAROFF == QOR_SLOT_ost_io_ByteToCharConverter_charOff, "charOff slot");
-static_assert(QOR_NATIVE_CONV_BYTEOFF == QOR_SLOT_ost_io_ByteToCharConverter_byteOff, "byteOff slot");
-#endif
-#ifdef QOR_SLOT_ost_io_CharToByteISO8859_1_highHalfZoneCode
-static_assert(QOR_NATIVE_C2B_HIGHHALF == QOR_SLOT_ost_io_CharToByteISO8859_1_highHalfZoneCode,
-              "highHalfZoneCode slot");
-#endif
 
 // ---- Array copies (arraycopy.cpp) ----------------------------------------------------
 
@@ -86,7 +28,7 @@ static_assert(QOR_NATIVE_C2B_HIGHHALF == QOR_SLOT_ost_io_CharToByteISO8859_1_hig
 // something is already pending); elements stored before it stay stored.
 // Returns 1 when all were copied, else 0. Caller is GC-unsafe and has
 // checked the bounds.
-int QORarrayCopyObjectsChecked(QORExecutionEnv* ee, QORArrayObject* src, int32_t srcPos, QORArrayObject* dst,
+[[nodiscard]] int QORarrayCopyObjectsChecked(QORExecutionEnv* ee, QORArrayObject* src, int32_t srcPos, QORArrayObject* dst,
                                int32_t dstPos, QORClassBlock* elementClass, int32_t length);
 
 // System.arraycopy: type checks, then bounds, then the copy. Failures leave
@@ -106,7 +48,7 @@ extern "C" jobject JNICALL Java_java_lang_Object_clone(JNIEnv* env, jobject self
 // the char[] in charsSlot from offset. Returns args (receiver in slot 0), or
 // NULL with an exception pending. Caller is GC-unsafe; may block GC-safe on
 // the monitor and may collect (slots are re-read afterwards).
-QORWord* QORstringBufferAppendChars(QORExecutionEnv* ee, QORWord* args, QORWord* charsSlot, int32_t offset,
+[[nodiscard]] QORWord* QORstringBufferAppendChars(QORExecutionEnv* ee, QORWord* args, QORWord* charsSlot, int32_t offset,
                                     int32_t len);
 
 // The capacity StringBuffer grows to: (oldLength + 1) * 2, 0x7fffffff when

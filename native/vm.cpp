@@ -370,9 +370,17 @@ void QORvmFillInStackTraceOutOfMemory(QORExecutionEnv* ee, QORObjectCell* throwa
         QORcsBecomeGCSafe(ee);
     QORcsBecomeGCUnsafe(ee);
     if (throwableCell != nullptr && throwableCell->ref != 0) {
-        QORWord* field = (QORWord*)throwableCell->ref + QOR_BACKTRACE_FIELD_SLOT;
+        QORWord* field = (QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace;
         QORgcWriteBarrier(field);
         *field = 0;
     }
     QORthrowPreallocatedOutOfMemoryError(ee);
+}
+
+// ---- Errors ----------------------------------------------------------------------
+
+jint QORvmGetLastErrorString(char* buffer, int size) {
+    if (buffer == nullptr || size <= 0)
+        return 0;
+    return QORioGetLastErrorString(buffer, (size_t)size);
 }

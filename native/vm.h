@@ -1,28 +1,22 @@
 // vm.h: prefix QORvm. The VM interface of the class-library natives: the
-// services that natives (and the zip archive reader) call instead of reaching
-// into the runtime's records: raw monitors, memory figures and collections,
-// caller classes and the class context, class lookups, object allocation for
-// object streams, exit, error texts, the out-of-memory tail of filling in a
-// stack trace and the native-library hooks (which always fail: no native
-// library can be loaded at run time).
+// services that natives call instead of reaching into the runtime's records:
+// memory figures and collections, caller classes and the class context, class
+// lookups, object allocation for object streams, exit, error texts, the
+// out-of-memory tail of filling in a stack trace and the native-library hooks
+// (which always fail: no native library can be loaded at run time).
 //
 // Invariants: every function runs on the calling thread. Functions returning
 // a reference return a new JNI local reference or NULL; one that fails leaves
-// a Java exception pending. Raw monitors are not Java monitors: taking one
-// does not change the thread's GC-safe state.
+// a Java exception pending.
 #pragma once
 
 #include "include/jni.h"
-#include "runtime/base.h"
-#include "runtime/locks.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORObjectCell;
 
 // ---- Records -----------------------------------------------------------------------
-
-// A reentrant lock of its own, allocated zero-filled and created unowned.
-typedef QORReentrantMutex QORRawMonitor;
 
 // ---- Constants ---------------------------------------------------------------------
 
@@ -120,18 +114,6 @@ jobject QORvmAllocateNewArray(JNIEnv* env, jobject ignored, jclass arrayClass, j
 // constructorClass, which must be that class or a superclass of it (else
 // InstantiationException "%C"); NULL with the failure pending.
 jobject QORvmAllocateNewObject(JNIEnv* env, jobject ignored, jclass instantiate, jclass constructorClass);
-
-// ---- Raw monitors ------------------------------------------------------------------
-
-// A new unowned raw monitor, or NULL without memory or OS mutex.
-QORRawMonitor* QORvmRawMonitorCreate(void);
-// Takes the monitor (an owner counts up; others block). Returns 0. Also works
-// in threads unknown to the VM.
-int QORvmRawMonitorEnter(QORRawMonitor* monitor);
-// Drops one level; the last releases the monitor. The caller owns it.
-void QORvmRawMonitorExit(QORRawMonitor* monitor);
-// Destroys the OS mutex and frees the record (NULL: nothing).
-void QORvmRawMonitorDestroy(QORRawMonitor* monitor);
 
 // ---- Native libraries --------------------------------------------------------------
 

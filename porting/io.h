@@ -11,7 +11,7 @@
 // plain call. File positions and lengths are limited to 0..0x7FFFFFFF.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -33,7 +33,7 @@
 
 // open(path, flags, mode), refusing directories: -1 (errno EISDIR) and no
 // descriptor left open when the path is a directory or fstat fails.
-int QORioOpen(const char* path, int flags, int mode);
+[[nodiscard]] int QORioOpen(const char* path, int flags, int mode);
 // read, registered as blocked on fd.
 ssize_t QORioRead(int fd, void* buffer, size_t size);
 ssize_t QORioReadRaw(int fd, void* buffer, size_t size);
@@ -46,7 +46,7 @@ int QORioDup2(int fd, int fd2);
 // Seeks to the position that offset and whence give. A resulting position
 // outside 0..0x7FFFFFFF is refused with -1 (errno EINVAL) and the file
 // position unchanged. Returns the new position or -1.
-int64_t QORioSeek(int fd, int64_t offset, int whence);
+[[nodiscard]] int64_t QORioSeek(int fd, int64_t offset, int whence);
 // ftruncate(fd, length); -1 (errno EINVAL) without calling the OS for a
 // length outside 0..0x7FFFFFFF.
 int QORioSetLength(int fd, int64_t length);
@@ -55,11 +55,11 @@ int QORioSync(int fd);
 int QORioFileSize(int fd, int64_t* size);
 // -1 when stat fails, 0 regular file, 1 directory, 2 anything else (stat
 // follows symbolic links).
-int QORioFileType(const char* path);
+[[nodiscard]] int QORioFileType(const char* path);
 // Bytes that can be read from fd without blocking (FIONREAD for devices,
 // FIFOs and sockets; end minus position for files). Returns 1 with *count
 // set, or 0.
-int QORioAvailable(int fd, int64_t* count);
+[[nodiscard]] int QORioAvailable(int fd, int64_t* count);
 // The platform form of a path: the path itself.
 const char* QORioNativePath(const char* path);
 // strerror(errno).
@@ -74,11 +74,11 @@ int QORioGetLastErrorString(char* buffer, size_t size);
 // symbolic links, "." and ".." resolved as far as the path exists, the rest
 // appended and collapsed. Returns 0, or -1 with errno (EINVAL small buffer,
 // ENAMETOOLONG, or the failure of realpath).
-int QORpathCanonicalize(const char* path, char* out, size_t size);
+[[nodiscard]] int QORpathCanonicalize(const char* path, char* out, size_t size);
 // Drops "." components and each ".." with the component before it, in place
 // (a leading "/" is kept; a ".." with nothing before it stays). Returns 0, or
 // -1 with errno ENOMEM.
-int QORpathCollapseDots(char* path);
+[[nodiscard]] int QORpathCollapseDots(char* path);
 
 // ---- Sockets ------------------------------------------------------------------
 

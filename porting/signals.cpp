@@ -3,8 +3,6 @@
 // signal-chaining record.
 #include "porting/signals.h"
 
-#include "jit/jit.h"
-
 #include <errno.h>
 #include <string.h>
 #include <ucontext.h>
@@ -83,6 +81,14 @@ static QORWord contextPc(void* context) {
 #endif
 }
 
+// ---- Fault classifier ------------------------------------------------------------
+
+static const QORFaultClassifier* s_faultClassifier;
+
+void QORsignalSetFaultClassifier(const QORFaultClassifier* classifier) {
+    __atomic_store_n(&s_faultClassifier, classifier, __ATOMIC_RELEASE);
+}
+
 void QORsignalSegvHandler(int signal, siginfo_t* info, void* context) {
     QORWord pc = contextPc(context);
 #if QOR_TARGET_ARM
@@ -90,15 +96,16 @@ void QORsignalSegvHandler(int signal, siginfo_t* info, void* context) {
     // as if the faulting instruction had called it; a fault inside the copied
     // glue resumes there with the compiled caller's return address still in
     // lr.
-    QORWord glue = (QORWord)&QORCCMruntimeThrowNullPointerExceptionGlue;
+    const QORFaultClassifier* classifier = __atomic_load_n(&s_faultClassifier, __ATOMIC_ACQUIRE);
+    int kind = classifier != nullptr ? classifier->classify(pc) : QOR_FAULT_PC_OTHER;
     ucontext_t* uc = (ucontext_t*)context;
-    if (QORJITisCompiledCodePc(pc)) {
+    if (kind == QOR_FAULT_PC_COMPILED_CODE) {
         uc->uc_mcontext.arm_lr = pc + 4;
-        uc->uc_mcontext.arm_pc = glue;
+        uc->uc_mcontext.arm_pc = classifier->nullPointerGlue;
         return;
     }
-    if (QORJITisCopiedGluePc(pc)) {
-        uc->uc_mcontext.arm_pc = glue;
+    if (kind == QOR_FAULT_PC_COPIED_GLUE) {
+        uc->uc_mcontext.arm_pc = classifier->nullPointerGlue;
         return;
     }
 #else

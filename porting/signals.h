@@ -5,14 +5,16 @@
 // stop the whole process with SIGSTOP so that it can be inspected. SIGSEGV
 // redirects a fault in compiled code into the compiled code's
 // NullPointerException glue; any other SIGSEGV goes to a chained handler if
-// one is saved, else stops the process as well.
+// one is saved, else stops the process as well. Which pcs are compiled code
+// only the compiler knows: it registers a fault classifier at start-up
+// (QORsignalSetFaultClassifier). Without one no pc is compiled code.
 //
 // The chaining record would let an application's sigaction calls be
 // redirected into saved records for the signals the VM owns; nothing in this
 // system routes such calls here, so its records stay empty.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <signal.h>
 #include <cstdint>
@@ -34,6 +36,21 @@ struct QORSignalChain {
     int installing;                     // set while the VM installs its handler
     struct sigaction saved[NSIG];       // the chained action per signal
     uint32_t owned[(NSIG + 31) / 32];   // signals whose handler the VM owns
+};
+
+// What a faulting pc is, by the registered classifier.
+enum QORFaultPcKind {
+    QOR_FAULT_PC_OTHER = 0,         // not the compiler's: chain or stop
+    QOR_FAULT_PC_COMPILED_CODE = 1, // an implicit null check of compiled code
+    QOR_FAULT_PC_COPIED_GLUE = 2,   // inside the copy of the run-time glue
+};
+
+// The compiler's answer for the SIGSEGV handler: classify returns a
+// QORFaultPcKind for a pc and must be async-signal-safe; nullPointerGlue is
+// where a faulting compiled pc resumes.
+struct QORFaultClassifier {
+    int (*classify)(QORWord pc);
+    QORWord nullPointerGlue;
 };
 
 // ---- Tables -------------------------------------------------------------------
@@ -61,13 +78,17 @@ void QORsignalSuspendHandler(int signal);
 // prints the two suspension lines and stops the process.
 void QORsignalSegvHandler(int signal, siginfo_t* info, void* context);
 
+// Registers the compiler's classifier (null: no pc is compiled code). The
+// record must live as long as the process.
+void QORsignalSetFaultClassifier(const QORFaultClassifier* classifier);
+
 // Records or passes on a sigaction call (which: the function slot, 0 or 1).
 // Returns 0, or -1 when the system function fails or its slot is empty.
-int QORsignalChainSigaction(int signal, const struct sigaction* act, struct sigaction* oldact,
+[[nodiscard]] int QORsignalChainSigaction(int signal, const struct sigaction* act, struct sigaction* oldact,
                             int which);
-int QORsignalChainSigaction0(int signal, const struct sigaction* act, struct sigaction* oldact);
+[[nodiscard]] int QORsignalChainSigaction0(int signal, const struct sigaction* act, struct sigaction* oldact);
 int QORsignalChainSigaction1(int signal, const struct sigaction* act, struct sigaction* oldact);
 // Calls the system function in slot which: its result, or -1 when the slot is
 // empty.
-int QORsignalCallSigaction(int signal, const struct sigaction* act, struct sigaction* oldact,
+[[nodiscard]] int QORsignalCallSigaction(int signal, const struct sigaction* act, struct sigaction* oldact,
                            int which);

@@ -5,7 +5,7 @@
 #include "porting/io.h"
 #include "porting/signals.h"
 #include "porting/threads.h"
-#include "runtime/console.h"
+#include "base/sink.h"
 
 #include <errno.h>
 #include <locale.h>
@@ -81,8 +81,8 @@ int QORinstallPathsFill(QORPathInfo* info, const char* executablePath) {
     const char* lastSlash = strrchr(executablePath, '/');
     size_t slashAt = lastSlash != nullptr ? (size_t)(lastSlash - executablePath) : 0;
     if (lastSlash == nullptr || slashAt < 4 || memcmp(lastSlash - 4, "/bin", 4) != 0) {
-        QORconsolePrintf("Invalid path %s\n", executablePath);
-        QORconsolePrintf("Executable must be in a directory named \"bin\".\n");
+        QORsinkPrintf("Invalid path %s\n", executablePath);
+        QORsinkPrintf("Executable must be in a directory named \"bin\".\n");
         return 0;
     }
     size_t homeLen = slashAt - 4;
@@ -124,8 +124,8 @@ int QORinitStaticState(QORPathInfo* info) {
     char exe[QOR_PATH_MAX + 1];
     ssize_t n = readlink("/proc/self/exe", exe, QOR_PATH_MAX);
     if (n <= 0 || n >= QOR_PATH_MAX) {
-        QORconsolePrintf("Invalid path %s\n", "/proc/self/exe");
-        QORconsolePrintf("Executable must be in a directory named \"bin\".\n");
+        QORsinkPrintf("Invalid path %s\n", "/proc/self/exe");
+        QORsinkPrintf("Executable must be in a directory named \"bin\".\n");
         return 0;
     }
     exe[n] = '\0';

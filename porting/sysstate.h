@@ -1,6 +1,6 @@
 // sysstate.h: prefixes QORprops, QORmem, QORdynlink, and the start-up names
-// QORinitStaticState, QORdestroyStaticState, QORgetPathValues,
-// QORtargetInitGlobalState. The process-wide part of the porting layer.
+// QORinitStaticState, QORgetPathValues, QORtargetInitGlobalState. The
+// process-wide part of the porting layer.
 //
 // QORinitStaticState runs once per process before the first VM: thread-local
 // key, primordial stack bounds, signal handlers, blocked-I/O lock and the
@@ -12,7 +12,7 @@
 // loaded: the dynamic-linking hooks always fail.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -94,9 +94,6 @@ extern const QORLocaleTables QORlocaleTables;
 // fields (from /proc/self/exe). Returns 1, or 0 after printing the reason for
 // a wrong install layout.
 [[nodiscard]] int QORinitStaticState(QORPathInfo* info);
-// At the last full shutdown: frees the static path values
-// (QORdestroyPathValues) and deletes the thread-local key.
-void QORdestroyStaticState(void);
 // The static path values record (filled by the runtime's path-value setup).
 QORPathValues* QORgetPathValues(void);
 // Fills info's java home, lib and boot library directories from the path of
@@ -106,7 +103,7 @@ QORPathValues* QORgetPathValues(void);
 [[nodiscard]] int QORinstallPathsFill(QORPathInfo* info, const char* executablePath);
 
 // Empty target hooks of the global-state set-up and teardown; init returns 1.
-int QORtargetInitGlobalState(void);
+[[nodiscard]] int QORtargetInitGlobalState(void);
 void QORtargetDestroyGlobalState(void);
 
 // ---- Platform properties ----------------------------------------------------------
@@ -145,7 +142,7 @@ void* QORmemDecommit(void* address, size_t size, size_t* sizeOut);
 void* QORmemRelease(void* address, size_t size, size_t* sizeOut);
 // Maps *size bytes read-write-execute for the JIT's code cache; null (and
 // *size 0) on failure.
-void* QORmemMapCodeCache(size_t* size);
+[[nodiscard]] void* QORmemMapCodeCache(size_t* size);
 // Unmaps the code cache mapped by QORmemMapCodeCache.
 void QORmemUnmapCodeCache(void* address);
 

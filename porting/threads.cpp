@@ -3,7 +3,7 @@
 // exits.
 #include "porting/threads.h"
 
-#include "runtime/console.h"
+#include "base/sink.h"
 
 #include <errno.h>
 #include <linux/futex.h>
@@ -533,11 +533,6 @@ void QORthreadWakeBlockedOn(int fd) {
 }
 
 // ---- Fatal ------------------------------------------------------------------------
-
-void QORpanic(const char* text) {
-    QORconsolePrintf("Java VM panic: %s\n", text);
-    abort();
-}
 
 void QORexit(int status) {
     exit(status);

@@ -16,7 +16,7 @@
 // the record's privateMutex; the blocked-I/O list only under its lock.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <pthread.h>
 #include <cstddef>
@@ -211,7 +211,6 @@ void QORthreadWakeBlockedOn(int fd);
 
 // ---- Fatal ------------------------------------------------------------------------
 
-// Prints "Java VM panic: <text>" to standard error and aborts the process.
-[[noreturn]] void QORpanic(const char* text);
+// QORpanic (runtime/base.h) ends the process on a fatal error.
 // Ends the process with status.
 [[noreturn]] void QORexit(int status);

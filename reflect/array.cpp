@@ -242,8 +242,9 @@ jobject QORreflectArrayGet(JNIEnv* env, jobject array, jint index) {
     uint32_t t = QORclassArrayElementType(cls);
     if (isPrimitiveCode(t)) {
         int64_t v = QORreflectArrayGetPrimitive(env, array, index, t);
+        // A failed wrap leaves ref null with the exception pending: the result then.
         if (!ee->exceptionPending)
-            QORwrapJavaValue(ee, v, t, ref);
+            (void)QORwrapJavaValue(ee, v, t, ref);
     } else {
         entered = QORjniEnterUnsafe(ee);
         a = (QORArrayObject*)QORjniDeref(array);

@@ -54,14 +54,12 @@ struct Access {
     int isStatic;
 };
 
-static inline QORWord* slotsOf(QORObjectHeader* o) { return (QORWord*)o; }
-
 // The storage of the field for the object in args[1] (re-read: the object
 // may have moved while the class was initialised). GC-unsafe.
 static QORWord* storageOf(const Access& a, QORWord* args) {
     if (a.isStatic)
         return QORfieldGetClassBlock(a.field)->statics + a.field->offset;
-    return slotsOf((QORObjectHeader*)args[1]) + a.field->offset;
+    return QORobjectFieldWord((QORObjectHeader*)args[1], a.field->offset);
 }
 
 // Steps N, I (when initialise), O and A, and F when checkFinal: 1 with the
@@ -97,7 +95,7 @@ static int prepare(QORExecutionEnv* ee, QORWord* args, const Messages& m, int in
             return 0;
         }
     }
-    int override = (QORslotGetInt(&slotsOf(fieldObject)[QOR_REFLECT_OVERRIDE]) & 0xFF) != 0;
+    int override = (QORobjectIntField(fieldObject, QOR_FIELD_java_lang_reflect_AccessibleObject_override) & 0xFF) != 0;
     unsigned access = a->field->accessFlags;
     int publicPair = (d->accessFlags & QOR_CLASS_ACC_PUBLIC) != 0 && (access & QOR_FIELD_VIS_MASK) == 1;
     if (!override && !publicPair && !QORreflectCheckAccess(ee, d, access, r, 1, nullptr))
@@ -107,7 +105,7 @@ static int prepare(QORExecutionEnv* ee, QORWord* args, const Messages& m, int in
         return 0;
     }
     fieldObject = (QORObjectHeader*)args[0];
-    QORObjectHeader* typeObject = (QORObjectHeader*)slotsOf(fieldObject)[QOR_REFLECT_FIELD_TYPE];
+    QORObjectHeader* typeObject = (QORObjectHeader*)QORobjectRefField(fieldObject, QOR_FIELD_java_lang_reflect_Field_type);
     a->type = typeObject != nullptr ? QORgcUnsafeClassBlockOfJClass(ee, typeObject) : nullptr;
     if (a->type == nullptr) {
         QORthrowInternalError(ee, "reflection: Field object without a type");

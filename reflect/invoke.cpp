@@ -31,13 +31,13 @@ struct CallKind {
 static CallKind methodKind(void) {
     return {(QORClassBlock*)&java_lang_reflect_Method_ArgumentException_Classblock,
             (QORClassBlock*)&java_lang_reflect_Method_AccessException_Classblock,
-            QOR_REFLECT_METHOD_PARAMETER_TYPES};
+            QOR_FIELD_java_lang_reflect_Method_parameterTypes};
 }
 
 static CallKind constructorKind(void) {
     return {(QORClassBlock*)&java_lang_reflect_Constructor_ArgumentException_Classblock,
             (QORClassBlock*)&java_lang_reflect_Constructor_AccessException_Classblock,
-            QOR_REFLECT_CTOR_PARAMETER_TYPES};
+            QOR_FIELD_java_lang_reflect_Constructor_parameterTypes};
 }
 
 static void raiseArgument(QORExecutionEnv* ee, const CallKind& k, const char* msg) {
@@ -46,8 +46,6 @@ static void raiseArgument(QORExecutionEnv* ee, const CallKind& k, const char* ms
     else
         QORthrowIllegalArgumentException(ee, "%s", msg);
 }
-
-static inline QORWord* slotsOf(QORObjectHeader* o) { return (QORWord*)o; }
 
 // ---- Dispatch ---------------------------------------------------------------------------
 
@@ -94,7 +92,7 @@ static int32_t pushCall(QORExecutionEnv* ee, QORWord* args, QORMethodBlock* run,
         *f->topOfStack = args[1];
         f->topOfStack++;
     }
-    QORArrayObject* types = (QORArrayObject*)slotsOf((QORObjectHeader*)args[0])[k.parameterTypesSlot];
+    QORArrayObject* types = (QORArrayObject*)QORobjectRefField((QORObjectHeader*)args[0], k.parameterTypesSlot);
     QORArrayObject* given = (QORArrayObject*)args[2];
     int32_t n = types != nullptr ? QORarrayLength(types) : 0;
     for (int32_t i = 0; i < n; i++) {
@@ -125,7 +123,7 @@ static QORMethodBlock* checkCall(QORExecutionEnv* ee, QORWord* args, const CallK
     if ((*QORclassInitWordPtr(d) & QOR_INIT_INITIALIZED) == 0 && !QORreflectEnsureClassInitialized(ee, d))
         return nullptr;
     // The objects may have moved while the initialiser ran: re-read the slots.
-    QORArrayObject* types = (QORArrayObject*)slotsOf((QORObjectHeader*)args[0])[k.parameterTypesSlot];
+    QORArrayObject* types = (QORArrayObject*)QORobjectRefField((QORObjectHeader*)args[0], k.parameterTypesSlot);
     QORArrayObject* given = (QORArrayObject*)args[2];
     int32_t n = types != nullptr ? QORarrayLength(types) : 0;
     int32_t m = given != nullptr ? QORarrayLength(given) : 0;
@@ -142,7 +140,7 @@ static int isPublicPair(const QORClassBlock* d, const QORMethodBlock* mb) {
 }
 
 static int overrideOf(QORWord* args) {
-    return (QORslotGetInt(&slotsOf((QORObjectHeader*)args[0])[QOR_REFLECT_OVERRIDE]) & 0xFF) != 0;
+    return (QORobjectIntField((QORObjectHeader*)args[0], QOR_FIELD_java_lang_reflect_AccessibleObject_override) & 0xFF) != 0;
 }
 
 int32_t QORreflectInvokeMethod(QORExecutionEnv* ee, QORWord* args, QORMethodBlock** methodVar) {

@@ -27,50 +27,18 @@
 #include <cstdlib>
 #include <cstring>
 
-// The image's generated layout header (many macros: included last) checks
-// the fixed slots of the reflection objects.
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#endif
-#ifdef QOR_SLOT_java_lang_reflect_Method_clazz
-static_assert(QOR_REFLECT_OVERRIDE == QOR_SLOT_java_lang_reflect_AccessibleObject_override, "override slot");
-static_assert(QOR_REFLECT_CLAZZ == QOR_SLOT_java_lang_reflect_Method_clazz, "Method.clazz slot");
-static_assert(QOR_REFLECT_SLOT == QOR_SLOT_java_lang_reflect_Method_slot, "Method.slot slot");
-static_assert(QOR_REFLECT_METHOD_NAME == QOR_SLOT_java_lang_reflect_Method_name, "Method.name slot");
-static_assert(QOR_REFLECT_METHOD_RETURN_TYPE == QOR_SLOT_java_lang_reflect_Method_returnType, "returnType slot");
-static_assert(QOR_REFLECT_METHOD_PARAMETER_TYPES == QOR_SLOT_java_lang_reflect_Method_parameterTypes,
-              "Method.parameterTypes slot");
-static_assert(QOR_REFLECT_METHOD_EXCEPTION_TYPES == QOR_SLOT_java_lang_reflect_Method_exceptionTypes,
-              "Method.exceptionTypes slot");
-static_assert(QOR_REFLECT_METHOD_MODIFIERS == QOR_SLOT_java_lang_reflect_Method_modifiers, "Method.modifiers slot");
-static_assert(QOR_REFLECT_CLAZZ == QOR_SLOT_java_lang_reflect_Constructor_clazz, "Constructor.clazz slot");
-static_assert(QOR_REFLECT_SLOT == QOR_SLOT_java_lang_reflect_Constructor_slot, "Constructor.slot slot");
-static_assert(QOR_REFLECT_CTOR_PARAMETER_TYPES == QOR_SLOT_java_lang_reflect_Constructor_parameterTypes,
-              "Constructor.parameterTypes slot");
-static_assert(QOR_REFLECT_CTOR_EXCEPTION_TYPES == QOR_SLOT_java_lang_reflect_Constructor_exceptionTypes,
-              "Constructor.exceptionTypes slot");
-static_assert(QOR_REFLECT_CTOR_MODIFIERS == QOR_SLOT_java_lang_reflect_Constructor_modifiers,
-              "Constructor.modifiers slot");
-static_assert(QOR_REFLECT_CLAZZ == QOR_SLOT_java_lang_reflect_Field_clazz, "Field.clazz slot");
-static_assert(QOR_REFLECT_SLOT == QOR_SLOT_java_lang_reflect_Field_slot, "Field.slot slot");
-static_assert(QOR_REFLECT_FIELD_NAME == QOR_SLOT_java_lang_reflect_Field_name, "Field.name slot");
-static_assert(QOR_REFLECT_FIELD_TYPE == QOR_SLOT_java_lang_reflect_Field_type, "Field.type slot");
-static_assert(QOR_REFLECT_FIELD_MODIFIERS == QOR_SLOT_java_lang_reflect_Field_modifiers, "Field.modifiers slot");
-#endif
+// Method, Constructor and Field share the words behind AccessibleObject
+// that name the declaring class and the member.
+static_assert(QOR_FIELD_java_lang_reflect_Constructor_clazz == QOR_FIELD_java_lang_reflect_Method_clazz &&
+                  QOR_FIELD_java_lang_reflect_Field_clazz == QOR_FIELD_java_lang_reflect_Method_clazz,
+              "clazz slot");
+static_assert(QOR_FIELD_java_lang_reflect_Constructor_slot == QOR_FIELD_java_lang_reflect_Method_slot &&
+                  QOR_FIELD_java_lang_reflect_Field_slot == QOR_FIELD_java_lang_reflect_Method_slot,
+              "slot slot");
 
 static QORClassBlock* imageClass(const QORClassBlock& cb) { return (QORClassBlock*)&cb; }
 
 // ---- Object words ----------------------------------------------------------------------
-
-static inline QORWord* slotsOf(QORObjectHeader* o) { return (QORWord*)o; }
-
-static void storeRef(QORObjectHeader* o, unsigned slot, QORWord value) {
-    QORWord* p = &slotsOf(o)[slot];
-    *p = value;
-    QORgcWriteBarrier(p);
-}
-
-static void storeInt(QORObjectHeader* o, unsigned slot, int32_t value) { QORslotSetInt(&slotsOf(o)[slot], value); }
 
 // The Class object of a class block (0 when it has none yet).
 static QORWord classObjectOf(const QORClassBlock* cb) {
@@ -237,9 +205,9 @@ static int newMember(QORExecutionEnv* ee, QORClassBlock* cls, const QORClassBloc
     QORObjectHeader* o = cls != nullptr ? QORgcNewInstance(ee, cls) : nullptr;
     cell->ref = (QORWord)o;
     if (o != nullptr) {
-        storeInt(o, QOR_REFLECT_OVERRIDE, 0);
-        storeRef(o, QOR_REFLECT_CLAZZ, classObjectOf(decl));
-        storeInt(o, QOR_REFLECT_SLOT, slot);
+        QORobjectSetIntField(o, QOR_FIELD_java_lang_reflect_AccessibleObject_override, 0);
+        QORobjectSetRefField(o, QOR_FIELD_java_lang_reflect_Method_clazz, classObjectOf(decl));
+        QORobjectSetIntField(o, QOR_FIELD_java_lang_reflect_Method_slot, slot);
     }
     QORcsBecomeGCSafe(ee);
     if (o == nullptr) {
@@ -300,15 +268,15 @@ static void newMethodObject(QORExecutionEnv* ee, QORMethodBlock* mb, QORObjectCe
     if (ok) {
         int32_t modifiers = QORreflectMethodModifiers(mb);
         if (isMethod) {
-            storeRef(o, QOR_REFLECT_METHOD_NAME, t.cells[2]->ref);
-            storeRef(o, QOR_REFLECT_METHOD_RETURN_TYPE, classObjectOf(returnClass));
-            storeRef(o, QOR_REFLECT_METHOD_PARAMETER_TYPES, t.cells[0]->ref);
-            storeRef(o, QOR_REFLECT_METHOD_EXCEPTION_TYPES, t.cells[1]->ref);
-            storeInt(o, QOR_REFLECT_METHOD_MODIFIERS, modifiers);
+            QORobjectSetRefField(o, QOR_FIELD_java_lang_reflect_Method_name, t.cells[2]->ref);
+            QORobjectSetRefField(o, QOR_FIELD_java_lang_reflect_Method_returnType, classObjectOf(returnClass));
+            QORobjectSetRefField(o, QOR_FIELD_java_lang_reflect_Method_parameterTypes, t.cells[0]->ref);
+            QORobjectSetRefField(o, QOR_FIELD_java_lang_reflect_Method_exceptionTypes, t.cells[1]->ref);
+            QORobjectSetIntField(o, QOR_FIELD_java_lang_reflect_Method_modifiers, modifiers);
         } else {
-            storeRef(o, QOR_REFLECT_CTOR_PARAMETER_TYPES, t.cells[0]->ref);
-            storeRef(o, QOR_REFLECT_CTOR_EXCEPTION_TYPES, t.cells[1]->ref);
-            storeInt(o, QOR_REFLECT_CTOR_MODIFIERS, modifiers);
+            QORobjectSetRefField(o, QOR_FIELD_java_lang_reflect_Constructor_parameterTypes, t.cells[0]->ref);
+            QORobjectSetRefField(o, QOR_FIELD_java_lang_reflect_Constructor_exceptionTypes, t.cells[1]->ref);
+            QORobjectSetIntField(o, QOR_FIELD_java_lang_reflect_Constructor_modifiers, modifiers);
         }
     } else {
         cell->ref = 0;
@@ -369,9 +337,9 @@ void QORreflectNewJavaLangReflectField(QORExecutionEnv* ee, QORFieldBlock* fb, Q
     QORcsBecomeGCUnsafe(ee);
     QORObjectHeader* o = (QORObjectHeader*)cell->ref;
     if (ok) {
-        storeRef(o, QOR_REFLECT_FIELD_NAME, t.cells[0]->ref);
-        storeRef(o, QOR_REFLECT_FIELD_TYPE, classObjectOf(type));
-        storeInt(o, QOR_REFLECT_FIELD_MODIFIERS, QORreflectFieldModifiers(fb));
+        QORobjectSetRefField(o, QOR_FIELD_java_lang_reflect_Field_name, t.cells[0]->ref);
+        QORobjectSetRefField(o, QOR_FIELD_java_lang_reflect_Field_type, classObjectOf(type));
+        QORobjectSetIntField(o, QOR_FIELD_java_lang_reflect_Field_modifiers, QORreflectFieldModifiers(fb));
     } else {
         cell->ref = 0;
     }
@@ -489,7 +457,7 @@ QORMethodBlock* QORreflectGetMethodBlock(QORExecutionEnv* ee, QORObjectHeader* o
     QORMethodBlock* mb = nullptr;
     if (cls == imageClass(java_lang_reflect_Method_Classblock) ||
         cls == imageClass(java_lang_reflect_Constructor_Classblock))
-        mb = (QORMethodBlock*)QORreflectBlockOfSlot(QORslotGetInt(&slotsOf(obj)[QOR_REFLECT_SLOT]), 0);
+        mb = (QORMethodBlock*)QORreflectBlockOfSlot(QORobjectIntField(obj, QOR_FIELD_java_lang_reflect_Method_slot), 0);
     if (mb == nullptr)
         raiseOrIllegalArgument(ee, exceptionClass, nullptr);
     return mb;
@@ -507,7 +475,7 @@ QORMethodBlock* QORreflectMethodToMethodBlock(QORExecutionEnv* ee, QORObjectCell
 QORFieldBlock* QORreflectGetFieldBlock(QORObjectHeader* field) {
     if (field == nullptr || QORobjectClass(field) != imageClass(java_lang_reflect_Field_Classblock))
         return nullptr;
-    return (QORFieldBlock*)QORreflectBlockOfSlot(QORslotGetInt(&slotsOf(field)[QOR_REFLECT_SLOT]), 1);
+    return (QORFieldBlock*)QORreflectBlockOfSlot(QORobjectIntField(field, QOR_FIELD_java_lang_reflect_Field_slot), 1);
 }
 
 QORFieldBlock* QORreflectFieldToFieldBlock(QORExecutionEnv* ee, QORObjectCell* cell) {

@@ -14,7 +14,8 @@
 #pragma once
 
 #include "include/jni.h"
-#include "runtime/base.h"
+#include "base/base.h"
+#include "runtime/javafields.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;
@@ -26,28 +27,6 @@ struct QORFrame;
 struct QORSigIterator;
 
 // ---- Constants ----------------------------------------------------------------------
-
-// Instance slots (2 = the first slot after the header) of the reflection
-// objects, in declaration order behind AccessibleObject.override.
-enum : unsigned {
-    QOR_REFLECT_OVERRIDE = 2,
-    QOR_REFLECT_CLAZZ = 3,
-    QOR_REFLECT_SLOT = 4,
-    // java.lang.reflect.Method
-    QOR_REFLECT_METHOD_NAME = 5,
-    QOR_REFLECT_METHOD_RETURN_TYPE = 6,
-    QOR_REFLECT_METHOD_PARAMETER_TYPES = 7,
-    QOR_REFLECT_METHOD_EXCEPTION_TYPES = 8,
-    QOR_REFLECT_METHOD_MODIFIERS = 9,
-    // java.lang.reflect.Constructor
-    QOR_REFLECT_CTOR_PARAMETER_TYPES = 5,
-    QOR_REFLECT_CTOR_EXCEPTION_TYPES = 6,
-    QOR_REFLECT_CTOR_MODIFIERS = 7,
-    // java.lang.reflect.Field
-    QOR_REFLECT_FIELD_NAME = 5,
-    QOR_REFLECT_FIELD_TYPE = 6,
-    QOR_REFLECT_FIELD_MODIFIERS = 7,
-};
 
 // The search kinds of the Class member lookups.
 enum : int32_t {
@@ -63,10 +42,10 @@ enum : uint32_t { QOR_REFLECT_SLOT_TABLE_SIZE = 1u << 16 };
 // The slot value naming a method block (isField 0) or field block: its
 // address on ARM; on the host its index in the slot table, entered when new.
 // 0 when the table is full (OutOfMemoryError pending). Any GC state.
-int32_t QORreflectSlotOfBlock(QORExecutionEnv* ee, const void* block, int isField);
+[[nodiscard]] int32_t QORreflectSlotOfBlock(QORExecutionEnv* ee, const void* block, int isField);
 // The block a slot value names, or NULL when it names none of that kind
 // (host: outside the table or of the other kind). Raises nothing.
-void* QORreflectBlockOfSlot(int32_t slot, int isField);
+[[nodiscard]] void* QORreflectBlockOfSlot(int32_t slot, int isField);
 
 // ---- Object creation (objects.cpp) ------------------------------------------------------
 
@@ -108,13 +87,13 @@ uint32_t QORreflectParameterCount(uint32_t memberID);
 // The method block of a Method or Constructor object; anything else raises
 // exceptionClass (IllegalArgumentException when NULL) without message and
 // gives NULL; a null object gives NULL without exception. Caller GC-unsafe.
-QORMethodBlock* QORreflectGetMethodBlock(QORExecutionEnv* ee, QORObjectHeader* obj, QORClassBlock* exceptionClass);
+[[nodiscard]] QORMethodBlock* QORreflectGetMethodBlock(QORExecutionEnv* ee, QORObjectHeader* obj, QORClassBlock* exceptionClass);
 // The same for the object in a cell, from a GC-safe caller.
 QORMethodBlock* QORreflectMethodToMethodBlock(QORExecutionEnv* ee, QORObjectCell* cell,
                                              QORClassBlock* exceptionClass);
 // The field block of a Field object, or NULL (no exception) for anything
 // else. Caller GC-unsafe.
-QORFieldBlock* QORreflectGetFieldBlock(QORObjectHeader* field);
+[[nodiscard]] QORFieldBlock* QORreflectGetFieldBlock(QORObjectHeader* field);
 // The same for the object in a cell, from a GC-safe caller.
 QORFieldBlock* QORreflectFieldToFieldBlock(QORExecutionEnv* ee, QORObjectCell* cell);
 
@@ -128,15 +107,15 @@ int32_t QORreflectFieldModifiers(const QORFieldBlock* fb);
 // the access bits on an instance of targetClass: 1, or 0 with
 // exceptionClass (IllegalAccessException when NULL) "%C" pending. GC-safe
 // or GC-unsafe; returns in the same state.
-int QORreflectCheckAccess(QORExecutionEnv* ee, QORClassBlock* memberClass, unsigned access,
+[[nodiscard]] int QORreflectCheckAccess(QORExecutionEnv* ee, QORClassBlock* memberClass, unsigned access,
                           QORClassBlock* targetClass, int selector, QORClassBlock* exceptionClass);
 // Initialises the class (GC-safe inside a JNI frame of its own): 1, or 0 with
 // the initialisation error pending. Called GC-unsafe, returns GC-unsafe.
-int QORreflectEnsureClassInitialized(QORExecutionEnv* ee, QORClassBlock* cb);
+[[nodiscard]] int QORreflectEnsureClassInitialized(QORExecutionEnv* ee, QORClassBlock* cb);
 // Converts one reflective argument for a parameter of class paramClass and
 // stores it at frame->topOfStack, advancing it by one or two words: 1, or 0
 // with exceptionClass (or the standard class) pending. Caller GC-unsafe.
-int QORreflectConvertArgument(QORExecutionEnv* ee, QORFrame* frame, QORObjectHeader* arg, QORClassBlock* paramClass,
+[[nodiscard]] int QORreflectConvertArgument(QORExecutionEnv* ee, QORFrame* frame, QORObjectHeader* arg, QORClassBlock* paramClass,
                               QORClassBlock* exceptionClass);
 // The widening rule between basic type codes 4..11: 1 when a value of type
 // from may be stored into a variable of type to. Pure.
@@ -150,11 +129,11 @@ int64_t QORreflectWiden(int64_t value, uint32_t from, uint32_t to);
 // The method that a call of mb on a receiver of class receiverClass runs
 // (interface, private and virtual dispatch), or NULL with
 // Method$ArgumentException pending. Caller GC-unsafe.
-QORMethodBlock* QORreflectFindImplementation(QORExecutionEnv* ee, QORClassBlock* receiverClass, QORMethodBlock* mb);
+[[nodiscard]] QORMethodBlock* QORreflectFindImplementation(QORExecutionEnv* ee, QORClassBlock* receiverClass, QORMethodBlock* mb);
 // Method.invoke<X> and Constructor.invokeConstructor: push a transition frame
 // for the method to run with the converted arguments and store it through
 // methodVar (-1), or leave an exception pending and no frame (-4). GC-unsafe.
-int32_t QORreflectInvokeMethod(QORExecutionEnv* ee, QORWord* args, QORMethodBlock** methodVar);
+[[nodiscard]] int32_t QORreflectInvokeMethod(QORExecutionEnv* ee, QORWord* args, QORMethodBlock** methodVar);
 int32_t QORreflectInvokeConstructor(QORExecutionEnv* ee, QORWord* args, QORMethodBlock** methodVar);
 
 extern "C" {
@@ -229,12 +208,12 @@ void QORreflectGetFields(QORExecutionEnv* ee, QORClassBlock* cb, int32_t which, 
 // 1 when the method's parameter classes are exactly the classes of the
 // Class[] in paramTypes (same count assumed checked), else 0 (possibly with a
 // lookup error pending). GC-safe.
-int QORreflectMatchParameterTypes(QORExecutionEnv* ee, QORMethodBlock* mb, QORObjectCell* paramTypes);
+[[nodiscard]] int QORreflectMatchParameterTypes(QORExecutionEnv* ee, QORMethodBlock* mb, QORObjectCell* paramTypes);
 
 // The class that declares cb as a member class (InnerClasses records of
 // both must agree), or NULL: none, or with IncompatibleClassChangeError "%C
 // and %C disagree on InnerClasses attribute" or a resolution error pending.
-QORClassBlock* QORreflectGetDeclaringClass(QORExecutionEnv* ee, QORClassBlock* cb);
+[[nodiscard]] QORClassBlock* QORreflectGetDeclaringClass(QORExecutionEnv* ee, QORClassBlock* cb);
 // Class[] of cb's member classes in record order into *cell; null with the
 // exception pending (as above, or OutOfMemoryError). GC-safe.
 void QORreflectGetDeclaredClasses(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* cell);

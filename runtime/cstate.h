@@ -17,7 +17,7 @@
 // in runtime/gcsafe.h.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/locks.h"
 
 struct QORExecutionEnv;

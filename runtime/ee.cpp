@@ -1,12 +1,14 @@
 // ee.cpp: execution environments, the thread list, thread counts and
 // interrupt masking.
 #include "runtime/ee.h"
+#include "runtime/javafields.h"
 
 #include "jni/jnienv.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
 #include "runtime/options.h"
 #include "runtime/object.h"
+#include "runtime/vmcreate.h"
 
 #include <cstdlib>
 
@@ -186,6 +188,18 @@ void QORthreadPostExit(QORExecutionEnv* ee) {
         ee->exitPosted = 1;
 }
 
+// ---- A Thread object's environment ---------------------------------------------------
+
+QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread) {
+    const QORWord* slots = (const QORWord*)thread;
+    return (QORExecutionEnv*)(QORWord)(uint64_t)QORslotGetLong(&slots[QOR_FIELD_java_lang_Thread_eetop]);
+}
+
+void QORthreadNativeSetEETop(QORObjectHeader* thread, QORExecutionEnv* ee) {
+    QORWord* slots = (QORWord*)thread;
+    QORslotSetLong(&slots[QOR_FIELD_java_lang_Thread_eetop], (int64_t)(QORWord)ee);
+}
+
 // ---- Exceptions without allocation ---------------------------------------------------------------------
 
 int QORthreadRaisePreallocated(QORExecutionEnv* ee, QORObjectCell* errorCell) {
@@ -222,4 +236,13 @@ jint JNICALL QORjniGetEnv(JavaVM* vm, void** env, jint version) {
 jint JNICALL QORjniGetDefaultJavaVMInitArgs(void* args) {
     (void)args;
     return QOR_JNI_ERR;
+}
+
+jint JNICALL QORjniGetCreatedJavaVMs(JavaVM** buffer, jsize length, jsize* count) {
+    jsize n = QORcreatedVMCount > 0 ? 1 : 0;
+    if (n > 0 && buffer != nullptr && length > 0)
+        buffer[0] = &QORglobals.javaVM;
+    if (count != nullptr)
+        *count = n;
+    return QOR_JNI_OK;
 }

@@ -15,13 +15,14 @@
 // others are calloc'ed by their creator and freed by whoever destroys them.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/stacks.h"
 #include "runtime/sync.h"
 #include "porting/threads.h"
 #include "include/jni.h"
 
 struct QORObjectCell;
+struct QORObjectHeader;
 struct QORMethodBlock;
 
 // ---- Records ------------------------------------------------------------------
@@ -193,6 +194,13 @@ void QORthreadStartHook(QORExecutionEnv* ee);
 // exitPosted := 1 (once).
 void QORthreadPostExit(QORExecutionEnv* ee);
 
+// ---- A Thread object's environment ---------------------------------------------------
+
+// The environment a Thread object's eetop names, or NULL. Caller is GC-unsafe.
+QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread);
+// Stores ee (NULL: 0) into the Thread object's eetop. Caller is GC-unsafe.
+void QORthreadNativeSetEETop(QORObjectHeader* thread, QORExecutionEnv* ee);
+
 // ---- Exceptions without allocation ------------------------------------------------------------
 
 // Makes the preallocated error held in errorCell (QORglobals.outOfMemoryErrorCell
@@ -209,3 +217,7 @@ jint JNICALL QORjniGetEnv(JavaVM* vm, void** env, jint version);
 
 // The standard default-arguments query, neither exported nor called: always -1.
 jint JNICALL QORjniGetDefaultJavaVMInitArgs(void* args);
+// The standard query of the invocation interface: one VM (the global state's)
+// while a created VM exists, else none; at most length entries are written
+// into buffer, and the count goes to count. Returns 0.
+jint JNICALL QORjniGetCreatedJavaVMs(JavaVM** buffer, jsize length, jsize* count);

@@ -113,7 +113,7 @@ void QORsignalErrorWithMessage(QORExecutionEnv* ee, QORClassBlock* cb, const cha
             QORthrowPreallocatedOutOfMemoryError(ee);
             return;
         }
-        QORWord* slot = (QORWord*)ee->currentExceptionCell->ref + QOR_EXCEPTION_DETAIL_MESSAGE_SLOT;
+        QORWord* slot = (QORWord*)ee->currentExceptionCell->ref + QOR_FIELD_java_lang_Throwable_detailMessage;
         QORgcWriteBarrier(slot);
         *slot = str;
         ee->pendingExceptionCell->ref = 0;

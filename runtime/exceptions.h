@@ -11,8 +11,9 @@
 // own environment. An exception raised while a new one is being built wins.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/ee.h"
+#include "runtime/javafields.h"
 
 #include <cstdarg>
 
@@ -74,7 +75,6 @@ enum QORExceptionKind : unsigned {
 
 enum : unsigned {
     QOR_EXCEPTION_MESSAGE_SIZE = 256,      // bytes of a formatted message, NUL included
-    QOR_EXCEPTION_DETAIL_MESSAGE_SLOT = 3, // object word of Throwable's detail message
     QOR_SIGNAL_ERROR_STACK_BYTES = 9112,   // native stack the raiser needs (ARM figure)
 };
 
@@ -154,7 +154,7 @@ QOR_THROWER_LIST(QOR_THROWER_DECL_)
 // resolution, IllegalMonitorStateException "current thread not owner")
 // replaces the exception. Called GC-unsafe.
 struct QORFrame;
-QORFrame* QORexceptionUnwindToHandler(QORExecutionEnv* ee, QORFrame* start, QORFrame* end);
+[[nodiscard]] QORFrame* QORexceptionUnwindToHandler(QORExecutionEnv* ee, QORFrame* start, QORFrame* end);
 
 // ---- Test seam -------------------------------------------------------------------------
 

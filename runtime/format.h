@@ -17,7 +17,7 @@
 // this set prints nothing and consumes nothing; %n is such a letter.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/typeid.h"
 
 #include <cstdarg>

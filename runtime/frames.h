@@ -10,7 +10,7 @@
 // frame's fixed part 6, a local-root frame's 4.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;

@@ -6,7 +6,7 @@
 // neither the global record nor the heap.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 

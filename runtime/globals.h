@@ -13,7 +13,7 @@
 // VM thread exists.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/locks.h"

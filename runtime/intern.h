@@ -12,7 +12,7 @@
 // limit 1) never receives strings and holds no heap objects.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;
@@ -112,12 +112,12 @@ void QORinternSetStringLayout(const QORInternStringLayout* layout);
 // Interns modified-UTF-8 text: the slot holding the canonical String, with
 // one more counted reference; NULL for a NULL text or when memory is short
 // (the caller raises OutOfMemoryError). Called GC-safe; may allocate.
-QORWord* QORinternUTF8(QORExecutionEnv* ee, const char* utf8);
+[[nodiscard]] QORWord* QORinternUTF8(QORExecutionEnv* ee, const char* utf8);
 
 // String.intern: a JNI local reference to the canonical String; the null
 // cell for a null handle; NULL with OutOfMemoryError "interning Java String"
 // pending when memory is short. Called GC-safe from a native.
-void* QORinternJavaString(void* env, QORObjectCell* handle);
+[[nodiscard]] void* QORinternJavaString(void* env, QORObjectCell* handle);
 
 // Drops one counted reference on the slot. Called GC-safe.
 void QORinternReleaseSlot(QORExecutionEnv* ee, QORWord* slot);

@@ -12,7 +12,6 @@
 #include "gc/roots.h"
 #include "jit/jit.h"
 #include "jni/jnienv.h"
-#include "native/java/lang/thread.h"
 #include "porting/io.h"
 #include "porting/sysstate.h"
 #include "porting/threads.h"
@@ -475,6 +474,8 @@ jint JNICALL QORjniDestroyJavaVM(JavaVM* vm) {
         }
         if (QORcreatedVMCount == 1)
             QORdestroyStaticState();
+    } else {
+        QORvmStateLeftBehind = 1;
     }
     QORcreatedVMCount -= 1;
     return JNI_OK;

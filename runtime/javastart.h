@@ -5,7 +5,7 @@
 // exit procedures, VM exit, the safe exit and abort.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include "include/jni.h"
 
@@ -45,12 +45,12 @@ extern const char QORjavaNativeOptionsText[];
 // nLeft options the native side kept. Returns NULL, or the failure message
 // (possibly formatted into message, QOR_JAVASTART_MESSAGE_BYTES bytes) with
 // any exception left pending. Called GC-safe.
-const char* QORinitJavaSystem(char* message, JavaVMInitArgs* args, jint nLeft);
+[[nodiscard]] const char* QORinitJavaSystem(char* message, JavaVMInitArgs* args, jint nLeft);
 
 // Hands the kept options and the native options text to
 // ost.misc.QOR.parseCommandLineOptions and acts on its answer. Returns NULL,
 // the empty message for a command-line error, or a failure message.
-const char* QORpassOptionsToJava(JNIEnv* env, JavaVMInitArgs* args, jint nLeft);
+[[nodiscard]] const char* QORpassOptionsToJava(JNIEnv* env, JavaVMInitArgs* args, jint nLeft);
 
 // Points the JavaVM of the global state at a copy of the JNI module's
 // invocation table whose thread operations are this module's.
@@ -69,7 +69,7 @@ jint JNICALL QORjniDestroyJavaVM(JavaVM* vm);
 // otherwise a new environment and Thread object. 0, or -1 with everything undone.
 jint JNICALL QORjniAttachCurrentThread(JavaVM* vm, void** penv, void* args);
 jint JNICALL QORjniAttachCurrentThreadAsDaemon(JavaVM* vm, void** penv, void* args);
-jint QORjniAttachThread(JavaVM* vm, void** penv, void* args, int daemon);
+[[nodiscard]] jint QORjniAttachThread(JavaVM* vm, void** penv, void* args, int daemon);
 
 // DetachCurrentThread: 0, -1 while Java frames are on the thread's stack
 // (nothing changed), -2 for a thread unknown to the VM.
@@ -80,7 +80,7 @@ jint JNICALL QORjniDetachCurrentThread(JavaVM* vm);
 // queues and finalizers and waits for every other thread to end. Returns 1,
 // or 0 when threads still run after QOR_JAVASTART_THREAD_END_WAIT_MS (the
 // VM must then not be torn down). Called GC-safe.
-int QORshutdownFull(QORExecutionEnv* ee);
+[[nodiscard]] int QORshutdownFull(QORExecutionEnv* ee);
 
 // ---- Exit -----------------------------------------------------------------------
 
@@ -100,7 +100,7 @@ void QORrunExitProcedures(void);
 // The worker of Runtime.safeExit: 0 unless ee is the main thread and a
 // "_safeExit" hook was given; then destroys the VM and calls the hook with
 // status (1 if the hook returns).
-int QORthreadSafeExit(QORExecutionEnv* ee, int status);
+[[nodiscard]] int QORthreadSafeExit(QORExecutionEnv* ee, int status);
 
 // Calls the "abort" hook once (or aborts the process without one); a nested
 // call returns at once.

@@ -15,7 +15,7 @@
 // lock is the caller's business.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "porting/threads.h"
 
 struct QORExecutionEnv;
@@ -93,7 +93,7 @@ int QORreentrantMutexIsOwner(QORExecutionEnv* ee, const QORReentrantMutex* m);
 // Releases the whole recursion, waits on cv (bound to m's OS mutex) for at
 // most ms milliseconds (0: no time-out), then takes the recursion back.
 // Returns 1 when notified or timed out, 0 when interrupted.
-int QORreentrantMutexWait(QORExecutionEnv* ee, QORReentrantMutex* m, QORCondVar* cv, int64_t ms);
+[[nodiscard]] int QORreentrantMutexWait(QORExecutionEnv* ee, QORReentrantMutex* m, QORCondVar* cv, int64_t ms);
 
 // ---- Reentrant mutex with condition variable -----------------------------------------
 
@@ -106,7 +106,7 @@ void QORreentrantCondMutexDestroy(QORReentrantCondMutex* m);
 // 0 when notified or timed out (ms 0: no time-out).
 int QORreentrantCondMutexWait(QORExecutionEnv* ee, QORReentrantCondMutex* m, int64_t ms);
 // Wake one / every waiter. Return 1, or 0 when ee is not the owner.
-int QORreentrantCondMutexNotify(QORExecutionEnv* ee, QORReentrantCondMutex* m);
+[[nodiscard]] int QORreentrantCondMutexNotify(QORExecutionEnv* ee, QORReentrantCondMutex* m);
 int QORreentrantCondMutexNotifyAll(QORExecutionEnv* ee, QORReentrantCondMutex* m);
 
 // ---- Ranked global locks ------------------------------------------------------------
@@ -123,7 +123,7 @@ int QORsysMutexIsOwner(QORExecutionEnv* ee, const QORSysMutex* lock);
 // Waits on cv (bound to the lock's OS mutex) releasing the whole recursion;
 // ms 0 means no time-out. Returns 1 when woken (notified or timed out), 0
 // when interrupted.
-int QORsysMutexWait(QORExecutionEnv* ee, QORSysMutex* lock, QORCondVar* cv, int64_t ms);
+[[nodiscard]] int QORsysMutexWait(QORExecutionEnv* ee, QORSysMutex* lock, QORCondVar* cv, int64_t ms);
 
 // Creates the twelve ranked locks of QORglobals from the lock table. Returns
 // 1, or 0 with the ones created so far destroyed again.

@@ -24,7 +24,7 @@
 // their callers raise their own errors.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/object.h"
 #include "runtime/sync.h"
 
@@ -148,7 +148,7 @@ QORSyncError QORsyncTakeError(QORExecutionEnv* ee);
 QORMonitor* QORsyncInflate(QORExecutionEnv* ee, QORObjectCell* cell);
 // Inflates and marks the monitor never to be deflated while its object
 // lives. The monitor, or NULL. GC-unsafe.
-QORMonitor* QORsyncInflatePermanently(QORExecutionEnv* ee, QORObjectCell* cell);
+[[nodiscard]] QORMonitor* QORsyncInflatePermanently(QORExecutionEnv* ee, QORObjectCell* cell);
 // Object.wait: with inflateFirst an unlocked object fails with NO_MONITOR and
 // others are inflated (OUT_OF_MEMORY without a monitor). NOT_OWNER unless the
 // thread owns the monitor. Waits GC-safe for at most millis ms (0: no

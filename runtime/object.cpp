@@ -3,6 +3,7 @@
 // sync lock" for objects that are not inflated), and assigning one on demand.
 #include "runtime/object.h"
 
+#include "gc/heap.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
 #include "runtime/locks.h"
@@ -88,4 +89,12 @@ int32_t QORobjectGetHashSafe(QORExecutionEnv* ee, QORObjectCell* cell) {
     QORWord classWord = ((QORObjectHeader*)cell->ref)->classWord;
     QORcsBecomeGCSafe(ee);
     return QORobjectMixHash(classWord, inForce);
+}
+
+// ---- Instance fields ------------------------------------------------------------------
+
+void QORobjectSetRefField(QORObjectHeader* o, unsigned slot, QORWord value) {
+    QORWord* p = QORobjectFieldWord(o, slot);
+    *p = value;
+    QORgcWriteBarrier(p);
 }

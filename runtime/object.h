@@ -4,7 +4,7 @@
 // sync word, and the identity hash: reading, installing and mixing it.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORClassBlock;
 struct QORExecutionEnv;
@@ -30,6 +30,12 @@ struct QORArrayObject {
 struct QORObjectCell {
     QORWord ref;
 };
+
+// The reference a handle holds: a cell's address (JNI references are such
+// addresses), NULL reading as null. Caller is GC-unsafe.
+static inline QORWord QORcellRef(const void* handle) {
+    return handle == nullptr ? 0 : ((const QORObjectCell*)handle)->ref;
+}
 
 static_assert(offsetof(QORObjectHeader, classWord) == 0, "class word first");
 static_assert(offsetof(QORArrayObject, length) == 2 * sizeof(QORWord), "length is word 2");
@@ -104,6 +110,26 @@ static inline void* QORarrayElements(const QORArrayObject* a) {
 // The array's length (the low 32 bits of its length word).
 static inline int32_t QORarrayLength(const QORArrayObject* a) { return (int32_t)a->length; }
 
+// ---- Instance fields --------------------------------------------------------------
+// Fields are addressed by object word (2 = the first word after the header;
+// the QOR_FIELD_ constants of runtime/javafields.h). Callers are GC-unsafe.
+
+// The word of a field: its address, for long, double or in-place access.
+static inline QORWord* QORobjectFieldWord(QORObjectHeader* o, unsigned slot) { return (QORWord*)o + slot; }
+// A reference field (0 for null).
+static inline QORWord QORobjectRefField(const QORObjectHeader* o, unsigned slot) {
+    return ((const QORWord*)o)[slot];
+}
+// A one-word primitive field as an int.
+static inline int32_t QORobjectIntField(const QORObjectHeader* o, unsigned slot) {
+    return QORslotGetInt((const QORWord*)o + slot);
+}
+static inline void QORobjectSetIntField(QORObjectHeader* o, unsigned slot, int32_t value) {
+    QORslotSetInt((QORWord*)o + slot, value);
+}
+// Stores a reference into a field and marks its card for the collector.
+void QORobjectSetRefField(QORObjectHeader* o, unsigned slot, QORWord value);
+
 // ---- Identity hash ---------------------------------------------------------------
 
 // The mixed identity hash: the 24-bit hash in the low bits and, in the top
@@ -116,7 +142,7 @@ static inline int32_t QORobjectMixHash(QORWord classWord, uint32_t hash24) {
 // The object's mixed identity hash, or 0 when none is assigned; an unhashed
 // image object reports its class word. Never assigns. Caller is GC-unsafe;
 // takes the fast-lock microlock.
-int32_t QORobjectGetHashNoSet(QORExecutionEnv* ee, QORObjectHeader* obj);
+[[nodiscard]] int32_t QORobjectGetHashNoSet(QORExecutionEnv* ee, QORObjectHeader* obj);
 
 // Installs hash24 (not 0) unless a hash is already stored; returns the 24-bit
 // hash in force. Caller is GC-unsafe; may pass through GC-safe to take the

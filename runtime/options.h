@@ -11,7 +11,7 @@
 // -Xopt parsers store the stack sizes in the global record.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 // ---- Constants ----------------------------------------------------------------
 
@@ -103,7 +103,7 @@ const char* QORoptFindValue(const QOROptionList* list, const char* name);
 // A decimal size with an optional single suffix K/k (x1024) or M/m
 // (x1048576). Returns the value, or -1 when the text is not such a number or
 // the value is negative or above 0x7FFFFFFF (computed in 64 bits).
-int32_t QORoptParseSize(const char* text);
+[[nodiscard]] int32_t QORoptParseSize(const char* text);
 
 // Checks every item of list against table, then stores each row's value (or
 // default) into its destination in table order. prefix names the option in

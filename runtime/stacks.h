@@ -11,7 +11,7 @@
 // stack, which their modules' locks guard.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/frames.h"
 
 struct QORExecutionEnv;
@@ -99,16 +99,16 @@ void QORstackDestroyGlobalRootStack(QORStack* stack);
 // Frame walk: Init stands on the current frame; Prev moves to the next older
 // frame (across chunks for tag-3 links) and returns it, or NULL past the bottom.
 void QORstackFrameIterInit(QORStack* stack, QORFrameIterator* iter);
-QORFrame* QORstackFrameIterPrev(QORFrameIterator* iter);
+[[nodiscard]] QORFrame* QORstackFrameIterPrev(QORFrameIterator* iter);
 
 // Checks the stack's invariants: the chunk list's links, totalSize against
 // the chunks, the current chunk and its bounds, and that every frame from the
 // top lies in a chunk of the list. Returns 1, or 0 at the first violation.
-int QORstackVerify(QORStack* stack);
+[[nodiscard]] int QORstackVerify(QORStack* stack);
 
 // The chunk of the stack whose data holds the word at address p, or NULL.
 // A word exactly at a chunk's end belongs to no chunk.
-QORStackChunk* QORstackChunkOf(QORStack* stack, const QORWord* p);
+[[nodiscard]] QORStackChunk* QORstackChunkOf(QORStack* stack, const QORWord* p);
 
 // 1 when the thread's native stack has bytes bytes left. Otherwise 0; with
 // throwIt set, the preallocated StackOverflowError is made pending without

@@ -10,7 +10,6 @@
 #include "gc/heap.h"
 #include "gc/roots.h"
 #include "interpreter/frameiter.h"
-#include "jni/jnienv.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
@@ -25,16 +24,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-static_assert(QOR_THROWABLE_BACKTRACE_SLOT == QOR_BACKTRACE_FIELD_SLOT, "Throwable's backtrace field");
-static_assert(QOR_SLOT_java_lang_StackTraceElement_declaringClass == QOR_STE_DECLARING_CLASS_SLOT, "StackTraceElement");
-static_assert(QOR_SLOT_java_lang_StackTraceElement_methodName == QOR_STE_METHOD_NAME_SLOT, "StackTraceElement");
-static_assert(QOR_SLOT_java_lang_StackTraceElement_fileName == QOR_STE_FILE_NAME_SLOT, "StackTraceElement");
-static_assert(QOR_SLOT_java_lang_StackTraceElement_lineNumber == QOR_STE_LINE_NUMBER_SLOT, "StackTraceElement");
-static_assert(QOR_SLOT_java_lang_StackTraceElement_compiled == QOR_STE_COMPILED_SLOT, "StackTraceElement");
-#endif
 
 // Whether a frame stands for a method activation that a backtrace records:
 // interpreted frames and the frames of native methods, not artificial ones.
@@ -89,7 +78,7 @@ void QORgcUnsafeFillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCe
     // Without the array classes (an executable without the class image) and
     // for objects without a Throwable's fields there is nowhere to record.
     if (!t || !objectArray || !intArray || !booleanArray ||
-        QORobjectClass(t)->instanceSize <= QOR_BACKTRACE_FIELD_SLOT * sizeof(QORWord))
+        QORobjectClass(t)->instanceSize <= QOR_FIELD_java_lang_Throwable_backtrace * sizeof(QORWord))
         return;
 
     QORcsBecomeGCSafe(ee);
@@ -101,21 +90,21 @@ void QORgcUnsafeFillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCe
     }
     QORcsBecomeGCUnsafe(ee);
 
-    QORWord* backtraceSlot = (QORWord*)throwableCell->ref + QOR_BACKTRACE_FIELD_SLOT;
+    QORWord* backtraceSlot = (QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace;
     storeReference(backtraceSlot, 0);
     QORArrayObject* bt = QORgcNewBasicArray(ee, QOR_BASIC_CLASS, objectArray, n + 2);
     if (!bt) {
         QORthrowPreallocatedOutOfMemoryError(ee);
         return;
     }
-    backtraceSlot = (QORWord*)throwableCell->ref + QOR_BACKTRACE_FIELD_SLOT;
+    backtraceSlot = (QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace;
     storeReference(backtraceSlot, (QORWord)bt);
     QORArrayObject* codes = QORgcNewBasicArray(ee, QOR_BASIC_INT, intArray, n);
-    bt = (QORArrayObject*)*((QORWord*)throwableCell->ref + QOR_BACKTRACE_FIELD_SLOT);
+    bt = (QORArrayObject*)*((QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace);
     if (codes)
         storeReference((QORWord*)QORarrayElements(bt), (QORWord)codes);
     QORArrayObject* compiled = codes ? QORgcNewBasicArray(ee, QOR_BASIC_BOOLEAN, booleanArray, n) : nullptr;
-    backtraceSlot = (QORWord*)throwableCell->ref + QOR_BACKTRACE_FIELD_SLOT;
+    backtraceSlot = (QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace;
     bt = (QORArrayObject*)*backtraceSlot;
     if (!codes || !compiled) {
         storeReference(backtraceSlot, 0);
@@ -151,18 +140,18 @@ int32_t QORthrowableGetStackTraceDepth(QORExecutionEnv* ee, QORObjectCell* throw
         return 0;
     }
     QORcsBecomeGCUnsafe(ee);
-    QORWord bt = *((QORWord*)throwableCell->ref + QOR_BACKTRACE_FIELD_SLOT);
+    QORWord bt = *((QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace);
     int32_t n = bt ? QORarrayLength((QORArrayObject*)bt) - 2 : 0;
     QORcsBecomeGCSafe(ee);
     return n;
 }
 
 int32_t QORthrowableGetStackTraceDepthFromEnv(JNIEnv* env, jobject throwable) {
-    return QORthrowableGetStackTraceDepth(QORjniEE(env), (QORObjectCell*)throwable);
+    return QORthrowableGetStackTraceDepth(QORthreadEEFromEnv(env), (QORObjectCell*)throwable);
 }
 
 void QORfillInStackTraceFromEnv(JNIEnv* env, jobject throwable) {
-    QORfillInStackTrace(QORjniEE(env), (QORObjectCell*)throwable);
+    QORfillInStackTrace(QORthreadEEFromEnv(env), (QORObjectCell*)throwable);
 }
 
 // ---- Reading entries ------------------------------------------------------------------
@@ -177,9 +166,9 @@ struct BacktraceEntry {
 // The Throwable's backtrace array, or NULL. Caller GC-unsafe.
 static QORArrayObject* backtraceOf(QORObjectHeader* throwable) {
     if (throwable == nullptr ||
-        QORobjectClass(throwable)->instanceSize <= QOR_BACKTRACE_FIELD_SLOT * sizeof(QORWord))
+        QORobjectClass(throwable)->instanceSize <= QOR_FIELD_java_lang_Throwable_backtrace * sizeof(QORWord))
         return nullptr;
-    return (QORArrayObject*)((QORWord*)throwable)[QOR_BACKTRACE_FIELD_SLOT];
+    return (QORArrayObject*)((QORWord*)throwable)[QOR_FIELD_java_lang_Throwable_backtrace];
 }
 
 static int32_t entryCount(QORArrayObject* bt) {
@@ -273,11 +262,11 @@ static int makeElement(QORExecutionEnv* ee, QORLocalRootFrame* frame, const Back
     QORObjectHeader* ste = QORgcNewInstance(ee, steClass);
     if (ste != nullptr) {
         cell->ref = (QORWord)ste;
-        storeField(cell, QOR_STE_DECLARING_CLASS_SLOT, classString->ref);
-        storeField(cell, QOR_STE_METHOD_NAME_SLOT, methodString->ref);
-        storeField(cell, QOR_STE_FILE_NAME_SLOT, 0);
-        *(int32_t*)((QORWord*)cell->ref + QOR_STE_LINE_NUMBER_SLOT) = e->lineNumber;
-        *(uint8_t*)((QORWord*)cell->ref + QOR_STE_COMPILED_SLOT) = (uint8_t)e->compiled;
+        storeField(cell, QOR_FIELD_java_lang_StackTraceElement_declaringClass, classString->ref);
+        storeField(cell, QOR_FIELD_java_lang_StackTraceElement_methodName, methodString->ref);
+        storeField(cell, QOR_FIELD_java_lang_StackTraceElement_fileName, 0);
+        *(int32_t*)((QORWord*)cell->ref + QOR_FIELD_java_lang_StackTraceElement_lineNumber) = e->lineNumber;
+        *(uint8_t*)((QORWord*)cell->ref + QOR_FIELD_java_lang_StackTraceElement_compiled) = (uint8_t)e->compiled;
     }
     QORcsBecomeGCSafe(ee);
     if (ste == nullptr) {
@@ -322,7 +311,7 @@ QORObjectCell* QORthrowableGetStackTraceElement(QORExecutionEnv* ee, QORObjectCe
 }
 
 jobject QORthrowableGetStackTraceElementFromEnv(JNIEnv* env, jobject throwable, jint index) {
-    return (jobject)QORthrowableGetStackTraceElement(QORjniEE(env), (QORObjectCell*)throwable, index);
+    return (jobject)QORthrowableGetStackTraceElement(QORthreadEEFromEnv(env), (QORObjectCell*)throwable, index);
 }
 
 // ---- Printing -------------------------------------------------------------------------
@@ -392,7 +381,7 @@ void QORthrowablePrintBacktrace(QORExecutionEnv* ee, QORObjectCell* throwableCel
 }
 
 void QORthrowablePrintBacktraceFromEnv(JNIEnv* env, jobject throwable, jobject printStream) {
-    QORthrowablePrintBacktrace(QORjniEE(env), (QORObjectCell*)throwable, (QORObjectCell*)printStream);
+    QORthrowablePrintBacktrace(QORthreadEEFromEnv(env), (QORObjectCell*)throwable, (QORObjectCell*)printStream);
 }
 
 // Prints the class of the object in cell with fmt (one %C). GC-safe caller.
@@ -411,8 +400,8 @@ static void printMessageAndBacktrace(QORExecutionEnv* ee, QORObjectCell* cell, Q
         QORcsBecomeGCUnsafe(ee);
         QORObjectHeader* t = (QORObjectHeader*)cell->ref;
         message->ref = 0;
-        if (QORobjectClass(t)->instanceSize > QOR_EXCEPTION_DETAIL_MESSAGE_SLOT * sizeof(QORWord))
-            message->ref = ((QORWord*)t)[QOR_EXCEPTION_DETAIL_MESSAGE_SLOT];
+        if (QORobjectClass(t)->instanceSize > QOR_FIELD_java_lang_Throwable_detailMessage * sizeof(QORWord))
+            message->ref = ((QORWord*)t)[QOR_FIELD_java_lang_Throwable_detailMessage];
         QORcsBecomeGCSafe(ee);
     }
     if (message != nullptr && message->ref != 0) {
@@ -499,7 +488,7 @@ void QORprintExceptionStackTrace(QORExecutionEnv* ee) {
             break;
         }
         QORcsBecomeGCUnsafe(ee);
-        current->ref = QORjniDeref(cause);
+        current->ref = QORcellRef(cause);
         QORcsBecomeGCSafe(ee);
         (*env)->DeleteLocalRef(env, cause);
         if (alreadyPrinted(ee, printed, nPrinted, current))

@@ -10,7 +10,8 @@
 // causes to standard error.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
+#include "runtime/javafields.h"
 
 #include "include/jni.h"
 
@@ -23,25 +24,9 @@ struct QORObjectHeader;
 enum : uint32_t {
     QOR_BACKTRACE_JAVA = 0xFFFF0000u,   // code of a Java method's frame
     QOR_BACKTRACE_NATIVE = 0xFFFE0000u, // code of a native method's frame
-    QOR_BACKTRACE_FIELD_SLOT = 2,       // object word of Throwable's backtrace field
     QOR_BACKTRACE_TEXT_SIZE = 256,      // bytes of one printed line, NUL included
     QOR_BACKTRACE_MAX_CAUSES = 1024,    // causes printed after the exception at most
 };
-
-// StackTraceElement's fields (object words), in their fixed order.
-enum : uint32_t {
-    QOR_STE_DECLARING_CLASS_SLOT = 2,
-    QOR_STE_METHOD_NAME_SLOT = 3,
-    QOR_STE_FILE_NAME_SLOT = 4,
-    QOR_STE_LINE_NUMBER_SLOT = 5,
-    QOR_STE_COMPILED_SLOT = 6,
-};
-
-// The image's layout header defines the same word as a macro; either header
-// may come first.
-#ifndef QOR_THROWABLE_BACKTRACE_SLOT
-#define QOR_THROWABLE_BACKTRACE_SLOT 2
-#endif
 
 // ---- Functions ------------------------------------------------------------------
 
@@ -55,7 +40,7 @@ void QORgcUnsafeFillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCe
 
 // Number of frames recorded in the Throwable (0 without a backtrace); a
 // null Throwable raises NullPointerException and gives 0. Caller GC-safe.
-int32_t QORthrowableGetStackTraceDepth(QORExecutionEnv* ee, QORObjectCell* throwableCell);
+[[nodiscard]] int32_t QORthrowableGetStackTraceDepth(QORExecutionEnv* ee, QORObjectCell* throwableCell);
 int32_t QORthrowableGetStackTraceDepthFromEnv(JNIEnv* env, jobject throwable);
 
 // Fills in from a native's JNIEnv (Throwable.fillInStackTrace). GC-safe.
@@ -65,7 +50,7 @@ void QORfillInStackTraceFromEnv(JNIEnv* env, jobject throwable);
 // Throwable's backtrace; NULL without a backtrace (nothing pending), or with
 // NullPointerException (null Throwable), ArrayIndexOutOfBoundsException
 // (index outside 0..n-1) or OutOfMemoryError pending. Caller GC-safe.
-QORObjectCell* QORthrowableGetStackTraceElement(QORExecutionEnv* ee, QORObjectCell* throwableCell, int32_t index);
+[[nodiscard]] QORObjectCell* QORthrowableGetStackTraceElement(QORExecutionEnv* ee, QORObjectCell* throwableCell, int32_t index);
 jobject QORthrowableGetStackTraceElementFromEnv(JNIEnv* env, jobject throwable, jint index);
 
 // Prints one "\tat " line per entry, stopping at the first entry without a

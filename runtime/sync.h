@@ -12,7 +12,7 @@
 // use, orphaned and free are guarded by the "fast sync lock".
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/locks.h"
 
 struct QORExecutionEnv;

@@ -10,7 +10,7 @@
 // recorded whether recording is on or not.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 
@@ -48,17 +48,17 @@ int QORtimeStampReset(void);
 [[nodiscard]] int QORtimeStampStart(QORExecutionEnv* ee);
 // 0 at once when recording is off; else adds a stamp with the elapsed wall
 // time since the start. label may be NULL; number is -1 for a labelled stamp.
-int QORtimeStampRecord(QORExecutionEnv* ee, const char* label, int32_t number);
+[[nodiscard]] int QORtimeStampRecord(QORExecutionEnv* ee, const char* label, int32_t number);
 // Adds one stamp. Returns 1, or 0 (OutOfMemoryError pending, except when only
 // the label copy failed).
-int QORtimeStampAdd(QORExecutionEnv* ee, const char* label, int32_t number, int32_t elapsed);
+[[nodiscard]] int QORtimeStampAdd(QORExecutionEnv* ee, const char* label, int32_t number, int32_t elapsed);
 // Prints the table on standard output. Returns 1 (0 when out of memory).
-int QORtimeStampPrint(QORExecutionEnv* ee);
+[[nodiscard]] int QORtimeStampPrint(QORExecutionEnv* ee);
 // QORtimeStampPrint when recording is on, else 0.
 int QORtimeStampPrintIfEnabled(QORExecutionEnv* ee);
 // Adds "Terminated", prints the table when recording is on (after "Time Stamps
 // data at VM termination-"), then frees the list. Returns 1, or 0.
-int QORtimeStampTerminate(QORExecutionEnv* ee, int32_t elapsed);
+[[nodiscard]] int QORtimeStampTerminate(QORExecutionEnv* ee, int32_t elapsed);
 // QORtimeStampTerminate with the wall time elapsed since the start.
 int QORtimeStampFinishup(QORExecutionEnv* ee);
 // A 64-bit value from two 32-bit words.

@@ -17,7 +17,7 @@
 // entries stay alive. Callers are GC-safe whenever a function takes the lock.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/typeidhash.h"
 
 struct QORExecutionEnv;
@@ -167,7 +167,7 @@ void QORtypeidSetBuiltin(const QORTypeIDBuiltin* builtin);
 // Sets the three next-segment sizes to 1000 and looks up the well-known member
 // ids (without adding them) into QORglobals (-1 for a missing one). Returns 1.
 // The "typeid lock" of QORglobals must exist; the caller is GC-safe.
-int QORtypeidInit(QORExecutionEnv* ee);
+[[nodiscard]] int QORtypeidInit(QORExecutionEnv* ee);
 
 // Frees every segment, text, form record and package allocated at run time
 // (VM teardown); the built-in tables are left as installed.
@@ -186,10 +186,10 @@ void QORtypeidReportOutOfMemory(QORExecutionEnv* ee);
 // Class type id of a class name ("java/lang/String") or array signature
 // ("[Ljava/lang/String;"), entered with one reference when new. Takes the
 // typeid lock. Returns -1 on failure with an exception pending.
-int32_t QORtypeidNewClassID(QORExecutionEnv* ee, const char* name, size_t length);
+[[nodiscard]] int32_t QORtypeidNewClassID(QORExecutionEnv* ee, const char* name, size_t length);
 
 // The existing class type id of the name, or -1; adds nothing. Takes the lock.
-int32_t QORtypeidLookupClassID(QORExecutionEnv* ee, const char* name, size_t length);
+[[nodiscard]] int32_t QORtypeidLookupClassID(QORExecutionEnv* ee, const char* name, size_t length);
 
 // Takes one more reference on the id (none for primitive ids) and returns it.
 QORClassTypeID QORtypeidCloneClassID(QORExecutionEnv* ee, QORClassTypeID id);
@@ -204,7 +204,7 @@ void QORtypeidReleaseClassIDLocked(QORClassTypeID id);
 // Id of the array type of id with extra depth added (one reference taken on
 // a class base, or on the big-array entry). Returns -1 when no entry can be
 // had, with an exception pending.
-int32_t QORtypeidMakeArrayType(QORExecutionEnv* ee, QORClassTypeID id, uint32_t extraDepth);
+[[nodiscard]] int32_t QORtypeidMakeArrayType(QORExecutionEnv* ee, QORClassTypeID id, uint32_t extraDepth);
 
 // 0 for non-arrays, else the array depth.
 uint32_t QORtypeidGetArrayDepth(QORClassTypeID id);
@@ -220,7 +220,7 @@ bool QORtypeidIsSamePackage(QORClassTypeID a, QORClassTypeID b);
 // (-1 when there is none) and returns the entry its low 14 bits name (NULL for
 // primitive types and on failure). With add, enters what is new (the lock is
 // taken) and a failure raises NoClassDefFoundError naming the text.
-QORFieldTypeEntry* QORtypeidParseFieldSignature(QORExecutionEnv* ee, const char* sig, size_t length,
+[[nodiscard]] QORFieldTypeEntry* QORtypeidParseFieldSignature(QORExecutionEnv* ee, const char* sig, size_t length,
                                                 bool add, int32_t* idOut);
 
 // Length of the printed form (class-name form, or signature form when sigForm),
@@ -246,7 +246,7 @@ const QORFieldTypeEntry* QORtypeidClassEntry(QORClassTypeID id);
 // ---- Member names ----------------------------------------------------------------
 
 // Name id << 16 of the name, entered when new (typeid lock); -1 on failure.
-int32_t QORtypeidNewMemberName(QORExecutionEnv* ee, const char* name);
+[[nodiscard]] int32_t QORtypeidNewMemberName(QORExecutionEnv* ee, const char* name);
 
 // The same without adding; -1 when unknown. Takes the lock.
 int32_t QORtypeidLookupMemberName(QORExecutionEnv* ee, const char* name);
@@ -265,18 +265,18 @@ int QORtypeidMethodNameToCString(uint32_t memberID, char* buf, size_t size);
 int QORtypeidFieldNameToCString(uint32_t memberID, char* buf, size_t size);
 
 // Newly malloc'd copy of the name, or NULL.
-char* QORtypeidMethodNameToAllocCString(uint32_t memberID);
+[[nodiscard]] char* QORtypeidMethodNameToAllocCString(uint32_t memberID);
 char* QORtypeidFieldNameToAllocCString(uint32_t memberID);
 
 // ---- Field and method ids --------------------------------------------------------
 
 // Member id (name id << 16 | type) entering name and type when new; -1 on
 // failure (nothing stays referenced). Takes the typeid lock.
-int32_t QORtypeidNewFieldID(QORExecutionEnv* ee, const char* name, const char* sig);
+[[nodiscard]] int32_t QORtypeidNewFieldID(QORExecutionEnv* ee, const char* name, const char* sig);
 int32_t QORtypeidNewMethodID(QORExecutionEnv* ee, const char* name, const char* sig);
 
 // Existing member id, or -1 when either part is unknown; adds nothing.
-int32_t QORtypeidLookupFieldID(QORExecutionEnv* ee, const char* name, const char* sig);
+[[nodiscard]] int32_t QORtypeidLookupFieldID(QORExecutionEnv* ee, const char* name, const char* sig);
 int32_t QORtypeidLookupMethodID(QORExecutionEnv* ee, const char* name, const char* sig);
 
 // One more reference on each part; returns the id.
@@ -295,14 +295,14 @@ void QORtypeidDisposeMethodID(QORExecutionEnv* ee, uint32_t memberID);
 // (0xFFFF when none) and returns its entry (NULL when none). With add, enters
 // it when new; in either mode nothing the parse referenced stays referenced
 // on failure. Takes the typeid lock.
-QORMethodTypeEntry* QORtypeidParseMethodSignature(QORExecutionEnv* ee, const char* sig, size_t length,
+[[nodiscard]] QORMethodTypeEntry* QORtypeidParseMethodSignature(QORExecutionEnv* ee, const char* sig, size_t length,
                                                   uint16_t* idOut, bool add);
 
 // Finds (or with add enters) the signature of a parsed form: form words,
 // parameter count, class ids and their count, its bucket. Stores the id
 // (0xFFFF when none) and whether an existing entry was found. The caller holds
 // the typeid lock. Failure to enter raises and gives NULL.
-QORMethodTypeEntry* QORtypeidFindMethodType(QORExecutionEnv* ee, const uint32_t* form, uint32_t paramCount,
+[[nodiscard]] QORMethodTypeEntry* QORtypeidFindMethodType(QORExecutionEnv* ee, const uint32_t* form, uint32_t paramCount,
                                             const uint16_t* classIds, uint32_t classIdCount, uint32_t bucket,
                                             bool add, uint16_t* idOut, bool* found);
 
@@ -333,7 +333,7 @@ size_t QORtypeidMethodTypeLength(uint32_t sigID);
 int QORtypeidMethodTypeToCString(uint32_t sigID, char* buf, size_t size);
 
 // Newly malloc'd printed signature, or NULL.
-char* QORtypeidMethodTypeToAllocCString(uint32_t sigID);
+[[nodiscard]] char* QORtypeidMethodTypeToAllocCString(uint32_t sigID);
 
 // Frees the entry's out-of-line class-id array (teardown).
 void QORtypeidFreeMethodTypeDetails(QORMethodTypeEntry* entry);

@@ -8,11 +8,11 @@
 // modified-UTF-8 conversions.
 //
 // Nothing here touches VM state, allocates or locks: the module depends only on
-// standard headers and runtime/base.h, so the image builder links it as is.
+// standard headers and base/base.h, so the image builder links it as is.
 // All hash arithmetic is unsigned 32-bit with wrap-around on both builds.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,8 @@
 // the image builder shares them.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
+#include "runtime/javafields.h"
 #include "runtime/typeidhash.h"
 #include "porting/sysstate.h"
 #include "include/jni.h"
@@ -28,10 +29,6 @@ enum : uint32_t {
     QOR_RANDOM_MULTIPLIER = 16807,
     QOR_RANDOM_ZERO_TIME_SEED = 32461,  // seed when the clock reads 0
 };
-
-// Slot of a java.lang.Class instance holding its class block (after the
-// two header words); the loader is the slot after it.
-enum : unsigned { QOR_CLASS_OBJECT_BLOCK_SLOT = 2 };
 
 // ---- Random generator ---------------------------------------------------------------
 
@@ -60,8 +57,8 @@ QORClassBlock* QORclassBlockOfJClass(QORExecutionEnv* ee, QORObjectCell* classCe
 int QORclassIsSamePackage(QORExecutionEnv* ee, const QORClassBlock* a, const QORClassBlock* b);
 
 // ---- Strings and wrapper objects ----------------------------------------------------
-// Defined in utilsobjects.cpp (they use the image's class blocks). Callers are
-// GC-safe unless the name says GC-unsafe.
+// They use the image's class blocks. Callers are GC-safe unless the name says
+// GC-unsafe.
 
 // A new String of the characters in *result; the cell holds null when memory
 // is short (OutOfMemoryError to be pending). Uses the thread's first scratch
@@ -81,7 +78,7 @@ char* QORjavaStringToASCII(QORExecutionEnv* ee, QORObjectCell* stringCell);
 // its basic type code. A null object raises exceptionClass or
 // NullPointerException, any other object exceptionClass or
 // IllegalArgumentException, with "unwrapping Java value", and gives 0.
-int QORgcUnsafeUnwrapJavaValue(QORExecutionEnv* ee, QORObjectHeader* obj, int64_t* value, uint32_t* type,
+[[nodiscard]] int QORgcUnsafeUnwrapJavaValue(QORExecutionEnv* ee, QORObjectHeader* obj, int64_t* value, uint32_t* type,
                                QORClassBlock* exceptionClass);
 // The same from a GC-safe caller with the object in a cell.
 int QORunwrapJavaValue(QORExecutionEnv* ee, QORObjectCell* cell, int64_t* value, uint32_t* type,
@@ -90,7 +87,7 @@ int QORunwrapJavaValue(QORExecutionEnv* ee, QORObjectCell* cell, int64_t* value,
 // A new wrapper of basic type 4..11 holding value in *result: 1; 0 with
 // OutOfMemoryError "allocating Java wrapper object"; type 17 (void) stores
 // null and gives 1; any other type gives 0 without an exception.
-int QORwrapJavaValue(QORExecutionEnv* ee, int64_t value, uint32_t type, QORObjectCell* result);
+[[nodiscard]] int QORwrapJavaValue(QORExecutionEnv* ee, int64_t value, uint32_t type, QORObjectCell* result);
 
 // ---- System properties -----------------------------------------------------------------
 
@@ -98,7 +95,7 @@ int QORwrapJavaValue(QORExecutionEnv* ee, int64_t value, uint32_t type, QORObjec
 // and CallObjectMethod(setProperty), deleting the three local references.
 // Returns 1 when set or when value is NULL (nothing set); 0 when a call left
 // an exception pending.
-int QORsetPropertyUTF(JNIEnv* env, jmethodID setProperty, jobject properties, const char* key,
+[[nodiscard]] int QORsetPropertyUTF(JNIEnv* env, jmethodID setProperty, jobject properties, const char* key,
                       const char* value);
 
 // ---- Path values -----------------------------------------------------------------------

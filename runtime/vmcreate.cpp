@@ -2,6 +2,7 @@
 // sequence.
 #include "runtime/vmcreate.h"
 
+#include "base/sink.h"
 #include "classes/preloader.h"
 
 #include "porting/io.h"
@@ -18,6 +19,7 @@
 #include <cstring>
 
 int32_t QORcreatedVMCount;
+int32_t QORvmStateLeftBehind;
 
 // ---- Messages -----------------------------------------------------------------------
 // The reasons printed inside "Cannot start VM (%s)\n".
@@ -26,6 +28,8 @@ static const char kCannotStart[] = "Cannot start VM (%s)\n";
 static const char kClockBeforeEpoch[] = "current system time before January 1, 1970 ";
 static const char kNullArguments[] = "arguments passed via Invocation API were NULL";
 static const char kAlreadyCreated[] = "a VM has already been created in this process";
+static const char kNotTornDown[] =
+    "the VM destroyed before in this process left its state behind (only -XfullShutdown tears it down)";
 static const char kStaticStateFailed[] = "QORinitStaticState failed";
 static const char kNoDebugger[] = "-Xdebug specified, but debugging support not compiled in";
 static const char kBootClassPathMemory[] = "out of memory while parsing -Xbootclasspath";
@@ -342,7 +346,8 @@ static jint startJavaSide(JavaVM** pvm, void** penv, void* vargs, const QORVMOpt
     }
 
     QORcreatedVMCount++;
-    QORtimeStampRecord(ee, "VM Created", -1);
+    // 0 also means that recording is off: a failure shows as the pending exception.
+    (void)QORtimeStampRecord(ee, "VM Created", -1);
     if (ee->exceptionPending)
         return startupFailed(ee, kTimeStampRecordFailed);
     *pvm = &QORglobals.javaVM;
@@ -366,6 +371,15 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* vargs) 
         QORconsolePrintf(kCannotStart, kAlreadyCreated);
         return JNI_EEXIST;
     }
+    // A VM destroyed without a full shutdown keeps its global state, threads
+    // and heap: a new one cannot be built over them.
+    if (QORvmStateLeftBehind) {
+        QORconsolePrintf(kCannotStart, kNotTornDown);
+        return JNI_ERR;
+    }
+
+    // The porting layer's messages go through the VM's console from here on.
+    QORsinkInstall(QORconsoleVPrintf);
 
     QORPathInfo path;
     memset(&path, 0, sizeof path);
@@ -421,4 +435,11 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* vargs) 
         return JNI_ERR;
     }
     return startJavaSide(pvm, penv, vargs, &pass);
+}
+
+// ---- Process teardown ----------------------------------------------------------------
+
+void QORdestroyStaticState(void) {
+    QORdestroyPathValues(QORgetPathValues());
+    QORthreadKeyDelete();
 }

@@ -9,7 +9,7 @@
 // QORconsolePrintf.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/assertion.h"
 
 #include "include/jni.h"
@@ -74,6 +74,9 @@ enum : uint16_t {
 
 // VMs created in this process (0 or 1); lowered by DestroyJavaVM.
 extern int32_t QORcreatedVMCount;
+// Set when DestroyJavaVM ended a VM without tearing its state down (no full
+// shutdown): no further VM can be created in the process.
+extern int32_t QORvmStateLeftBehind;
 
 // ---- Functions ----------------------------------------------------------------
 
@@ -89,3 +92,7 @@ void QORvmOptionsInit(QORVMOptions* options);
 // case.
 [[nodiscard]] jint QORvmProcessOptions(JavaVMInitArgs* args, QORVMOptions* options,
                                        QORPathInfo* path, QORVMOptionPassResult* result);
+
+// At the last full shutdown: frees the static path values
+// (QORdestroyPathValues) and deletes the thread-local key.
+void QORdestroyStaticState(void);

@@ -6,7 +6,7 @@
 // the method.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORMethodBlock;
 

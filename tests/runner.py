@@ -26,9 +26,10 @@ passes fails it, so that its line is removed.
 
 A Java test starts with directive comments:
     //: source 1.5            ecj source/target level (default 1.4, -inlineJSR)
-    //: args a b               program arguments
+    //: args a b               program arguments (@DATA@ stands for tests/data)
     //: options -Dx=y          VM options for every variant
     //: variants default       variants it runs in (default: every variant of the tree)
+    //: skip VARIANT reason    not run in that variant, for the reason given
     //: own REASON             the .expected file is qor's own output, not OpenJDK's:
                                OpenJDK's run is not compared (REASON says why qor's
                                output is its own; it is required)
@@ -224,7 +225,7 @@ VARIANTS = {
 
 def parse_java(path):
     d = {"source": "1.4", "args": [], "options": [], "variants": None, "own": None, "reason": None,
-         "stderr": True, "env": {}, "helper": False, "deleted": [], "cp": None, "stdin": None}
+         "stderr": True, "env": {}, "helper": False, "deleted": [], "cp": None, "stdin": None, "skip": {}}
     with open(path, encoding="utf-8") as f:
         for line in f:
             m = re.match(r"\s*//:\s*(\w+)\s*(.*)$", line)
@@ -239,7 +240,7 @@ def parse_java(path):
             if key == "source":
                 d["source"] = value
             elif key == "args":
-                d["args"] = shlex.split(value)
+                d["args"] = shlex.split(value.replace("@DATA@", DATA))
             elif key == "options":
                 d["options"] = shlex.split(value)
             elif key == "variants":
@@ -266,6 +267,9 @@ def parse_java(path):
                 d["deleted"] += shlex.split(value)
             elif key == "cp":
                 d["cp"] = value
+            elif key == "skip":
+                variant, _, reason = value.partition(" ")
+                d["skip"][variant] = reason.strip()
             elif key == "env":
                 for word in shlex.split(value):
                     k, _, v = word.partition("=")
@@ -278,6 +282,17 @@ def parse_java(path):
 
 
 JAVA_TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "java")
+
+
+def has_test_natives(cls):
+    """Whether tests/java/natives defines JNI functions of the class."""
+    folder = os.path.join(JAVA_TESTS, "natives")
+    for name in os.listdir(folder) if os.path.isdir(folder) else []:
+        if name.endswith(".cpp"):
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                if "Java_%s_" % cls in f.read():
+                    return True
+    return False
 
 
 def ecj(src, source, outdir, bootclasspath=None):
@@ -385,6 +400,12 @@ def run_java(a):
     if d["variants"] is not None and a.variant not in d["variants"]:
         print("SKIP %s: not run in variant %s" % (a.file, a.variant))
         return SKIP
+    if a.variant in d["skip"]:
+        print("SKIP %s: not run in variant %s: %s" % (a.file, a.variant, d["skip"][a.variant]))
+        return SKIP
+    if a.classpath and has_test_natives(os.path.splitext(os.path.basename(a.file))[0]):
+        print("SKIP %s: not run from the class path: its natives are bound only in the test image" % a.file)
+        return SKIP
     exp = expected_path(a.file)
     if not os.path.exists(exp):
         print("FAIL %s: no expected file %s" % (a.file, exp))
@@ -401,6 +422,8 @@ def run_java(a):
     with tempfile.TemporaryDirectory() as tmp:
         if a.image:
             cp = []
+        elif a.classpath:
+            cp = ["-cp", a.classpath]
         else:
             if not a.bootclasspath:
                 raise SystemExit("java: --bootclasspath is needed without --image")
@@ -588,6 +611,7 @@ def main():
     j.add_argument("--emulator", default="")
     j.add_argument("--bootclasspath")
     j.add_argument("--image", action="store_true")
+    j.add_argument("--classpath", help="the test's compiled classes, run from the class path")
     j.add_argument("--status")
     j.add_argument("--variant", default="default", choices=sorted(VARIANTS))
     j.add_argument("--timeout", type=int, default=120)

@@ -646,27 +646,6 @@ struct Analyser {
             if (seen != 7) error(img, "contract: java/lang/String must declare value [C, offset I and count I");
             if (!(str->cf.access & 0x0010)) error(img, "contract: java/lang/String must be final");
         }
-        // Fields the VM reads or writes at a fixed slot without a lookup.
-        struct FixedField { const char* cls; const char* name; const char* desc; uint16_t slot; };
-        static const FixedField fixed[] = {
-            {"java/lang/Throwable", "backtrace", "[Ljava/lang/Object;", 2},
-            {"java/lang/Throwable", "detailMessage", "Ljava/lang/String;", 3},
-            {"java/lang/reflect/AccessibleObject", "override", "Z", 2},
-        };
-        for (const FixedField& ff : fixed) {
-            Klass* k = find(ff.cls);
-            if (!k || !k->loaded) continue;
-            std::vector<const Field*> inst;
-            for (const Field& f : k->fields)
-                if (!f.isStatic) inst.push_back(&f);
-            // Superclass slots are known only after layout; the VM's fixed
-            // classes all extend java/lang/Object directly.
-            size_t pos = ff.slot - 2;
-            if (!k->super || k->super->name != "java/lang/Object" || pos >= inst.size() || inst[pos]->name != ff.name ||
-                inst[pos]->desc != ff.desc)
-                error(img, "contract: %s.%s %s must be instance field slot %u (declared field %zu, superclass "
-                           "java/lang/Object)", ff.cls, ff.name, ff.desc, ff.slot, pos + 1);
-        }
         if (!full) return;
         static const char* const required[] = {
             "java/lang/Throwable", "java/lang/NullPointerException", "java/lang/ArrayIndexOutOfBoundsException",
@@ -687,6 +666,61 @@ struct Analyser {
             if (!m) error(img, "contract: well-known method %s.%s%s is missing", w.cls, w.name, w.sig);
             else if (m->isStatic() != (w.isStatic != 0))
                 error(img, "contract: well-known method %s.%s%s must %sbe static", w.cls, w.name, w.sig, w.isStatic ? "" : "not ");
+        }
+    }
+
+    // ---- Fields the VM uses by slot --------------------------------------------------
+    // Every row of runtime/javafields.def names an instance field the VM reads
+    // or writes at a fixed slot (its QOR_FIELD_ constant). Runs after layout:
+    // a class of the image must declare the field with the row's kind at the
+    // row's slot; under the full contract the class must be in the image.
+    static bool kindMatches(const char* kind, const std::string& desc) {
+        static const struct { const char* kind; char letter; } letters[] = {
+            {"BOOLEAN", 'Z'}, {"CHAR", 'C'}, {"BYTE", 'B'},  {"SHORT", 'S'},
+            {"INT", 'I'},     {"FLOAT", 'F'}, {"LONG", 'J'}, {"DOUBLE", 'D'},
+        };
+        if (desc.empty()) return false;
+        if (strcmp(kind, "REF") == 0) return desc[0] == 'L' || desc[0] == '[';
+        for (const auto& l : letters)
+            if (strcmp(kind, l.kind) == 0) return desc.size() == 1 && desc[0] == l.letter;
+        return false;
+    }
+
+    void fieldRows() {
+        struct Row { const char* cls; const char* field; unsigned slot; const char* kind; };
+        static const Row rows[] = {
+#define QOR_JFIELD(cls, field, slot, kind) {#cls, #field, slot, #kind},
+#include "runtime/javafields.def"
+#undef QOR_JFIELD
+        };
+        // The rows name classes with '_' for '/' and '$'.
+        std::map<std::string, Klass*> byRowName;
+        for (Klass* k : img.classes) {
+            if (!k->loaded) continue;
+            std::string n = k->name;
+            std::replace(n.begin(), n.end(), '/', '_');
+            std::replace(n.begin(), n.end(), '$', '_');
+            byRowName[n] = k;
+        }
+        for (const Row& r : rows) {
+            auto it = byRowName.find(r.cls);
+            if (it == byRowName.end()) {
+                if (full) error(img, "contract: class %s of field row %s is missing", r.cls, r.field);
+                continue;
+            }
+            Klass* k = it->second;
+            const Field* found = nullptr;
+            for (const Field& f : k->fields)
+                if (!f.isStatic && f.name == r.field) found = &f;
+            if (!found)
+                error(img, "contract: %s must declare the instance field %s (%s, slot %u)", k->name.c_str(), r.field,
+                      r.kind, r.slot);
+            else if (!kindMatches(r.kind, found->desc))
+                error(img, "contract: %s.%s %s must be of kind %s", k->name.c_str(), r.field, found->desc.c_str(),
+                      r.kind);
+            else if (found->offset != r.slot)
+                error(img, "contract: %s.%s %s must be instance field slot %u (laid out at slot %u)", k->name.c_str(),
+                      r.field, found->desc.c_str(), r.slot, (unsigned)found->offset);
         }
     }
 
@@ -1592,6 +1626,7 @@ struct Analyser {
         contract();
         natives();
         linkAll();
+        fieldRows();
         resolveAndQuicken();
         if (!img.errors.empty()) return false;
         statics();

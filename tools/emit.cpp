@@ -788,7 +788,7 @@ void charData(Out& o, const Image& img) {
 }
 
 void layoutHeader(Out& o, const Image& img) {
-    o.p("#pragma once\n#include \"runtime/base.h\"\n\n");
+    o.p("#pragma once\n#include \"base/base.h\"\n\n");
     o.p("// Instance slot offsets (2 = first slot after the header) and sizes of the\n"
         "// classes whose layout the VM and the natives rely on.\n");
     auto fieldOffset = [&](const char* cls, const char* name, const char* macro) {

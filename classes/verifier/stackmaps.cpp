@@ -3,6 +3,7 @@
 #include "classes/verifier/stackmaps.h"
 
 #include "classes/classblock.h"
+#include "classes/verifier/failures.h"
 #include "porting/threads.h"
 #include "runtime/exceptions.h"
 #include "runtime/typeid.h"
@@ -154,6 +155,7 @@ QORVerifierStackMaps* QORsplitVerifyFindStackMaps(const QORClassBlock* cb, uint3
 }
 
 void QORsplitVerifyFreeStackMaps(const QORClassBlock* cb) {
+    QORverifyFailureForget(cb);
     lockList();
     ClassNode* cn = findClass(cb);
     if (cn != nullptr)

@@ -11,7 +11,7 @@
 // its nodes and every record entered.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;
@@ -93,10 +93,11 @@ int QORsplitVerifyClassHasStackMaps(QORExecutionEnv* ee, const QORClassBlock* cb
 
 // The record of the method of the class with that member id, or NULL. The
 // record stays owned by the list.
-QORVerifierStackMaps* QORsplitVerifyFindStackMaps(const QORClassBlock* cb, uint32_t memberID);
+[[nodiscard]] QORVerifierStackMaps* QORsplitVerifyFindStackMaps(const QORClassBlock* cb, uint32_t memberID);
 
 // Releases the class's node, its method nodes and their records; a class
-// without records is left alone.
+// without records is left alone. Also forgets a verification failure of the
+// class (unloading calls this for every class).
 void QORsplitVerifyFreeStackMaps(const QORClassBlock* cb);
 
 // Number of classes with records (for diagnostics and tests).

@@ -1,7 +1,7 @@
 package java.io;
 
 public class CharConversionException extends IOException {
-    private static final long serialVersionUID = -3886069789121931170L;
+    private static final long serialVersionUID = -8680016352018427031L;
 
     public CharConversionException() {
         super();

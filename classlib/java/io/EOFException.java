@@ -1,7 +1,7 @@
 package java.io;
 
 public class EOFException extends IOException {
-    private static final long serialVersionUID = 7746506555030159076L;
+    private static final long serialVersionUID = 6433858223774886977L;
 
     public EOFException() {
         super();

@@ -1,7 +1,7 @@
 package java.io;
 
 public class FileNotFoundException extends IOException {
-    private static final long serialVersionUID = 2952518190016640354L;
+    private static final long serialVersionUID = -897856973823710492L;
 
     public FileNotFoundException() {
         super();

@@ -1,7 +1,7 @@
 package java.io;
 
 public class IOException extends Exception {
-    private static final long serialVersionUID = 6982311573344568790L;
+    private static final long serialVersionUID = 7818375828146090155L;
 
     public IOException() {
         super();

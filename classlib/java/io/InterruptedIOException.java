@@ -1,7 +1,7 @@
 package java.io;
 
 public class InterruptedIOException extends IOException {
-    private static final long serialVersionUID = -3824394984513487612L;
+    private static final long serialVersionUID = 4020568460727500567L;
 
     public InterruptedIOException() {
         super();

@@ -1,7 +1,7 @@
 package java.io;
 
 public class InvalidClassException extends ObjectStreamException {
-    private static final long serialVersionUID = 2388273086200592714L;
+    private static final long serialVersionUID = -4333316296251054416L;
 
     /** Name of the invalid class, or null. */
     public String classname;

@@ -1,7 +1,7 @@
 package java.io;
 
 public class InvalidObjectException extends ObjectStreamException {
-    private static final long serialVersionUID = 2477197549029092176L;
+    private static final long serialVersionUID = 3233174318281839583L;
 
     public InvalidObjectException(String reason) {
         super(reason);

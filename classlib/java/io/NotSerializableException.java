@@ -1,7 +1,7 @@
 package java.io;
 
 public class NotSerializableException extends ObjectStreamException {
-    private static final long serialVersionUID = -1192661458005524200L;
+    private static final long serialVersionUID = 2906642554793891381L;
 
     public NotSerializableException() {
         super();

@@ -1,7 +1,7 @@
 package java.io;
 
 public abstract class ObjectStreamException extends IOException {
-    private static final long serialVersionUID = -26654654640421598L;
+    private static final long serialVersionUID = 7260898174833392607L;
 
     protected ObjectStreamException() {
         super();

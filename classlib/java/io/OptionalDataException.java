@@ -1,7 +1,7 @@
 package java.io;
 
 public class OptionalDataException extends ObjectStreamException {
-    private static final long serialVersionUID = -3641802156443309266L;
+    private static final long serialVersionUID = -8011121865681257820L;
 
     /** Number of bytes of primitive data available to be read. */
     public int length;

@@ -1,7 +1,7 @@
 package java.io;
 
 public class StreamCorruptedException extends ObjectStreamException {
-    private static final long serialVersionUID = 980520999747214748L;
+    private static final long serialVersionUID = 8983558202217591746L;
 
     public StreamCorruptedException() {
         super();

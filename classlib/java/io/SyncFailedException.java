@@ -1,7 +1,7 @@
 package java.io;
 
 public class SyncFailedException extends IOException {
-    private static final long serialVersionUID = -5883594959759527090L;
+    private static final long serialVersionUID = -2353342684412443330L;
 
     public SyncFailedException(String desc) {
         super(desc);

@@ -1,7 +1,7 @@
 package java.io;
 
 public class UTFDataFormatException extends IOException {
-    private static final long serialVersionUID = -5266581951337149900L;
+    private static final long serialVersionUID = 420743449228280612L;
 
     public UTFDataFormatException() {
         super();

@@ -1,7 +1,7 @@
 package java.io;
 
 public class UnsupportedEncodingException extends IOException {
-    private static final long serialVersionUID = 6064627122075437076L;
+    private static final long serialVersionUID = -4274276298326136670L;
 
     public UnsupportedEncodingException() {
         super();

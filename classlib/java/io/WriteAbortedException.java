@@ -1,7 +1,7 @@
 package java.io;
 
 public class WriteAbortedException extends ObjectStreamException {
-    private static final long serialVersionUID = -5153220947972077546L;
+    private static final long serialVersionUID = -3326426625597282442L;
 
     /** The exception that occurred while writing. */
     public Exception detail;

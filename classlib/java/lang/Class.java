@@ -22,6 +22,8 @@ import ost.misc.QOR;
  * by the collector.
  */
 public final class Class implements Serializable {
+    private static final long serialVersionUID = 3206093459760846163L;
+
     private final transient int classBlock;
     private final ClassLoader loader;
 

@@ -1,6 +1,8 @@
 package java.lang;
 
 public class ClassNotFoundException extends Exception {
+    private static final long serialVersionUID = 9176873029745254542L;
+
     private Throwable ex;
 
     public ClassNotFoundException() {

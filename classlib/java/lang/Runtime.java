@@ -101,9 +101,6 @@ public class Runtime {
     }
 
     public Process exec(String[] cmdarray, String[] envp, File dir) throws IOException {
-        if (cmdarray.length == 0) {
-            throw new IndexOutOfBoundsException();
-        }
         String[] cmd = new String[cmdarray.length];
         for (int i = 0; i < cmd.length; i++) {
             if (cmdarray[i] == null) {
@@ -122,7 +119,7 @@ public class Runtime {
             }
         }
         SecurityManager sm = System.getSecurityManager();
-        if (sm != null) {
+        if (sm != null && cmd.length > 0) {
             sm.checkExec(cmd[0]);
         }
         String path = (dir == null) ? null : dir.getPath();

@@ -210,6 +210,10 @@ public class SecurityManager {
         }
     }
 
+    public void checkPrintJobAccess() {
+        checkPermission(new RuntimePermission("queuePrintJob"));
+    }
+
     public void checkSecurityAccess(String target) {
         checkPermission(new SecurityPermission(target));
     }

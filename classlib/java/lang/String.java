@@ -16,6 +16,7 @@ import ost.io.CharToByteConverter;
  */
 public final class String implements Serializable, Comparable, CharSequence {
     private static final long serialVersionUID = -6849794470754667710L;
+    private static final java.io.ObjectStreamField[] serialPersistentFields = new java.io.ObjectStreamField[0];
 
     private final char[] value;
     private final int offset;

@@ -143,6 +143,11 @@ public class Thread implements Runnable {
         init(group, target, name);
     }
 
+    /* The stack size is a hint; threads here get the platform's default size. */
+    public Thread(ThreadGroup group, Runnable target, String name, long stackSize) {
+        init(group, target, name);
+    }
+
     private void init(ThreadGroup g, Runnable target, String name) {
         if (name == null) {
             throw new NullPointerException();

@@ -1,7 +1,7 @@
 package java.net;
 
 public class BindException extends SocketException {
-    private static final long serialVersionUID = -3032077677437595779L;
+    private static final long serialVersionUID = -5945005768251722951L;
 
     public BindException() {
         super();

@@ -1,7 +1,7 @@
 package java.net;
 
 public class ConnectException extends SocketException {
-    private static final long serialVersionUID = -6241801120149192437L;
+    private static final long serialVersionUID = 3831404271622369215L;
 
     public ConnectException() {
         super();

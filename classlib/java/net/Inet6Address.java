@@ -52,6 +52,15 @@ public final class Inet6Address extends InetAddress {
         return ipaddress[15] == 1;
     }
 
+    public boolean isIPv4CompatibleAddress() {
+        for (int i = 0; i < 12; i++) {
+            if (ipaddress[i] != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     public boolean isLinkLocalAddress() {
         return ((ipaddress[0] & 0xff) == 0xfe && (ipaddress[1] & 0xc0) == 0x80);
     }

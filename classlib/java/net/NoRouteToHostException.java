@@ -1,7 +1,7 @@
 package java.net;
 
 public class NoRouteToHostException extends SocketException {
-    private static final long serialVersionUID = -3942948172110288735L;
+    private static final long serialVersionUID = -1897550894873493790L;
 
     public NoRouteToHostException() {
         super();

@@ -1,7 +1,7 @@
 package java.net;
 
 public class PortUnreachableException extends SocketException {
-    private static final long serialVersionUID = 8379439342579992729L;
+    private static final long serialVersionUID = 8462541992376507323L;
 
     public PortUnreachableException() {
         super();

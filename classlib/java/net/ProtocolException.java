@@ -1,7 +1,7 @@
 package java.net;
 
 public class ProtocolException extends java.io.IOException {
-    private static final long serialVersionUID = -8571675375283977191L;
+    private static final long serialVersionUID = -6098449442062388080L;
 
     public ProtocolException() {
         super();

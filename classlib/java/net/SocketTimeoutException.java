@@ -1,7 +1,7 @@
 package java.net;
 
 public class SocketTimeoutException extends java.io.InterruptedIOException {
-    private static final long serialVersionUID = -5776731118267898285L;
+    private static final long serialVersionUID = -8846654841826352300L;
 
     public SocketTimeoutException() {
         super();

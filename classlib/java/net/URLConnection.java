@@ -253,6 +253,58 @@ public abstract class URLConnection {
         }
     }
 
+    public void addRequestProperty(String key, String value) {
+        if (connected) {
+            throw new IllegalStateException("Already connected");
+        }
+        if (key == null) {
+            throw new NullPointerException("key is null");
+        }
+        if (requests == null) {
+            requests = new Hashtable();
+        }
+        String old = (String) requests.get(key);
+        if (value != null) {
+            requests.put(key, old == null ? value : old + ", " + value);
+        }
+    }
+
+    public java.util.Map getRequestProperties() {
+        if (connected) {
+            throw new IllegalStateException("Already connected");
+        }
+        java.util.Map m = new java.util.HashMap();
+        if (requests != null) {
+            for (java.util.Enumeration e = requests.keys(); e.hasMoreElements();) {
+                String k = (String) e.nextElement();
+                m.put(k, java.util.Collections.unmodifiableList(java.util.Arrays.asList(new String[] { (String) requests.get(k) })));
+            }
+        }
+        return java.util.Collections.unmodifiableMap(m);
+    }
+
+    public java.util.Map getHeaderFields() {
+        java.util.Map m = new java.util.HashMap();
+        for (int i = 0;; i++) {
+            String v = getHeaderField(i);
+            if (v == null && (i > 0 || getHeaderFieldKey(i) == null)) {
+                break;
+            }
+            String k = getHeaderFieldKey(i);
+            java.util.List l = (java.util.List) m.get(k);
+            if (l == null) {
+                l = new java.util.ArrayList();
+                m.put(k, l);
+            }
+            l.add(v);
+        }
+        for (java.util.Iterator it = m.entrySet().iterator(); it.hasNext();) {
+            java.util.Map.Entry e = (java.util.Map.Entry) it.next();
+            e.setValue(java.util.Collections.unmodifiableList((java.util.List) e.getValue()));
+        }
+        return java.util.Collections.unmodifiableMap(m);
+    }
+
     public String getRequestProperty(String key) {
         if (connected) {
             throw new IllegalStateException("Already connected");

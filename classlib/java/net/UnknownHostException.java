@@ -1,7 +1,7 @@
 package java.net;
 
 public class UnknownHostException extends java.io.IOException {
-    private static final long serialVersionUID = -8783994330557502613L;
+    private static final long serialVersionUID = -4639126076052875403L;
 
     public UnknownHostException() {
         super();

@@ -1,7 +1,7 @@
 package java.net;
 
 public class UnknownServiceException extends java.io.IOException {
-    private static final long serialVersionUID = -639345589007562171L;
+    private static final long serialVersionUID = -4169033248853639508L;
 
     public UnknownServiceException() {
         super();

@@ -1,6 +1,8 @@
 package java.security;
 
 public class NoSuchAlgorithmException extends GeneralSecurityException {
+    private static final long serialVersionUID = -7443947487218346562L;
+
     public NoSuchAlgorithmException() {
         super();
     }

@@ -1,4 +1,5 @@
 package java.security;
 
 public interface PublicKey extends Key {
+    long serialVersionUID = 7187392471159151072L;
 }

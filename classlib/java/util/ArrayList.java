@@ -214,4 +214,31 @@ public class ArrayList extends AbstractList implements List, RandomAccess, Clone
             throw new IndexOutOfBoundsException("Index: " + index + ", Size: " + size);
         }
     }
+
+    // Serial form: size, then the capacity (as the size) and each element.
+    private void writeObject(java.io.ObjectOutputStream s) throws java.io.IOException {
+        int expected = modCount;
+        s.defaultWriteObject();
+        s.writeInt(size);
+        for (int i = 0; i < size; i++) {
+            s.writeObject(elementData[i]);
+        }
+        if (modCount != expected) {
+            throw new ConcurrentModificationException();
+        }
+    }
+
+    private void readObject(java.io.ObjectInputStream s) throws java.io.IOException, ClassNotFoundException {
+        s.defaultReadObject();
+        s.readInt(); // the capacity: the array grows with the elements instead
+        int n = size;
+        if (n < 0) {
+            throw new java.io.InvalidObjectException("Invalid size: " + n);
+        }
+        size = 0;
+        elementData = new Object[Math.max(1, Math.min(n, 4096))];
+        for (int i = 0; i < n; i++) {
+            add(s.readObject());
+        }
+    }
 }

@@ -233,7 +233,7 @@ public class Collections {
     }
 
     static class UnmodifiableCollection implements Collection, Serializable {
-        private static final long serialVersionUID = 5660006702040716562L;
+        private static final long serialVersionUID = 1820017752578914078L;
 
         final Collection c;
 
@@ -320,7 +320,7 @@ public class Collections {
     }
 
     static class UnmodifiableSet extends UnmodifiableCollection implements Set, Serializable {
-        private static final long serialVersionUID = 3039944681234690046L;
+        private static final long serialVersionUID = -9215047833775013803L;
 
         UnmodifiableSet(Set s) {
             super(s);
@@ -340,7 +340,7 @@ public class Collections {
     }
 
     static class UnmodifiableSortedSet extends UnmodifiableSet implements SortedSet {
-        private static final long serialVersionUID = -4189918694055670411L;
+        private static final long serialVersionUID = -4929149591599911165L;
 
         private final SortedSet ss;
 
@@ -380,7 +380,7 @@ public class Collections {
     }
 
     static class UnmodifiableList extends UnmodifiableCollection implements List {
-        private static final long serialVersionUID = -2835361305684040238L;
+        private static final long serialVersionUID = -283967356065247728L;
 
         final List list;
 
@@ -477,7 +477,7 @@ public class Collections {
     }
 
     static class UnmodifiableRandomAccessList extends UnmodifiableList implements RandomAccess {
-        private static final long serialVersionUID = -413300967101842599L;
+        private static final long serialVersionUID = -2542308836966382001L;
 
         UnmodifiableRandomAccessList(List list) {
             super(list);
@@ -492,8 +492,104 @@ public class Collections {
         return new UnmodifiableMap(m);
     }
 
-    private static class UnmodifiableMap implements Map, Serializable {
-        private static final long serialVersionUID = 3039938681194689976L;
+
+    public static SortedMap unmodifiableSortedMap(SortedMap m) {
+        return new UnmodifiableSortedMap(m);
+    }
+
+    static class UnmodifiableSortedMap extends UnmodifiableMap implements SortedMap {
+        private static final long serialVersionUID = -8806743815996713206L;
+
+        private final SortedMap sm;
+
+        UnmodifiableSortedMap(SortedMap m) {
+            super(m);
+            sm = m;
+        }
+
+        public Comparator comparator() {
+            return sm.comparator();
+        }
+
+        public SortedMap subMap(Object fromKey, Object toKey) {
+            return new UnmodifiableSortedMap(sm.subMap(fromKey, toKey));
+        }
+
+        public SortedMap headMap(Object toKey) {
+            return new UnmodifiableSortedMap(sm.headMap(toKey));
+        }
+
+        public SortedMap tailMap(Object fromKey) {
+            return new UnmodifiableSortedMap(sm.tailMap(fromKey));
+        }
+
+        public Object firstKey() {
+            return sm.firstKey();
+        }
+
+        public Object lastKey() {
+            return sm.lastKey();
+        }
+    }
+
+    public static SortedMap synchronizedSortedMap(SortedMap m) {
+        return new SynchronizedSortedMap(m);
+    }
+
+    static class SynchronizedSortedMap extends SynchronizedMap implements SortedMap {
+        private static final long serialVersionUID = -8798146769416483793L;
+
+        private final SortedMap sm;
+
+        SynchronizedSortedMap(SortedMap m) {
+            super(m);
+            sm = m;
+        }
+
+        SynchronizedSortedMap(SortedMap m, Object mutex) {
+            super(m, mutex);
+            sm = m;
+        }
+
+        public Comparator comparator() {
+            synchronized (mutex) {
+                return sm.comparator();
+            }
+        }
+
+        public SortedMap subMap(Object fromKey, Object toKey) {
+            synchronized (mutex) {
+                return new SynchronizedSortedMap(sm.subMap(fromKey, toKey), mutex);
+            }
+        }
+
+        public SortedMap headMap(Object toKey) {
+            synchronized (mutex) {
+                return new SynchronizedSortedMap(sm.headMap(toKey), mutex);
+            }
+        }
+
+        public SortedMap tailMap(Object fromKey) {
+            synchronized (mutex) {
+                return new SynchronizedSortedMap(sm.tailMap(fromKey), mutex);
+            }
+        }
+
+        public Object firstKey() {
+            synchronized (mutex) {
+                return sm.firstKey();
+            }
+        }
+
+        public Object lastKey() {
+            synchronized (mutex) {
+                return sm.lastKey();
+            }
+        }
+    }
+
+    static class UnmodifiableMap implements Map, Serializable {
+        private static final long serialVersionUID = -1034234728574286014L;
 
         private final Map m;
 
@@ -644,7 +740,7 @@ public class Collections {
     }
 
     static class SynchronizedCollection implements Collection, Serializable {
-        private static final long serialVersionUID = -8375128869116249803L;
+        private static final long serialVersionUID = 3053995032091335093L;
 
         final Collection c;
         final Object mutex;
@@ -749,7 +845,7 @@ public class Collections {
     }
 
     static class SynchronizedSet extends SynchronizedCollection implements Set {
-        private static final long serialVersionUID = -64483498179887481L;
+        private static final long serialVersionUID = 487447009682186044L;
 
         SynchronizedSet(Set s, Object mutex) {
             super(s, mutex);
@@ -773,7 +869,7 @@ public class Collections {
     }
 
     static class SynchronizedSortedSet extends SynchronizedSet implements SortedSet {
-        private static final long serialVersionUID = -7889803535144716778L;
+        private static final long serialVersionUID = 8695801310862127406L;
 
         private final SortedSet ss;
 
@@ -829,7 +925,7 @@ public class Collections {
     }
 
     static class SynchronizedList extends SynchronizedCollection implements List {
-        private static final long serialVersionUID = -874407693594212947L;
+        private static final long serialVersionUID = -7754090372962971524L;
 
         final List list;
 
@@ -908,7 +1004,7 @@ public class Collections {
     }
 
     static class SynchronizedRandomAccessList extends SynchronizedList implements RandomAccess {
-        private static final long serialVersionUID = 6683806439872967812L;
+        private static final long serialVersionUID = 1530674583602358482L;
 
         SynchronizedRandomAccessList(List list, Object mutex) {
             super(list, mutex);
@@ -926,8 +1022,8 @@ public class Collections {
         return new SynchronizedMap(m);
     }
 
-    private static class SynchronizedMap implements Map, Serializable {
-        private static final long serialVersionUID = -64489498219887551L;
+    static class SynchronizedMap implements Map, Serializable {
+        private static final long serialVersionUID = 1978198479659022715L;
 
         private final Map m;
         final Object mutex;
@@ -938,6 +1034,11 @@ public class Collections {
             }
             this.m = m;
             mutex = this;
+        }
+
+        SynchronizedMap(Map m, Object mutex) {
+            this.m = m;
+            this.mutex = mutex;
         }
 
         public int size() {
@@ -1038,7 +1139,12 @@ public class Collections {
     public static final Map EMPTY_MAP = new EmptyMap();
 
     private static class EmptySet extends AbstractSet implements Serializable {
-        private static final long serialVersionUID = -5856106367452871432L;
+        private static final long serialVersionUID = 1582296315990362920L;
+
+        // The one instance stays the one instance.
+        private Object readResolve() {
+            return EMPTY_SET;
+        }
 
         public Iterator iterator() {
             return new Iterator() {
@@ -1066,7 +1172,12 @@ public class Collections {
     }
 
     private static class EmptyList extends AbstractList implements RandomAccess, Serializable {
-        private static final long serialVersionUID = -9115447065991047360L;
+        private static final long serialVersionUID = 8842843931221139166L;
+
+        // The one instance stays the one instance.
+        private Object readResolve() {
+            return EMPTY_LIST;
+        }
 
         public int size() {
             return 0;
@@ -1082,7 +1193,12 @@ public class Collections {
     }
 
     private static class EmptyMap extends AbstractMap implements Serializable {
-        private static final long serialVersionUID = -5856112367492871502L;
+        private static final long serialVersionUID = 6428348081105594320L;
+
+        // The one instance stays the one instance.
+        private Object readResolve() {
+            return EMPTY_MAP;
+        }
 
         public int size() {
             return 0;
@@ -1130,7 +1246,7 @@ public class Collections {
     }
 
     private static class SingletonSet extends AbstractSet implements Serializable {
-        private static final long serialVersionUID = 8987905407594813918L;
+        private static final long serialVersionUID = 3193687207550431679L;
 
         private final Object element;
 
@@ -1175,7 +1291,7 @@ public class Collections {
 
     private static class SingletonList extends AbstractList implements RandomAccess,
             Serializable {
-        private static final long serialVersionUID = 7575754089445268338L;
+        private static final long serialVersionUID = 3093736618740652951L;
 
         private final Object element;
 
@@ -1204,7 +1320,7 @@ public class Collections {
     }
 
     private static class SingletonMap extends AbstractMap implements Serializable {
-        private static final long serialVersionUID = 8987899407554813848L;
+        private static final long serialVersionUID = -6979724477215052911L;
 
         private final Object k;
         private final Object v;
@@ -1258,7 +1374,7 @@ public class Collections {
     }
 
     private static class CopiesList extends AbstractList implements RandomAccess, Serializable {
-        private static final long serialVersionUID = -4486117204903203508L;
+        private static final long serialVersionUID = 2739099268398711800L;
 
         private final int n;
         private final Object element;
@@ -1294,7 +1410,7 @@ public class Collections {
     private static final Comparator REVERSE_ORDER = new ReverseComparator();
 
     private static class ReverseComparator implements Comparator, Serializable {
-        private static final long serialVersionUID = 6625170445346106701L;
+        private static final long serialVersionUID = 7207038068494060240L;
 
         public int compare(Object o1, Object o2) {
             return ((Comparable) o2).compareTo(o1);

@@ -1,7 +1,7 @@
 package java.util;
 
 public class ConcurrentModificationException extends RuntimeException {
-    private static final long serialVersionUID = 8787298213192360610L;
+    private static final long serialVersionUID = -3666751008965953603L;
 
     public ConcurrentModificationException() {
         super();

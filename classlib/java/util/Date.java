@@ -301,4 +301,15 @@ public class Date implements java.io.Serializable, Cloneable, Comparable {
         f[5] = (ms / 1000L) % 60;
         return f;
     }
+
+    // Serial form: the time in milliseconds after the default data.
+    private void writeObject(java.io.ObjectOutputStream s) throws java.io.IOException {
+        s.defaultWriteObject();
+        s.writeLong(getTime());
+    }
+
+    private void readObject(java.io.ObjectInputStream s) throws java.io.IOException, ClassNotFoundException {
+        s.defaultReadObject();
+        fastTime = s.readLong();
+    }
 }

@@ -1,7 +1,7 @@
 package java.util;
 
 public class EmptyStackException extends RuntimeException {
-    private static final long serialVersionUID = -7361540413576523102L;
+    private static final long serialVersionUID = 5084686378493302095L;
 
     public EmptyStackException() {
     }

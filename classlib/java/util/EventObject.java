@@ -1,7 +1,7 @@
 package java.util;
 
 public class EventObject implements java.io.Serializable {
-    private static final long serialVersionUID = -5517456935507438602L;
+    private static final long serialVersionUID = 5516075349620653480L;
 
     protected transient Object source;
 

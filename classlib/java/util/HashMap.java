@@ -491,4 +491,43 @@ public class HashMap extends AbstractMap implements Map, Cloneable, java.io.Seri
             HashMap.this.clear();
         }
     }
+
+    // Serial form: threshold and loadFactor, then the bucket count, the
+    // number of mappings and each key and value.
+    private void writeObject(java.io.ObjectOutputStream s) throws java.io.IOException {
+        s.defaultWriteObject();
+        s.writeInt(table.length);
+        s.writeInt(size);
+        for (Iterator i = entrySet().iterator(); i.hasNext();) {
+            Map.Entry e = (Map.Entry) i.next();
+            s.writeObject(e.getKey());
+            s.writeObject(e.getValue());
+        }
+    }
+
+    private void readObject(java.io.ObjectInputStream s) throws java.io.IOException, ClassNotFoundException {
+        s.defaultReadObject();
+        if (loadFactor <= 0 || loadFactor != loadFactor) {
+            throw new java.io.InvalidObjectException("Illegal load factor: " + loadFactor);
+        }
+        s.readInt(); // the writer's bucket count: the table grows with the mappings instead
+        int mappings = s.readInt();
+        if (mappings < 0) {
+            throw new java.io.InvalidObjectException("Illegal mappings count: " + mappings);
+        }
+        int capacity = DEFAULT_INITIAL_CAPACITY;
+        // Sized for what the stream has shown so far; put grows it further.
+        while (capacity < MAXIMUM_CAPACITY && capacity < 65536 && capacity * loadFactor < mappings) {
+            capacity <<= 1;
+        }
+        table = new Entry[capacity];
+        threshold = (int) (capacity * loadFactor);
+        size = 0;
+        init();
+        for (int i = 0; i < mappings; i++) {
+            Object key = s.readObject();
+            Object value = s.readObject();
+            put(key, value);
+        }
+    }
 }

@@ -66,4 +66,38 @@ public class HashSet extends AbstractSet implements Set, Cloneable, java.io.Seri
             throw new InternalError();
         }
     }
+
+    // Serial form: the map's capacity, load factor and size, then each element.
+    private void writeObject(java.io.ObjectOutputStream s) throws java.io.IOException {
+        s.defaultWriteObject();
+        s.writeInt(map.table.length);
+        s.writeFloat(map.loadFactor);
+        s.writeInt(map.size());
+        for (Iterator i = map.keySet().iterator(); i.hasNext();) {
+            s.writeObject(i.next());
+        }
+    }
+
+    private void readObject(java.io.ObjectInputStream s) throws java.io.IOException, ClassNotFoundException {
+        s.defaultReadObject();
+        int capacity = s.readInt();
+        if (capacity < 0) {
+            throw new java.io.InvalidObjectException("Illegal capacity: " + capacity);
+        }
+        float loadFactor = s.readFloat();
+        if (loadFactor <= 0 || loadFactor != loadFactor) {
+            throw new java.io.InvalidObjectException("Illegal load factor: " + loadFactor);
+        }
+        int size = s.readInt();
+        if (size < 0) {
+            throw new java.io.InvalidObjectException("Illegal size: " + size);
+        }
+        // Sized for what the stream has shown so far; the map grows with the elements.
+        capacity = Math.min(capacity, 65536);
+        map = (this instanceof LinkedHashSet) ? new LinkedHashMap(capacity, loadFactor)
+                                              : new HashMap(capacity, loadFactor);
+        for (int i = 0; i < size; i++) {
+            map.put(s.readObject(), PRESENT);
+        }
+    }
 }

@@ -537,4 +537,49 @@ public class Hashtable extends Dictionary implements Map, Cloneable, java.io.Ser
             }
         }
     }
+
+    // Serial form: threshold and loadFactor, then the table length, the
+    // number of entries and each key and value.
+    private synchronized void writeObject(java.io.ObjectOutputStream s) throws java.io.IOException {
+        s.defaultWriteObject();
+        s.writeInt(table.length);
+        s.writeInt(count);
+        for (int index = table.length - 1; index >= 0; index--) {
+            for (Entry e = table[index]; e != null; e = e.next) {
+                s.writeObject(e.key);
+                s.writeObject(e.value);
+            }
+        }
+    }
+
+    private void readObject(java.io.ObjectInputStream s) throws java.io.IOException, ClassNotFoundException {
+        s.defaultReadObject();
+        if (loadFactor <= 0 || loadFactor != loadFactor) {
+            throw new java.io.StreamCorruptedException("Illegal Load: " + loadFactor);
+        }
+        int origlength = s.readInt();
+        int elements = s.readInt();
+        if (elements < 0) {
+            throw new java.io.StreamCorruptedException("Illegal # of Elements: " + elements);
+        }
+        // Sized for what the stream has shown so far; put grows it further.
+        int length = (int) Math.min((long) (elements / loadFactor) + elements / 20 + 3, 65537);
+        if (length > elements && (length & 1) == 0) {
+            length--;
+        }
+        if (origlength > 0 && length > origlength) {
+            length = origlength;
+        }
+        table = new Entry[length];
+        threshold = (int) Math.min(length * loadFactor, Integer.MAX_VALUE);
+        count = 0;
+        for (int i = 0; i < elements; i++) {
+            Object key = s.readObject();
+            Object value = s.readObject();
+            if (key == null || value == null) {
+                throw new java.io.StreamCorruptedException("null key or value");
+            }
+            put(key, value);
+        }
+    }
 }

@@ -356,4 +356,28 @@ public class LinkedList extends AbstractSequentialList implements List, Cloneabl
         }
         return a;
     }
+
+    // Serial form: the size, then each element in order.
+    private void writeObject(java.io.ObjectOutputStream s) throws java.io.IOException {
+        s.defaultWriteObject();
+        s.writeInt(size);
+        for (Node n = header.next; n != header; n = n.next) {
+            s.writeObject(n.element);
+        }
+    }
+
+    private void readObject(java.io.ObjectInputStream s) throws java.io.IOException, ClassNotFoundException {
+        s.defaultReadObject();
+        int n = s.readInt();
+        if (n < 0) {
+            throw new java.io.InvalidObjectException("Illegal size: " + n);
+        }
+        header = new Node(null, null, null);
+        header.next = header;
+        header.previous = header;
+        size = 0;
+        for (int i = 0; i < n; i++) {
+            addLast(s.readObject());
+        }
+    }
 }

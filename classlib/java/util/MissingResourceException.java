@@ -1,7 +1,7 @@
 package java.util;
 
 public class MissingResourceException extends RuntimeException {
-    private static final long serialVersionUID = -7652904739017367372L;
+    private static final long serialVersionUID = -4876345176062000401L;
 
     private String className;
     private String key;

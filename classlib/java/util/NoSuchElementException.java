@@ -1,7 +1,7 @@
 package java.util;
 
 public class NoSuchElementException extends RuntimeException {
-    private static final long serialVersionUID = 8300348913154720492L;
+    private static final long serialVersionUID = 6769829250639411880L;
 
     public NoSuchElementException() {
         super();

@@ -1,7 +1,7 @@
 package java.util;
 
 public class TooManyListenersException extends Exception {
-    private static final long serialVersionUID = -7073531100511784090L;
+    private static final long serialVersionUID = 5074640544770687831L;
 
     public TooManyListenersException() {
         super();

@@ -91,4 +91,28 @@ public class TreeSet extends AbstractSet implements SortedSet, Cloneable, java.i
         clone.m = new TreeMap(m);
         return clone;
     }
+
+    // Serial form: the comparator, the size and each element in order.
+    private void writeObject(java.io.ObjectOutputStream s) throws java.io.IOException {
+        s.defaultWriteObject();
+        s.writeObject(m.comparator());
+        s.writeInt(m.size());
+        for (Iterator i = m.keySet().iterator(); i.hasNext();) {
+            s.writeObject(i.next());
+        }
+    }
+
+    private void readObject(java.io.ObjectInputStream s) throws java.io.IOException, ClassNotFoundException {
+        s.defaultReadObject();
+        Comparator c = (Comparator) s.readObject();
+        int n = s.readInt();
+        if (n < 0) {
+            throw new java.io.InvalidObjectException("Illegal size: " + n);
+        }
+        TreeMap tm = new TreeMap(c);
+        for (int i = 0; i < n; i++) {
+            tm.put(s.readObject(), PRESENT);
+        }
+        m = tm;
+    }
 }

@@ -378,4 +378,16 @@ public class Vector extends AbstractList implements List, RandomAccess, Cloneabl
             elementData[--elementCount] = null;
         }
     }
+
+    // Serial form: the three fields, written under the vector's lock.
+    private synchronized void writeObject(java.io.ObjectOutputStream s) throws java.io.IOException {
+        s.defaultWriteObject();
+    }
+
+    private void readObject(java.io.ObjectInputStream s) throws java.io.IOException, ClassNotFoundException {
+        s.defaultReadObject();
+        if (elementData == null || elementCount < 0 || elementCount > elementData.length) {
+            throw new java.io.StreamCorruptedException("Inconsistent vector internals");
+        }
+    }
 }

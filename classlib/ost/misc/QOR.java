@@ -377,7 +377,8 @@ public final class QOR {
      * (the first is the main class unless -Xjar= came first; the rest are
      * the program's arguments). -Xcp= and -Xjar= have been taken by the VM
      * as the class path. Returns RESULT_RUN, RESULT_ERROR for a bad or
-     * unknown option (unless ignoreUnrecognized) or a missing main class,
+     * unknown option (unless ignoreUnrecognized) or a launcher command line
+     * without a main class,
      * RESULT_VERSION_SHOWN or RESULT_HELP_SHOWN.
      */
     public static int parseCommandLineOptions(String[] args, String nativeOptions,
@@ -472,7 +473,10 @@ public final class QOR {
         if (showBuildOptions) {
             printBuildOptions(System.out);
         }
-        if (mainClass == null && jarFile == null) {
+        // The launcher marks a command line without a main class or JAR with
+        // an empty -Xqor; a VM made by an embedding program runs no main
+        // class and needs none.
+        if (jarFile == null && mainClass != null && mainClass.length() == 0) {
             printHelp(err, nativeOptions);
             StartupOptions.result = RESULT_ERROR;
             return RESULT_ERROR;

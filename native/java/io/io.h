@@ -6,7 +6,7 @@
 #pragma once
 
 #include "include/jni.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 // ---- Records -----------------------------------------------------------------------
 
@@ -33,7 +33,7 @@ enum : int {
 jfieldID QORioFileDescriptorFdField(void);
 // The OS descriptor of a stream: the int fd of the FileDescriptor held in
 // the stream's field fdField; -1 with an exception pending when it is null.
-jint QORioStreamFd(JNIEnv* env, jobject stream, jfieldID fdField);
+[[nodiscard]] jint QORioStreamFd(JNIEnv* env, jobject stream, jfieldID fdField);
 
 // Opens path (a String) with flags and mode 0666 into the stream's
 // FileDescriptor; a failure raises FileNotFoundException(path, reason).
@@ -42,7 +42,7 @@ void QORioFileOpen(JNIEnv* env, jobject stream, jstring path, jfieldID fdField, 
 // file or after raising an exception, 0 for a length of 0.
 jint QORioReadBytes(JNIEnv* env, jobject stream, jbyteArray bytes, jint offset, jint length, jfieldID fdField);
 // One byte as 0..255, -1 at end of file (or with "Read error" pending).
-jint QORioReadByte(JNIEnv* env, jobject stream, jfieldID fdField);
+[[nodiscard]] jint QORioReadByte(JNIEnv* env, jobject stream, jfieldID fdField);
 // Writes the whole range; "Write error" on failure.
 void QORioWriteBytes(JNIEnv* env, jobject stream, jbyteArray bytes, jint offset, jint length, jfieldID fdField);
 // Writes the low eight bits of value; "Write error" on failure.
@@ -55,7 +55,7 @@ void QORioStreamClose(JNIEnv* env, jobject stream, jfieldID fdField);
 void QORioThrowByName(JNIEnv* env, const char* className, const char* message);
 // The String's characters as NUL-terminated platform bytes (ISO-8859-1,
 // '?' for characters above 0xFF), malloc'd; NULL with an exception pending.
-char* QORioPlatformChars(JNIEnv* env, jstring s);
+[[nodiscard]] char* QORioPlatformChars(JNIEnv* env, jstring s);
 // A String of NUL-terminated platform bytes; NULL with an exception pending.
 jstring QORioPlatformString(JNIEnv* env, const char* bytes);
 

@@ -17,8 +17,6 @@
 
 #include <cstring>
 
-// Last, with the check of the field slots against the image's layout.
-#define QOR_NATIVES_CHECK_LAYOUT 1
 #include "native/natives.h"
 
 // ---- Raising ------------------------------------------------------------------------
@@ -69,19 +67,20 @@ static const char kLeftoverHighHalf[] =
 
 // ---- Object access -----------------------------------------------------------------
 
-static inline QORWord* slotsOf(QORWord ref) { return (QORWord*)ref; }
-static inline int32_t getInt(QORWord ref, unsigned slot) { return QORslotGetInt(&slotsOf(ref)[slot]); }
-static inline void setInt(QORWord ref, unsigned slot, int32_t v) { QORslotSetInt(&slotsOf(ref)[slot], v); }
-static inline QORArrayObject* getArray(QORWord ref, unsigned slot) { return (QORArrayObject*)slotsOf(ref)[slot]; }
+static inline QORObjectHeader* objectOf(QORWord ref) { return (QORObjectHeader*)ref; }
+static inline QORArrayObject* arrayField(QORWord ref, unsigned slot) {
+    return (QORArrayObject*)QORobjectRefField(objectOf(ref), slot);
+}
 
 static inline uint16_t* charsOf(QORArrayObject* a) { return (uint16_t*)QORarrayElements(a); }
 static inline int8_t* bytesOf(QORArrayObject* a) { return (int8_t*)QORarrayElements(a); }
 
 // The characters of a String (value[offset ..]) and its count.
 static inline const uint16_t* stringChars(QORWord s) {
-    return charsOf(getArray(s, QOR_NATIVE_STRING_VALUE)) + getInt(s, QOR_NATIVE_STRING_OFFSET);
+    return charsOf(arrayField(s, QOR_FIELD_java_lang_String_value)) +
+           QORobjectIntField(objectOf(s), QOR_FIELD_java_lang_String_offset);
 }
-static inline int32_t stringCount(QORWord s) { return getInt(s, QOR_NATIVE_STRING_COUNT); }
+static inline int32_t stringCount(QORWord s) { return QORobjectIntField(objectOf(s), QOR_FIELD_java_lang_String_count); }
 
 static inline int32_t result(QORWord* args, int32_t value) {
     QORslotSetInt(&args[0], value);
@@ -271,7 +270,7 @@ int32_t QORstringBufferNewCapacity(int32_t oldLength, int32_t minimumCapacity) {
 // of QORstringBufferNewCapacity elements holding the first count chars.
 // 1, or 0 with an exception pending. GC-unsafe; may collect.
 static int expandCapacity(QORExecutionEnv* ee, QORWord* sbSlot, int32_t minimumCapacity) {
-    QORArrayObject* value = getArray(*sbSlot, QOR_NATIVE_SB_VALUE);
+    QORArrayObject* value = arrayField(*sbSlot, QOR_FIELD_java_lang_StringBuffer_value);
     if (value == nullptr) {
         raiseNullPointer(ee);
         return 0;
@@ -285,17 +284,15 @@ static int expandCapacity(QORExecutionEnv* ee, QORWord* sbSlot, int32_t minimumC
     }
     // The allocation may have collected: read the buffer again.
     QORWord sb = *sbSlot;
-    value = getArray(sb, QOR_NATIVE_SB_VALUE);
-    int32_t count = getInt(sb, QOR_NATIVE_SB_COUNT);
+    value = arrayField(sb, QOR_FIELD_java_lang_StringBuffer_value);
+    int32_t count = QORobjectIntField(objectOf(sb), QOR_FIELD_java_lang_StringBuffer_count);
     if (count < 0 || count > QORarrayLength(value)) {
         raiseIndexOutOfBounds(ee);
         return 0;
     }
     memcpy(charsOf(bigger), charsOf(value), (size_t)count * sizeof(uint16_t));
-    QORWord* valueSlot = &slotsOf(sb)[QOR_NATIVE_SB_VALUE];
-    QORgcWriteBarrier(valueSlot);
-    *valueSlot = (QORWord)bigger;
-    slotsOf(sb)[QOR_NATIVE_SB_SHARED] = 0;
+    QORobjectSetRefField(objectOf(sb), QOR_FIELD_java_lang_StringBuffer_value, (QORWord)bigger);
+    QORobjectSetIntField(objectOf(sb), QOR_FIELD_java_lang_StringBuffer_shared, 0);
     return 1;
 }
 
@@ -312,13 +309,13 @@ QORWord* QORstringBufferAppendChars(QORExecutionEnv* ee, QORWord* args, QORWord*
     // Locking may have blocked GC-safe: every pointer is read after it.
     bool ok = false;
     QORWord sb = args[0];
-    int32_t count = getInt(sb, QOR_NATIVE_SB_COUNT);
+    int32_t count = QORobjectIntField(objectOf(sb), QOR_FIELD_java_lang_StringBuffer_count);
     int32_t newCount = (int32_t)((uint32_t)count + (uint32_t)len);
     bool grown = true;
-    if (QORarrayLength(getArray(sb, QOR_NATIVE_SB_VALUE)) < newCount) {
+    if (QORarrayLength(arrayField(sb, QOR_FIELD_java_lang_StringBuffer_value)) < newCount) {
         grown = expandCapacity(ee, &args[0], newCount) != 0;
         sb = args[0];
-        if (grown && QORarrayLength(getArray(sb, QOR_NATIVE_SB_VALUE)) < newCount) {
+        if (grown && QORarrayLength(arrayField(sb, QOR_FIELD_java_lang_StringBuffer_value)) < newCount) {
             raiseIndexOutOfBounds(ee);
             grown = false;
         }
@@ -329,9 +326,9 @@ QORWord* QORstringBufferAppendChars(QORExecutionEnv* ee, QORWord* args, QORWord*
             raiseIndexOutOfBounds(ee);
         } else {
             sb = args[0];
-            QORArrayObject* value = getArray(sb, QOR_NATIVE_SB_VALUE);
+            QORArrayObject* value = arrayField(sb, QOR_FIELD_java_lang_StringBuffer_value);
             memmove(charsOf(value) + count, charsOf(str) + offset, (size_t)len * sizeof(uint16_t));
-            setInt(sb, QOR_NATIVE_SB_COUNT, newCount);
+            QORobjectSetIntField(objectOf(sb), QOR_FIELD_java_lang_StringBuffer_count, newCount);
             ok = true;
         }
     }
@@ -375,8 +372,8 @@ extern "C" int32_t QNIjava_lang_StringBuffer_expandCapacity(QORExecutionEnv* ee,
 // ---- ISO 8859-1 converters -----------------------------------------------------------
 
 static inline void storeOffsets(QORWord conv, int32_t charOff, int32_t byteOff) {
-    setInt(conv, QOR_NATIVE_CONV_CHAROFF, charOff);
-    setInt(conv, QOR_NATIVE_CONV_BYTEOFF, byteOff);
+    QORobjectSetIntField(objectOf(conv), QOR_FIELD_ost_io_CharToByteConverter_charOff, charOff);
+    QORobjectSetIntField(objectOf(conv), QOR_FIELD_ost_io_CharToByteConverter_byteOff, byteOff);
 }
 
 static inline int32_t min32(int32_t a, int32_t b) { return a < b ? a : b; }
@@ -445,7 +442,7 @@ static int32_t fail(CharToByteRun* r, Outcome what, int32_t badInputLength, cons
     QORWord conv = convOf(r);
     storeOffsets(conv, r->i, r->o);
     if (badInputLength >= 0)
-        setInt(conv, QOR_NATIVE_CONV_BADINPUTLENGTH, badInputLength);
+        QORobjectSetIntField(objectOf(conv), QOR_FIELD_ost_io_CharToByteConverter_badInputLength, badInputLength);
     switch (what) {
     case OUT_BOUNDS: return raiseIndexOutOfBounds(r->ee);
     case OUT_FULL: return raiseBufferFull(r->ee);
@@ -458,7 +455,7 @@ static int32_t fail(CharToByteRun* r, Outcome what, int32_t badInputLength, cons
 // A high surrogate ends the input: keep it for the next call and return.
 static int32_t saveHighHalf(CharToByteRun* r, uint16_t c) {
     QORWord conv = convOf(r);
-    setInt(conv, QOR_NATIVE_C2B_HIGHHALF, c);
+    QORobjectSetIntField(objectOf(conv), QOR_FIELD_ost_io_CharToByteISO8859_1_highHalfZoneCode, c);
     storeOffsets(conv, r->inEnd, r->o);
     return result(r->args, r->o - r->outOff);
 }
@@ -537,15 +534,15 @@ extern "C" int32_t QNIost_io_CharToByteISO8859_11_convert(QORExecutionEnv* ee, Q
     if (r->outOff < 0 || r->outOff >= r->outLength)
         return fail(r, OUT_BOUNDS, -1);
     r->limit = min32(r->outLength, r->outEnd);
-    r->subMode = getInt(conv, QOR_NATIVE_CONV_SUBMODE) != 0;
-    QORArrayObject* subBytes = getArray(conv, QOR_NATIVE_CONV_SUBBYTES);
+    r->subMode = QORobjectIntField(objectOf(conv), QOR_FIELD_ost_io_CharToByteConverter_subMode) != 0;
+    QORArrayObject* subBytes = arrayField(conv, QOR_FIELD_ost_io_CharToByteConverter_subBytes);
     r->sub = subBytes != nullptr ? bytesOf(subBytes) : nullptr;
     r->subLength = subBytes != nullptr ? QORarrayLength(subBytes) : 0;
 
     // A high surrogate left over from the previous call.
-    int32_t pending = getInt(conv, QOR_NATIVE_C2B_HIGHHALF);
+    int32_t pending = QORobjectIntField(objectOf(conv), QOR_FIELD_ost_io_CharToByteISO8859_1_highHalfZoneCode);
     if (pending != 0) {
-        setInt(conv, QOR_NATIVE_C2B_HIGHHALF, 0);
+        QORobjectSetIntField(objectOf(conv), QOR_FIELD_ost_io_CharToByteISO8859_1_highHalfZoneCode, 0);
         if (!isLowSurrogate(r->in[inOff]))
             return fail(r, OUT_MALFORMED, 0, kLeftoverHighHalf);
         if (!r->subMode)
@@ -553,7 +550,7 @@ extern "C" int32_t QNIost_io_CharToByteISO8859_11_convert(QORExecutionEnv* ee, Q
         if (r->o + r->subLength > r->limit) {
             // No room for the pair's substitution: keep the high half, so
             // that a retry with more room still sees a complete pair.
-            setInt(conv, QOR_NATIVE_C2B_HIGHHALF, pending);
+            QORobjectSetIntField(objectOf(conv), QOR_FIELD_ost_io_CharToByteISO8859_1_highHalfZoneCode, pending);
             return fail(r, r->outLength < r->outEnd ? OUT_BOUNDS : OUT_FULL, -1);
         }
         putSub(r);

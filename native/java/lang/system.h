@@ -8,7 +8,7 @@
 #pragma once
 
 #include "include/jni.h"
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORPlatformProperties;
 struct QORPathValues;
@@ -30,7 +30,7 @@ typedef int (*QORPropertyVisitor)(void* data, const char* key, const char* value
 
 // Walks the 35 library rows in order with the values of platform; stops at
 // the first visit that answers 0. Returns 1, or 0 when a visit failed. Pure.
-int QORpropsWalkLibraryRows(const QORPlatformProperties* platform, QORPropertyVisitor visit, void* data);
+[[nodiscard]] int QORpropsWalkLibraryRows(const QORPlatformProperties* platform, QORPropertyVisitor visit, void* data);
 
 // Walks the 17 VM rows in order: fixed texts, the given boot class path and
 // class path texts (NULL: row not defined) and the install paths of paths

@@ -12,6 +12,7 @@
 #include "porting/threads.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/javafields.h"
 #include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
@@ -22,18 +23,6 @@
 #include <cstring>
 
 static inline QORExecutionEnv* eeOf(JNIEnv* env) { return QORjniEE(env); }
-
-// ---- eetop ------------------------------------------------------------------------------
-
-QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread) {
-    const QORWord* slots = (const QORWord*)thread;
-    return (QORExecutionEnv*)(QORWord)(uint64_t)QORslotGetLong(&slots[QOR_THREADNATIVE_EETOP_SLOT]);
-}
-
-void QORthreadNativeSetEETop(QORObjectHeader* thread, QORExecutionEnv* ee) {
-    QORWord* slots = (QORWord*)thread;
-    QORslotSetLong(&slots[QOR_THREADNATIVE_EETOP_SLOT], (int64_t)(QORWord)ee);
-}
 
 // The environment of Thread object t (a reference), read GC-unsafe. Caller
 // holds the thread-list lock, so the environment cannot be freed meanwhile.
@@ -415,10 +404,3 @@ extern "C" jint JNICALL Java_java_lang_Object_hashCode(JNIEnv* env, jobject self
     return QORobjectGetHashSafe(eeOf(env), (QORObjectCell*)self);
 }
 
-// The image's layout header, when built, must agree with the slot used here.
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#ifdef QOR_THREAD_EETOP_SLOT
-static_assert(QOR_THREADNATIVE_EETOP_SLOT == QOR_THREAD_EETOP_SLOT, "Thread.eetop slot");
-#endif
-#endif

@@ -1,13 +1,13 @@
-// thread.h: prefix QORthreadNative (the Thread-field helpers), and the exact
-// names QORvmThreadEntry, QORvmStartNativeThread and the JNI natives of
-// java.lang.Thread and java.lang.Object. Starting a Java thread on its own
+// thread.h: the exact names QORvmThreadEntry, QORvmStartNativeThread and the
+// JNI natives of java.lang.Thread and java.lang.Object (a Thread object's
+// environment is in runtime/ee.h). Starting a Java thread on its own
 // POSIX thread with a handshake (the starter waits until the new thread has
 // attached and published its Thread object), the current thread,
 // interruption, sleeping, priorities and the monitor operations of Object.
 #pragma once
 
 #include "include/jni.h"
-#include "runtime/base.h"
+#include "base/base.h"
 #include "runtime/ee.h"
 
 struct QORObjectHeader;
@@ -23,20 +23,7 @@ struct QORThreadNativeStart {
     QORObjectCell* threadRoot;
 };
 
-// ---- Constants -----------------------------------------------------------------------
-
-// Instance slots of java.lang.Thread that the VM uses without a lookup
-// (eetop is a long: two slots).
-enum : unsigned {
-    QOR_THREADNATIVE_EETOP_SLOT = 2,
-};
-
 // ---- Functions ------------------------------------------------------------------------
-
-// The environment a Thread object's eetop names, or NULL. Caller is GC-unsafe.
-QORExecutionEnv* QORthreadNativeGetEETop(const QORObjectHeader* thread);
-// Stores ee (NULL: 0) into the Thread object's eetop. Caller is GC-unsafe.
-void QORthreadNativeSetEETop(QORObjectHeader* thread, QORExecutionEnv* ee);
 
 // The start routine of a thread made by start0: attaches, publishes, runs
 // Thread.startup(Z)V, then detaches and frees its environment.

@@ -12,22 +12,12 @@
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/globals.h"
+#include "runtime/javafields.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 
 #include <string.h>
 
-
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#endif
-
-// Thread.inheritedAccessControlContext, one slot per field behind the header.
-static constexpr unsigned QOR_THREAD_INHERITED_ACC_SLOT = 7;
-#ifdef QOR_SLOT_java_lang_Thread_inheritedAccessControlContext
-static_assert(QOR_THREAD_INHERITED_ACC_SLOT == QOR_SLOT_java_lang_Thread_inheritedAccessControlContext,
-              "Thread.inheritedAccessControlContext slot");
-#endif
 
 namespace {
 
@@ -104,7 +94,9 @@ int32_t QNIjava_security_AccessController_getInheritedAccessControlContext(QOREx
                                                                            QORMethodBlock**) {
     reachConsistentStateIfRequested(ee);
     const QORWord thread = ee->threadCell != nullptr ? ee->threadCell->ref : 0;
-    args[0] = thread != 0 ? ((QORWord*)thread)[QOR_THREAD_INHERITED_ACC_SLOT] : 0;
+    args[0] = thread != 0
+                  ? QORobjectRefField((QORObjectHeader*)thread, QOR_FIELD_java_lang_Thread_inheritedAccessControlContext)
+                  : 0;
     return QOR_QNI_ONE_WORD;
 }
 

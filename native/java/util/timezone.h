@@ -18,9 +18,9 @@ char* QORtimezoneFromSystemAt(const char* clockFile, const char* localtimePath, 
 char* QORtimezoneFromSystem(void);
 // Depth-first search of directory for a regular file whose bytes equal
 // contents: the part of its path after "zoneinfo/", or NULL.
-char* QORtimezoneFindMatchingFile(const char* contents, size_t size, const char* directory);
+[[nodiscard]] char* QORtimezoneFindMatchingFile(const char* contents, size_t size, const char* directory);
 // The part of path after its first "zoneinfo/", or NULL (no copy).
-const char* QORtimezoneStripZoneinfoPrefix(const char* path);
+[[nodiscard]] const char* QORtimezoneStripZoneinfoPrefix(const char* path);
 // "GMT" for an offset of 0, else "GMT+hh:mm" east or "GMT-hh:mm" west of UTC;
 // secondsWest as the C library's timezone variable holds it.
 char* QORtimezoneGMTOffsetIDFor(long secondsWest);

@@ -23,6 +23,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/ee.h"
 #include "runtime/globals.h"
+#include "runtime/javafields.h"
 #include "runtime/gcsafe.h"
 #include "runtime/wellknown.h"
 #include "runtime/locks.h"
@@ -42,29 +43,9 @@ int32_t nullifyRefs = 0;
 #define QNI_PARAMS [[maybe_unused]] QORExecutionEnv* ee, [[maybe_unused]] QORWord* args, \
     [[maybe_unused]] QORMethodBlock** methodVar
 
-// Instance slots of library classes that these natives use without a lookup.
-enum : unsigned {
-    THROWABLE_BACKTRACE_SLOT = 2,
-    THREAD_STARTER_CLASS_SLOT = 6,
-    THREADGROUP_SAVE_STARTER_SLOT = 2,
-    CLASSLOADER_NOVERIFICATION_SLOT = 4,
-    URLCLASSLOADER_UCP_SLOT = 15,
-};
-
-#if __has_include("romimage/layout.h")
-#include "romimage/layout.h"
-#ifdef QOR_THROWABLE_BACKTRACE_SLOT
-static_assert(THROWABLE_BACKTRACE_SLOT == QOR_THROWABLE_BACKTRACE_SLOT, "Throwable.backtrace slot");
-static_assert(THREAD_STARTER_CLASS_SLOT == QOR_THREAD_STARTER_CLASS_SLOT, "Thread.threadStarterClass slot");
-static_assert(THREADGROUP_SAVE_STARTER_SLOT == QOR_THREADGROUP_SAVE_STARTER_SLOT, "ThreadGroup flag slot");
-static_assert(CLASSLOADER_NOVERIFICATION_SLOT == QOR_CLASSLOADER_NOVERIFICATION_SLOT, "noVerification slot");
-static_assert(URLCLASSLOADER_UCP_SLOT == QOR_URLCLASSLOADER_UCP_SLOT, "URLClassLoader.ucp slot");
-#endif
-#endif
-
 // ---- Helpers ------------------------------------------------------------------------
 
-static inline QORWord* slotsOf(QORWord ref) { return (QORWord*)ref; }
+static inline QORObjectHeader* objectOf(QORWord ref) { return (QORObjectHeader*)ref; }
 
 static inline int32_t oneWord(QORWord* args, int32_t value) {
     QORslotSetInt(&args[0], value);
@@ -238,17 +219,18 @@ extern "C" int32_t QNIost_misc_QOR_throwLocalException(QNI_PARAMS) {
 }
 
 extern "C" int32_t QNIost_misc_QOR_getExceptionBackTrace(QNI_PARAMS) {
-    args[0] = args[0] ? slotsOf(args[0])[THROWABLE_BACKTRACE_SLOT] : 0;
+    args[0] = args[0] ? QORobjectRefField(objectOf(args[0]), QOR_FIELD_java_lang_Throwable_backtrace) : 0;
     return 1;
 }
 
 extern "C" int32_t QNIost_misc_QOR_setSaveThreadStarterClassFlag(QNI_PARAMS) {
-    QORslotSetInt(&slotsOf(args[0])[THREADGROUP_SAVE_STARTER_SLOT], QORslotGetInt(&args[1]) ? 1 : 0);
+    QORobjectSetIntField(objectOf(args[0]), QOR_FIELD_java_lang_ThreadGroup_saveThreadStarterClassFlag,
+                         QORslotGetInt(&args[1]) ? 1 : 0);
     return 0;
 }
 
 extern "C" int32_t QNIost_misc_QOR_getThreadStarterClass(QNI_PARAMS) {
-    args[0] = args[0] ? slotsOf(args[0])[THREAD_STARTER_CLASS_SLOT] : 0;
+    args[0] = args[0] ? QORobjectRefField(objectOf(args[0]), QOR_FIELD_java_lang_Thread_threadStarterClass) : 0;
     return 1;
 }
 
@@ -323,14 +305,13 @@ extern "C" int32_t QNIost_misc_QOR_gc(QNI_PARAMS) {
 
 extern "C" int32_t QNIost_misc_QOR_setNoVerification(QNI_PARAMS) {
     if (QORglobals.verificationLevel != QOR_QOR_VERIFY_ALL)
-        QORslotSetInt(&slotsOf(args[0])[CLASSLOADER_NOVERIFICATION_SLOT], QORslotGetInt(&args[1]) ? 1 : 0);
+        QORobjectSetIntField(objectOf(args[0]), QOR_FIELD_java_lang_ClassLoader_noVerification,
+                             QORslotGetInt(&args[1]) ? 1 : 0);
     return 0;
 }
 
 extern "C" int32_t QNIost_misc_QOR_clearURLClassLoaderUcpField(QNI_PARAMS) {
-    QORWord* field = &slotsOf(args[0])[URLCLASSLOADER_UCP_SLOT];
-    QORgcWriteBarrier(field);
-    *field = 0;
+    QORobjectSetRefField(objectOf(args[0]), QOR_FIELD_java_net_URLClassLoader_ucp, 0);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 // argument slots, -4 an exception is pending.
 #pragma once
 
-#include "runtime/base.h"
+#include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;
@@ -32,7 +32,7 @@ int QORqorVerificationLevelParse(const char* text);
 // Applies one assertion option text ("-ea", "-da:com.x.Y", "-esa", ...) to the
 // global defaults and lists. Returns 1 (also for texts that are not assertion
 // options), or 0 after printing the out-of-memory line.
-int QORqorApplyAssertionOption(const char* text);
+[[nodiscard]] int QORqorApplyAssertionOption(const char* text);
 
 // "true" -> 1, "false" -> 0 into *flag and 1; any other text 0, *flag unchanged.
 int QORqorParseSplitVerify(const char* text, int32_t* flag);

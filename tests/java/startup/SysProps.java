@@ -1,3 +1,4 @@
+//: skip verifyall it prints java.class.path, which the class-path run sets to the test's class directory
 //: own the system properties and their values are qor's own
 //: env LC_ALL=C JAVA_FONTS=/f/g
 // Every system property the VM defines at start-up, in the order it defines

@@ -1,3 +1,4 @@
+//: skip verifyall it prints java.class.path, which the class-path run sets to the test's class directory
 //: own the class path of a program in the built-in image is qor's own
 //: options -Djava.class.path=/nowhere/cp1::/nowhere/cp2
 // -Djava.class.path= sets the application class path and its property; the

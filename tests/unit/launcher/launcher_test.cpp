@@ -15,7 +15,8 @@ namespace {
 struct RewriteCase {
     std::vector<const char*> argv;          // after the program name
     std::vector<const char*> options;       // expected option strings, in order
-    std::vector<int> owned;                 // 1: built by the launcher (extraInfo == optionString)
+    std::vector<int> owned;                 // 1: built by the launcher (extraInfo == optionString),
+                                            // 2: the launcher's constant marker of no main class
 };
 
 const RewriteCase kRewrite[] = {
@@ -23,13 +24,13 @@ const RewriteCase kRewrite[] = {
     {{"-jar", "app.jar", "x", "-cp", "y"}, {"-Xjar=app.jar", "-Xqorx", "-Xqor-cp", "-Xqory"}, {1, 1, 1, 1}},
     {{"Main", "-Xmx8m"}, {"-XqorMain", "-Xqor-Xmx8m"}, {1, 1}},
     {{"-XsafeExit", "-jar", "app.jar"}, {"_safeExit", "-Xjar=app.jar"}, {0, 1}},
-    {{"-Xmx8m", "-cp"}, {"-Xmx8m", "-cp"}, {0, 0}},
+    {{"-Xmx8m", "-cp"}, {"-Xmx8m", "-cp", "-Xqor"}, {0, 0, 2}},
     {{"-classpath", "a:b", "-Dx=y", "Hello"}, {"-Xcp=a:b", "-Dx=y", "-XqorHello"}, {1, 0, 1}},
     {{"-cp", "one", "-cp", "two", "M"}, {"-Xcp=one", "-Xcp=two", "-XqorM"}, {1, 1, 1}},
-    {{"-version"}, {"-version"}, {0}},
-    {{}, {}, {}},
+    {{"-version"}, {"-version", "-Xqor"}, {0, 2}},
+    {{}, {"-Xqor"}, {2}},
     {{"Main"}, {"-XqorMain"}, {1}},
-    {{"-jar"}, {"-jar"}, {0}},
+    {{"-jar"}, {"-jar", "-Xqor"}, {0, 2}},
     {{"-jar", "app.jar"}, {"-Xjar=app.jar"}, {1}},
     {{"-ea", "Main", "-XsafeExit"}, {"-ea", "-XqorMain", "-Xqor-XsafeExit"}, {0, 1, 1}},
 };
@@ -47,7 +48,9 @@ TEST(LauncherRewrite, Table) {
         for (size_t i = 0; i < c.options.size(); i++) {
             JavaVMOption& o = args->options[i];
             EXPECT_STREQ(o.optionString, c.options[i]) << where << " option " << i;
-            if (c.owned[i]) {
+            if (c.owned[i] == 2) {
+                EXPECT_EQ(o.extraInfo, nullptr) << where << " option " << i;
+            } else if (c.owned[i]) {
                 EXPECT_EQ(o.extraInfo, (void*)o.optionString) << where << " option " << i;
             } else if (std::string(c.options[i]) == "_safeExit") {
                 EXPECT_EQ(o.extraInfo, (void*)&QORlauncherExitHook) << where;

@@ -70,4 +70,32 @@ public abstract class Certificate implements Serializable {
     public abstract String toString();
 
     public abstract PublicKey getPublicKey();
+
+    protected Object writeReplace() throws java.io.ObjectStreamException {
+        try {
+            return new CertificateRep(type, getEncoded());
+        } catch (CertificateException e) {
+            throw new java.io.NotSerializableException("java.security.cert.Certificate: " + type);
+        }
+    }
+
+    protected static class CertificateRep implements Serializable {
+        private static final long serialVersionUID = -8563758940495660020L;
+
+        private final String type;
+        private final byte[] data;
+
+        protected CertificateRep(String type, byte[] data) {
+            this.type = type;
+            this.data = data;
+        }
+
+        protected Object readResolve() throws java.io.ObjectStreamException {
+            try {
+                return CertificateFactory.getInstance(type).generateCertificate(new java.io.ByteArrayInputStream(data));
+            } catch (CertificateException e) {
+                throw new java.io.NotSerializableException("java.security.cert.Certificate: " + type);
+            }
+        }
+    }
 }

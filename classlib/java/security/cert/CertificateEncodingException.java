@@ -1,6 +1,8 @@
 package java.security.cert;
 
 public class CertificateEncodingException extends CertificateException {
+    private static final long serialVersionUID = 6219492851589449162L;
+
     public CertificateEncodingException() {
         super();
     }

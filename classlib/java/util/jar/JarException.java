@@ -3,7 +3,7 @@ package java.util.jar;
 import java.util.zip.ZipException;
 
 public class JarException extends ZipException {
-    private static final long serialVersionUID = 7513847821602100882L;
+    private static final long serialVersionUID = 7159778400963954473L;
 
     public JarException() {
     }

@@ -1,7 +1,7 @@
 package java.util.zip;
 
 public class DataFormatException extends Exception {
-    private static final long serialVersionUID = 1256341082819423992L;
+    private static final long serialVersionUID = 2219632870893641452L;
 
     public DataFormatException() {
         super();

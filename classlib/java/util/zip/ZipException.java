@@ -3,7 +3,7 @@ package java.util.zip;
 import java.io.IOException;
 
 public class ZipException extends IOException {
-    private static final long serialVersionUID = -5078259890254829720L;
+    private static final long serialVersionUID = 8000196834066748623L;
 
     public ZipException() {
         super();

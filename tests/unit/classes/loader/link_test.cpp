@@ -409,14 +409,23 @@ class VerifyAll : public LoaderTest {
     }
 };
 
-TEST_F(VerifyAll, AClassThatMustBeVerifiedFailsClearly) {
+TEST_F(VerifyAll, AClassThatMustBeVerifiedIsVerifiedBeforeItLinks) {
     ClassWriter w("t/Checked", "java/lang/Object");
     w.addMethod(ClassWriter::PUBLIC | ClassWriter::STATIC, "m", "()V", ret(), 0, 0);
-    QORClassBlock* cb = define(w, "t/Checked");
+    QORClassBlock* cb = defineLinked(w, "t/Checked");
     ASSERT_NE(cb, nullptr);
-    expectLinkFailure(cb, "java/lang/VerifyError", "verification is not available in this build: t.Checked");
-    EXPECT_FALSE(cb->stateFlags & QOR_CLASS_STATE_VERIFIED);
+    EXPECT_TRUE(cb->stateFlags & QOR_CLASS_STATE_VERIFIED);
     EXPECT_EQ(QORclassLoaderNeedsVerification(ee, nullptr, 1), 1);
+
+    ClassWriter b("t/Unchecked", "java/lang/Object");
+    b.addMethod(ClassWriter::PUBLIC | ClassWriter::STATIC, "m", "()I", {0x60, 0xac}, 2, 0); // iadd; ireturn
+    QORClassBlock* bad = define(b, "t/Unchecked");
+    ASSERT_NE(bad, nullptr);
+    expectLinkFailure(bad, "java/lang/VerifyError",
+                      "(class: t.Unchecked, method: m()I)Unable to pop operand off an empty stack");
+    EXPECT_FALSE(bad->stateFlags & QOR_CLASS_STATE_VERIFIED);
+    expectLinkFailure(bad, "java/lang/VerifyError",
+                      "(class: t.Unchecked, method: m()I)Unable to pop operand off an empty stack");
 }
 
 TEST_F(Link, VerificationLevelsAndTheBootLoader) {

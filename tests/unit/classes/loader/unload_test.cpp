@@ -175,9 +175,10 @@ TEST_F(UnloadVerifyAll, StackMapTablesAreConvertedForTheVerifier) {
     EXPECT_EQ(ff->types[0], ((cb->classTypeID & 0xFFFF) << 16) | QOR_VTYPE_OBJECT);
     EXPECT_EQ(ff->types[1], (uint32_t)QOR_VTYPE_LONG);
     EXPECT_EQ(ff->types[3], (uint32_t)QOR_VTYPE_OBJECT) << "the null type, right behind the locals";
-    // Linking needs the verifier, which this build lacks; the maps are released.
+    // Linking verifies: f's frame at pc 0 holds a stack entry its entry state
+    // lacks. The maps are released whatever the outcome.
     ASSERT_EQ(QORloaderCacheAddKey(ee, cb, nullptr), 1);
-    expectLinkFailure(cb, "java/lang/VerifyError", "verification is not available in this build: t.Converted");
+    expectLinkFailure(cb, "java/lang/VerifyError", "t.Converted.f(J)V: bad typematch at flow join");
     EXPECT_EQ(QORsplitVerifyClassHasStackMaps(ee, cb), 0);
 }
 

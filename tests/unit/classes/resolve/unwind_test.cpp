@@ -177,7 +177,7 @@ TEST_F(UnwindTest, RaisedExceptionsRecordTheirBacktrace) {
     EXPECT_EQ(QORthrowableGetStackTraceDepth(ee(), ee()->pendingExceptionCell), 2);
     QORcsBecomeGCUnsafe(ee());
     QORWord* exc = (QORWord*)ee()->pendingExceptionCell->ref;
-    QORArrayObject* bt = (QORArrayObject*)exc[QOR_THROWABLE_BACKTRACE_SLOT];
+    QORArrayObject* bt = (QORArrayObject*)exc[QOR_FIELD_java_lang_Throwable_backtrace];
     ASSERT_NE(bt, nullptr);
     EXPECT_EQ(QORobjectClass((QORObjectHeader*)bt), objArr);
     EXPECT_EQ(QORarrayLength(bt), 4);
@@ -224,7 +224,7 @@ TEST_F(UnwindTest, BacktraceSkipsLeadingThrowableConstructors) {
     ASSERT_TRUE(pendingIs(QOR_EXC_NullPointerException));
     EXPECT_EQ(QORthrowableGetStackTraceDepth(ee(), ee()->pendingExceptionCell), 1);
     QORcsBecomeGCUnsafe(ee());
-    QORArrayObject* bt = (QORArrayObject*)((QORWord*)ee()->pendingExceptionCell->ref)[QOR_THROWABLE_BACKTRACE_SLOT];
+    QORArrayObject* bt = (QORArrayObject*)((QORWord*)ee()->pendingExceptionCell->ref)[QOR_FIELD_java_lang_Throwable_backtrace];
     QORArrayObject* codeArr = (QORArrayObject*)((QORWord*)QORarrayElements(bt))[0];
     EXPECT_EQ((uint32_t)((int32_t*)QORarrayElements(codeArr))[0], QOR_BACKTRACE_JAVA | 0u);
     QORcsBecomeGCSafe(ee());

@@ -47,11 +47,11 @@ protected:
         QORWord r = (QORWord)QORgcNewInstance(ee, cls);
         cell->ref = r;
         if (r && target)
-            store(&slotOf(r, QOR_WEAKREFS_REFERENT_WORD), target->ref);
+            store(&slotOf(r, QOR_FIELD_java_lang_ref_Reference_referent), target->ref);
         return r;
     }
-    QORWord referent(QORObjectCell* r) { return slotOf(r->ref, QOR_WEAKREFS_REFERENT_WORD); }
-    QORWord next(QORObjectCell* r) { return slotOf(r->ref, QOR_WEAKREFS_NEXT_WORD); }
+    QORWord referent(QORObjectCell* r) { return slotOf(r->ref, QOR_FIELD_java_lang_ref_Reference_referent); }
+    QORWord next(QORObjectCell* r) { return slotOf(r->ref, QOR_FIELD_java_lang_ref_Reference_next); }
 };
 
 } // namespace
@@ -166,7 +166,7 @@ TEST_F(WeakrefsTest, PendingReferenceKeepsItsReferent) {
     newRef(r, &weak, t);
     t->ref = 0;
     // Already on the pending list (next not null).
-    store(&slotOf(r->ref, QOR_WEAKREFS_NEXT_WORD), r->ref);
+    store(&slotOf(r->ref, QOR_FIELD_java_lang_ref_Reference_next), r->ref);
     pend() = r->ref;
     safe();
     ASSERT_EQ(youngGC(), 1);
@@ -229,7 +229,7 @@ TEST_F(WeakrefsTest, AbandonedFullCollectionLeavesNoReferenceLinked) {
     for (int i = 0; i < 4; i++) {
         QORWord r = (QORWord)QORgcNewInstance(ee, &weak);
         ASSERT_NE(r, 0u);
-        store(&slotOf(r, QOR_WEAKREFS_REFERENT_WORD), t->ref);
+        store(&slotOf(r, QOR_FIELD_java_lang_ref_Reference_referent), t->ref);
         store(&elems(refs->ref)[i], r);
     }
     ASSERT_NE(newRefArray(arr, (int32_t)(capacity + 10)), 0u);
@@ -256,8 +256,8 @@ TEST_F(WeakrefsTest, AbandonedFullCollectionLeavesNoReferenceLinked) {
     unsafe();
     for (int i = 0; i < 4; i++) {
         QORWord r = elems(refs->ref)[i];
-        EXPECT_EQ(slotOf(r, QOR_WEAKREFS_NEXT_WORD), 0u) << i;
-        EXPECT_EQ(slotOf(r, QOR_WEAKREFS_REFERENT_WORD), t->ref) << i;
+        EXPECT_EQ(slotOf(r, QOR_FIELD_java_lang_ref_Reference_next), 0u) << i;
+        EXPECT_EQ(slotOf(r, QOR_FIELD_java_lang_ref_Reference_referent), t->ref) << i;
     }
     safe();
     const QORGCReferenceLists& s = QORglobals.referenceLists;

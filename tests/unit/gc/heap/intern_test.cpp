@@ -95,7 +95,7 @@ TEST_F(InternTest, SameTextSameSlotWithCountedReferences) {
 
 TEST_F(InternTest, ReleasesMakeEntriesWeakAndTheSweepRemovesThem) {
     QORWord* a = QORinternUTF8(ee, "transient");
-    QORinternUTF8(ee, "transient");
+    (void)QORinternUTF8(ee, "transient"); // a second reference
     QORWord* kept = QORinternUTF8(ee, "kept");
     QORinternReleaseSlot(ee, a);
     EXPECT_EQ(stateOf(a), 1);
@@ -165,9 +165,9 @@ TEST_F(InternTest, EmptyString) {
 TEST_F(InternTest, TheCountSaturatesIntoPermanent) {
     QORWord* s = QORinternUTF8(ee, "popular");
     for (int i = 2; i <= 252; i++)
-        QORinternUTF8(ee, "popular");
+        (void)QORinternUTF8(ee, "popular"); // one more reference each
     EXPECT_EQ(stateOf(s), 252);
-    QORinternUTF8(ee, "popular"); // the 253rd reference
+    (void)QORinternUTF8(ee, "popular"); // the 253rd reference
     EXPECT_EQ(stateOf(s), QOR_INTERN_PERMANENT);
     QORinternReleaseSlot(ee, s);
     EXPECT_EQ(stateOf(s), QOR_INTERN_PERMANENT);

@@ -137,7 +137,7 @@ protected:
         tc->cb.stateFlags = QOR_CLASS_STATE_LINKED | QOR_CLASS_STATE_FIELDS_PREPARED | QOR_CLASS_STATE_SUPERS_LINKED;
         tc->cb.initWord = QOR_INIT_INITIALIZED;
         tc->cb.statics = tc->statics;
-        tc->classObject.words[QOR_CLASS_OBJECT_BLOCK_SLOT] = (QORWord)&tc->cb;
+        tc->classObject.words[QOR_FIELD_java_lang_Class_classBlock] = (QORWord)&tc->cb;
         tc->classCell.ref = (QORWord)&tc->classObject;
         tc->cb.classObjectCell = &tc->classCell;
     }
@@ -189,7 +189,7 @@ protected:
         tc->arrayInfo.innermostClass = element != nullptr ? &element->cb : nullptr;
         tc->arrayInfo.elementClass = element != nullptr ? &element->cb : nullptr;
         tc->cb.constantPool = (QORConstantPool*)&tc->arrayInfo;
-        tc->classObject.words[QOR_CLASS_OBJECT_BLOCK_SLOT] = (QORWord)&tc->cb;
+        tc->classObject.words[QOR_FIELD_java_lang_Class_classBlock] = (QORWord)&tc->cb;
         tc->classCell.ref = (QORWord)&tc->classObject;
         tc->cb.classObjectCell = &tc->classCell;
     }

@@ -38,7 +38,7 @@ protected:
             return "";
         QORcsBecomeGCUnsafe(ee);
         QORWord* o = (QORWord*)ee->pendingExceptionCell->ref;
-        QORWord msg = o[QOR_EXCEPTION_DETAIL_MESSAGE_SLOT];
+        QORWord msg = o[QOR_FIELD_java_lang_Throwable_detailMessage];
         QORcsBecomeGCSafe(ee);
         std::string text;
         if (msg != 0) {

@@ -30,13 +30,13 @@ class ConverterTest : public NativesTest {
 protected:
     jobject newC2B(bool subMode, const char* sub, uint16_t highHalf = 0) {
         jobject c = newInstance(&c2b);
-        QORslotSetInt(&slots(c)[QOR_NATIVE_CONV_SUBMODE], subMode ? 1 : 0);
+        QORslotSetInt(&slots(c)[QOR_FIELD_ost_io_CharToByteConverter_subMode], subMode ? 1 : 0);
         if (sub != nullptr) {
             jobject b = newByteArray(std::vector<uint8_t>(sub, sub + strlen(sub)));
-            slots(c)[QOR_NATIVE_CONV_SUBBYTES] = raw(b);
+            slots(c)[QOR_FIELD_ost_io_CharToByteConverter_subBytes] = raw(b);
         }
-        QORslotSetInt(&slots(c)[QOR_NATIVE_C2B_HIGHHALF], highHalf);
-        QORslotSetInt(&slots(c)[QOR_NATIVE_CONV_BADINPUTLENGTH], -99);
+        QORslotSetInt(&slots(c)[QOR_FIELD_ost_io_CharToByteISO8859_1_highHalfZoneCode], highHalf);
+        QORslotSetInt(&slots(c)[QOR_FIELD_ost_io_CharToByteConverter_badInputLength], -99);
         return c;
     }
 
@@ -47,10 +47,10 @@ protected:
         r.message = raised.message;
         r.exception = takePending();
         QORWord* w = slots(conv);
-        r.charOff = QORslotGetInt(&w[QOR_NATIVE_CONV_CHAROFF]);
-        r.byteOff = QORslotGetInt(&w[QOR_NATIVE_CONV_BYTEOFF]);
-        r.badInputLength = QORslotGetInt(&w[QOR_NATIVE_CONV_BADINPUTLENGTH]);
-        r.highHalf = QORslotGetInt(&w[QOR_NATIVE_C2B_HIGHHALF]);
+        r.charOff = QORslotGetInt(&w[QOR_FIELD_ost_io_CharToByteConverter_charOff]);
+        r.byteOff = QORslotGetInt(&w[QOR_FIELD_ost_io_CharToByteConverter_byteOff]);
+        r.badInputLength = QORslotGetInt(&w[QOR_FIELD_ost_io_CharToByteConverter_badInputLength]);
+        r.highHalf = QORslotGetInt(&w[QOR_FIELD_ost_io_CharToByteISO8859_1_highHalfZoneCode]);
         return r;
     }
 

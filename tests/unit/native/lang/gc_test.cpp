@@ -62,7 +62,7 @@ TEST_F(NativesGCTest, CloneOfInstanceWhoseAllocationCollects) {
     EXPECT_EQ(QORslotGetLong(&cw[2]), -77);
     EXPECT_EQ(cw[4], raw(target));
     EXPECT_EQ(QORslotGetInt(&cw[5]), 9);
-    QORArrayObject* v = (QORArrayObject*)slots((jobject)&cw[4])[QOR_NATIVE_STRING_VALUE];
+    QORArrayObject* v = (QORArrayObject*)slots((jobject)&cw[4])[QOR_FIELD_java_lang_String_value];
     EXPECT_EQ(std::u16string((const char16_t*)QORarrayElements(v), 4), u"kept");
 }
 
@@ -149,7 +149,7 @@ TEST_F(NativesGCTest, CopyIntoOldArrayMarksItsCards) {
     EXPECT_TRUE(cardDirty(t2));
     // And the objects survive a full collection in their new places.
     Java_java_lang_Runtime_gc(env, nullptr);
-    QORArrayObject* s = (QORArrayObject*)slots((jobject)&elems<QORWord>(big)[n - 5])[QOR_NATIVE_STRING_VALUE];
+    QORArrayObject* s = (QORArrayObject*)slots((jobject)&elems<QORWord>(big)[n - 5])[QOR_FIELD_java_lang_String_value];
     EXPECT_EQ(std::u16string((const char16_t*)QORarrayElements(s), 5), u"young");
 }
 

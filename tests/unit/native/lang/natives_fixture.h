@@ -119,7 +119,7 @@ protected:
             prim[t].cb.classTypeID = natTerseOf(t);
             prim[t].cb.accessFlags = QOR_CLASS_ACC_PRIMITIVE | QOR_CLASS_ACC_PUBLIC | QOR_CLASS_ACC_FINAL;
             prim[t].cb.methodTableCount = (uint16_t)t;
-            prim[t].classObject[QOR_CLASS_OBJECT_BLOCK_SLOT] = (QORWord)&prim[t].cb;
+            prim[t].classObject[QOR_FIELD_java_lang_Class_classBlock] = (QORWord)&prim[t].cb;
             // Stands for an image Class object (outside the heap, never traced).
             prim[t].classObject[0] = (QORWord)&prim[t].cb | QOR_CLASSWORD_IMAGE;
             prim[t].classObject[1] = QOR_SYNC_UNLOCKED;
@@ -183,7 +183,7 @@ protected:
         c->cb.stateFlags = QOR_CLASS_STATE_LINKED | QOR_CLASS_STATE_FIELDS_PREPARED | QOR_CLASS_STATE_SUPERS_LINKED;
         c->cb.initWord = QOR_INIT_INITIALIZED;
         c->cb.statics = c->statics;
-        c->classObject[QOR_CLASS_OBJECT_BLOCK_SLOT] = (QORWord)&c->cb;
+        c->classObject[QOR_FIELD_java_lang_Class_classBlock] = (QORWord)&c->cb;
         // Stands for an image Class object (outside the heap, never traced).
         c->classObject[0] = (QORWord)&c->cb | QOR_CLASSWORD_IMAGE;
         c->classObject[1] = QOR_SYNC_UNLOCKED;
@@ -244,7 +244,7 @@ protected:
         c->arrayInfo.innermostClass = &element->cb;
         c->arrayInfo.elementClass = &element->cb;
         c->cb.constantPool = (QORConstantPool*)&c->arrayInfo;
-        c->classObject[QOR_CLASS_OBJECT_BLOCK_SLOT] = (QORWord)&c->cb;
+        c->classObject[QOR_FIELD_java_lang_Class_classBlock] = (QORWord)&c->cb;
         // Stands for an image Class object (outside the heap, never traced).
         c->classObject[0] = (QORWord)&c->cb | QOR_CLASSWORD_IMAGE;
         c->classObject[1] = QOR_SYNC_UNLOCKED;
@@ -302,9 +302,9 @@ protected:
     jobject newString(const std::u16string& text, const std::u16string& pad = u"") {
         jobject value = newCharArray(pad + text + pad);
         jobject s = newInstance(&string);
-        slots(s)[QOR_NATIVE_STRING_VALUE] = raw(value);
-        QORslotSetInt(&slots(s)[QOR_NATIVE_STRING_OFFSET], (int32_t)pad.size());
-        QORslotSetInt(&slots(s)[QOR_NATIVE_STRING_COUNT], (int32_t)text.size());
+        slots(s)[QOR_FIELD_java_lang_String_value] = raw(value);
+        QORslotSetInt(&slots(s)[QOR_FIELD_java_lang_String_offset], (int32_t)pad.size());
+        QORslotSetInt(&slots(s)[QOR_FIELD_java_lang_String_count], (int32_t)text.size());
         return s;
     }
 
@@ -314,15 +314,15 @@ protected:
         room.resize((size_t)capacity, u'\0');
         jobject value = newCharArray(room);
         jobject b = newInstance(&stringBuffer);
-        slots(b)[QOR_NATIVE_SB_VALUE] = raw(value);
-        QORslotSetInt(&slots(b)[QOR_NATIVE_SB_COUNT], (int32_t)text.size());
-        QORslotSetInt(&slots(b)[QOR_NATIVE_SB_SHARED], 1);
+        slots(b)[QOR_FIELD_java_lang_StringBuffer_value] = raw(value);
+        QORslotSetInt(&slots(b)[QOR_FIELD_java_lang_StringBuffer_count], (int32_t)text.size());
+        QORslotSetInt(&slots(b)[QOR_FIELD_java_lang_StringBuffer_shared], 1);
         return b;
     }
     std::u16string bufferText(jobject b) {
         QORWord* w = slots(b);
-        QORArrayObject* v = (QORArrayObject*)w[QOR_NATIVE_SB_VALUE];
-        return std::u16string((const char16_t*)QORarrayElements(v), (size_t)QORslotGetInt(&w[QOR_NATIVE_SB_COUNT]));
+        QORArrayObject* v = (QORArrayObject*)w[QOR_FIELD_java_lang_StringBuffer_value];
+        return std::u16string((const char16_t*)QORarrayElements(v), (size_t)QORslotGetInt(&w[QOR_FIELD_java_lang_StringBuffer_count]));
     }
 
     // ---- Calls ----

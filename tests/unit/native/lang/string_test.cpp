@@ -48,8 +48,8 @@ TEST_F(StringNativesTest, Equals) {
     EXPECT_EQ(intResult(), 0);
     // A StringBuffer with the same characters in the same slots is not a String.
     jobject sb = newBuffer(u"abc", 3);
-    QORslotSetInt(&slots(sb)[QOR_NATIVE_STRING_OFFSET], 0);
-    QORslotSetInt(&slots(sb)[QOR_NATIVE_STRING_COUNT], 3);
+    QORslotSetInt(&slots(sb)[QOR_FIELD_java_lang_String_offset], 0);
+    QORslotSetInt(&slots(sb)[QOR_FIELD_java_lang_String_count], 3);
     ASSERT_EQ(call(QNIjava_lang_String_equals, {s, sb}), 1);
     EXPECT_EQ(intResult(), 0);
 }
@@ -214,13 +214,13 @@ TEST_F(StringNativesTest, InternAnswersTheCanonicalString) {
 
 TEST_F(StringNativesTest, AppendRangeWithinCapacity) {
     jobject b = newBuffer(u"ab", 8);
-    QORWord value = slots(b)[QOR_NATIVE_SB_VALUE];
+    QORWord value = slots(b)[QOR_FIELD_java_lang_StringBuffer_value];
     jobject chars = newCharArray(u"xyzw");
     ASSERT_EQ(call(QNIjava_lang_StringBuffer_append___3CII, {b, chars}, {1, 2}), QOR_QNI_ONE_WORD);
     EXPECT_EQ(args[0], raw(b)); // the receiver is the result
     EXPECT_EQ(bufferText(b), u"abyz");
-    EXPECT_EQ(slots(b)[QOR_NATIVE_SB_VALUE], value);       // not grown
-    EXPECT_EQ(QORslotGetInt(&slots(b)[QOR_NATIVE_SB_SHARED]), 1);
+    EXPECT_EQ(slots(b)[QOR_FIELD_java_lang_StringBuffer_value], value);       // not grown
+    EXPECT_EQ(QORslotGetInt(&slots(b)[QOR_FIELD_java_lang_StringBuffer_shared]), 1);
     EXPECT_EQ(QORsyncState(((QORObjectHeader*)raw(b))->syncWord), (unsigned)QOR_SYNC_UNLOCKED);
 }
 
@@ -230,10 +230,10 @@ TEST_F(StringNativesTest, AppendWholeArrayGrowsBuffer) {
     QORgcClearCardAndObjectStartTables();
     ASSERT_EQ(call(QNIjava_lang_StringBuffer_append___3C, {b, chars}), QOR_QNI_ONE_WORD);
     EXPECT_EQ(bufferText(b), u"abcdefgh");
-    QORArrayObject* v = (QORArrayObject*)slots(b)[QOR_NATIVE_SB_VALUE];
+    QORArrayObject* v = (QORArrayObject*)slots(b)[QOR_FIELD_java_lang_StringBuffer_value];
     EXPECT_EQ(QORarrayLength(v), 8); // max((3 + 1) * 2, 8)
-    EXPECT_EQ(slots(b)[QOR_NATIVE_SB_SHARED], 0u);
-    EXPECT_TRUE(cardDirty(&slots(b)[QOR_NATIVE_SB_VALUE]));
+    EXPECT_EQ(slots(b)[QOR_FIELD_java_lang_StringBuffer_shared], 0u);
+    EXPECT_TRUE(cardDirty(&slots(b)[QOR_FIELD_java_lang_StringBuffer_value]));
     EXPECT_EQ(QORsyncState(((QORObjectHeader*)raw(b))->syncWord), (unsigned)QOR_SYNC_UNLOCKED);
 }
 
@@ -286,28 +286,28 @@ TEST_F(StringNativesTest, ExpandCapacity) {
     jobject b = newBuffer(u"abcd", 5);
     QORgcClearCardAndObjectStartTables();
     ASSERT_EQ(call(QNIjava_lang_StringBuffer_expandCapacity, {b}, {3}), QOR_QNI_VOID);
-    QORArrayObject* v = (QORArrayObject*)slots(b)[QOR_NATIVE_SB_VALUE];
+    QORArrayObject* v = (QORArrayObject*)slots(b)[QOR_FIELD_java_lang_StringBuffer_value];
     EXPECT_EQ(QORarrayLength(v), 12);
     EXPECT_EQ(bufferText(b), u"abcd");
-    EXPECT_EQ(slots(b)[QOR_NATIVE_SB_SHARED], 0u);
-    EXPECT_TRUE(cardDirty(&slots(b)[QOR_NATIVE_SB_VALUE]));
+    EXPECT_EQ(slots(b)[QOR_FIELD_java_lang_StringBuffer_shared], 0u);
+    EXPECT_TRUE(cardDirty(&slots(b)[QOR_FIELD_java_lang_StringBuffer_value]));
     ASSERT_EQ(call(QNIjava_lang_StringBuffer_expandCapacity, {b}, {40}), QOR_QNI_VOID);
-    EXPECT_EQ(QORarrayLength((QORArrayObject*)slots(b)[QOR_NATIVE_SB_VALUE]), 40);
+    EXPECT_EQ(QORarrayLength((QORArrayObject*)slots(b)[QOR_FIELD_java_lang_StringBuffer_value]), 40);
     EXPECT_EQ(bufferText(b), u"abcd");
 
     // A count beyond the array is refused and the old array kept.
-    QORWord old = slots(b)[QOR_NATIVE_SB_VALUE];
-    QORslotSetInt(&slots(b)[QOR_NATIVE_SB_COUNT], 41);
+    QORWord old = slots(b)[QOR_FIELD_java_lang_StringBuffer_value];
+    QORslotSetInt(&slots(b)[QOR_FIELD_java_lang_StringBuffer_count], 41);
     EXPECT_EQ(call(QNIjava_lang_StringBuffer_expandCapacity, {b}, {0}), QOR_QNI_EXCEPTION);
     EXPECT_EQ(takePending(), "ArrayIndexOutOfBoundsException");
-    EXPECT_EQ(slots(b)[QOR_NATIVE_SB_VALUE], old);
+    EXPECT_EQ(slots(b)[QOR_FIELD_java_lang_StringBuffer_value], old);
 
     // A capacity the heap cannot hold.
-    QORslotSetInt(&slots(b)[QOR_NATIVE_SB_COUNT], 4);
+    QORslotSetInt(&slots(b)[QOR_FIELD_java_lang_StringBuffer_count], 4);
     EXPECT_EQ(call(QNIjava_lang_StringBuffer_expandCapacity, {b}, {0x0fffffff}), QOR_QNI_EXCEPTION);
     EXPECT_EQ(takePending().substr(0, 16), "OutOfMemoryError");
     // The failed allocation may have collected: compare contents, not addresses.
-    EXPECT_EQ(QORarrayLength((QORArrayObject*)slots(b)[QOR_NATIVE_SB_VALUE]), 40);
+    EXPECT_EQ(QORarrayLength((QORArrayObject*)slots(b)[QOR_FIELD_java_lang_StringBuffer_value]), 40);
     EXPECT_EQ(bufferText(b), u"abcd");
 }
 

@@ -1,4 +1,4 @@
-// The natives of lang2.cpp that answer without a VM, over a fake JNI table:
+// The natives of classloader.cpp that answer without a VM, over a fake JNI table:
 // the null-name error of forName0, NativeLibrary's field ids and
 // its library test.
 #include "tests/unit/native/library/io_fake.h"

@@ -7,6 +7,7 @@
 #include "jni/jnienv.h"
 #include "native/java/lang/thread.h"
 #include "porting/threads.h"
+#include "runtime/javafields.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ TEST_F(ThreadNativesTest, EETopRoundTrip) {
     EXPECT_EQ(QORthreadNativeGetEETop((QORObjectHeader*)self), mainEE());
     EXPECT_EQ(QORthreadNativeGetEETop((QORObjectHeader*)unstarted), nullptr);
     QORthreadNativeSetEETop((QORObjectHeader*)other, nullptr);
-    EXPECT_EQ(other[QOR_THREADNATIVE_EETOP_SLOT], 0u);
-    EXPECT_EQ(other[QOR_THREADNATIVE_EETOP_SLOT + 1], 0u);
+    EXPECT_EQ(other[QOR_FIELD_java_lang_Thread_eetop], 0u);
+    EXPECT_EQ(other[QOR_FIELD_java_lang_Thread_eetop + 1], 0u);
 }
 
 TEST_F(ThreadNativesTest, InterruptOwnThreadThenQueryAndClear) {

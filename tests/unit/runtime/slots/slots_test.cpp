@@ -1,6 +1,6 @@
 // Two-slot Java values: every 64-bit pattern survives a round trip through
 // the slot accessors, and 32-bit values leave the rest of their slot zero.
-#include "runtime/base.h"
+#include "base/base.h"
 
 #include <gtest/gtest.h>
 

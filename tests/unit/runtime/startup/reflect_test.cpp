@@ -263,14 +263,14 @@ TEST_F(Reflect, GetMethodBuildsACompleteMethodObject) {
     jobject m = method(integer, "parseInt", classes({string}));
     ASSERT_NE(m, nullptr) << raised.className << ": " << raised.message;
     EXPECT_EQ(QORjniExceptionCheck(env), JNI_FALSE);
-    EXPECT_EQ(classAt(m, QOR_REFLECT_CLAZZ), block(integer));
-    EXPECT_EQ(text(word(m, QOR_REFLECT_METHOD_NAME)), "parseInt");
-    EXPECT_EQ(classAt(m, QOR_REFLECT_METHOD_RETURN_TYPE), block(primitive(QOR_TERSE_I)));
-    EXPECT_EQ(classList(word(m, QOR_REFLECT_METHOD_PARAMETER_TYPES)), std::vector<QORClassBlock*>{block(string)});
-    EXPECT_EQ(classList(word(m, QOR_REFLECT_METHOD_EXCEPTION_TYPES)),
+    EXPECT_EQ(classAt(m, QOR_FIELD_java_lang_reflect_Method_clazz), block(integer));
+    EXPECT_EQ(text(word(m, QOR_FIELD_java_lang_reflect_Method_name)), "parseInt");
+    EXPECT_EQ(classAt(m, QOR_FIELD_java_lang_reflect_Method_returnType), block(primitive(QOR_TERSE_I)));
+    EXPECT_EQ(classList(word(m, QOR_FIELD_java_lang_reflect_Method_parameterTypes)), std::vector<QORClassBlock*>{block(string)});
+    EXPECT_EQ(classList(word(m, QOR_FIELD_java_lang_reflect_Method_exceptionTypes)),
               std::vector<QORClassBlock*>{block(cls("java/lang/NumberFormatException"))});
-    EXPECT_EQ((int32_t)(uint32_t)word(m, QOR_REFLECT_METHOD_MODIFIERS), 0x0009);
-    EXPECT_EQ(word(m, QOR_REFLECT_OVERRIDE) & 0xFF, 0u);
+    EXPECT_EQ((int32_t)(uint32_t)word(m, QOR_FIELD_java_lang_reflect_Method_modifiers), 0x0009);
+    EXPECT_EQ(word(m, QOR_FIELD_java_lang_reflect_AccessibleObject_override) & 0xFF, 0u);
     // The slot leads back to the method block.
     QORMethodBlock* mb = QORreflectMethodToMethodBlock(ee, (QORObjectCell*)m, nullptr);
     ASSERT_NE(mb, nullptr);
@@ -315,16 +315,16 @@ TEST_F(Reflect, GetMethodWithoutParametersAcceptsNullAndEmptyArrays) {
     // An inherited public method is found through the method table.
     jobject c = method(cls("java/lang/Integer"), "getClass", nullptr);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(classAt(c, QOR_REFLECT_CLAZZ), block(object));
+    EXPECT_EQ(classAt(c, QOR_FIELD_java_lang_reflect_Method_clazz), block(object));
 }
 
 TEST_F(Reflect, FieldLookupMakesFieldObjects) {
     jclass integer = cls("java/lang/Integer");
     jobject f = Java_java_lang_Class_getField0(env, integer, QORjniNewStringUTF(env, "MAX_VALUE"), QOR_REFLECT_PUBLIC);
     ASSERT_NE(f, nullptr) << raised.className << ": " << raised.message;
-    EXPECT_EQ(text(word(f, QOR_REFLECT_FIELD_NAME)), "MAX_VALUE");
-    EXPECT_EQ(classAt(f, QOR_REFLECT_FIELD_TYPE), block(primitive(QOR_TERSE_I)));
-    EXPECT_EQ((int32_t)(uint32_t)word(f, QOR_REFLECT_FIELD_MODIFIERS), 0x0019);
+    EXPECT_EQ(text(word(f, QOR_FIELD_java_lang_reflect_Field_name)), "MAX_VALUE");
+    EXPECT_EQ(classAt(f, QOR_FIELD_java_lang_reflect_Field_type), block(primitive(QOR_TERSE_I)));
+    EXPECT_EQ((int32_t)(uint32_t)word(f, QOR_FIELD_java_lang_reflect_Field_modifiers), 0x0019);
     QORFieldBlock* fb = QORreflectFieldToFieldBlock(ee, (QORObjectCell*)f);
     ASSERT_NE(fb, nullptr);
     EXPECT_EQ(QORfieldGetClassBlock(fb), block(integer));
@@ -334,7 +334,7 @@ TEST_F(Reflect, FieldLookupMakesFieldObjects) {
     QORexceptionClear(ee);
     jobject v = Java_java_lang_Class_getField0(env, integer, QORjniNewStringUTF(env, "value"), QOR_REFLECT_DECLARED);
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ((int32_t)(uint32_t)word(v, QOR_REFLECT_FIELD_MODIFIERS), 0x0012);
+    EXPECT_EQ((int32_t)(uint32_t)word(v, QOR_FIELD_java_lang_reflect_Field_modifiers), 0x0012);
 }
 
 TEST_F(Reflect, DeclaredArraysListMembersInReverseDeclarationOrder) {
@@ -465,7 +465,7 @@ TEST_F(Reflect, APrivateMethodIsRefusedToACallerOutsideItsClass) {
     jobject m = method(integer, "toUnsignedString", classes({primitive(QOR_TERSE_I), primitive(QOR_TERSE_I)}),
                        QOR_REFLECT_DECLARED);
     ASSERT_NE(m, nullptr) << raised.className << ": " << raised.message;
-    EXPECT_EQ((int32_t)(uint32_t)word(m, QOR_REFLECT_METHOD_MODIFIERS), 0x000A);
+    EXPECT_EQ((int32_t)(uint32_t)word(m, QOR_FIELD_java_lang_reflect_Method_modifiers), 0x000A);
     EXPECT_EQ(call(QNIjava_lang_reflect_Method_invokeA, m, nullptr,
                    objects({boxed(255, QOR_BASIC_INT), boxed(4, QOR_BASIC_INT)}), nullptr),
               -4);
@@ -475,7 +475,7 @@ TEST_F(Reflect, APrivateMethodIsRefusedToACallerOutsideItsClass) {
     // With override set (setAccessible) the call goes through to exactly
     // that method.
     QORcsBecomeGCUnsafe(ee);
-    QORslotSetInt(&((QORWord*)QORjniDeref(m))[QOR_REFLECT_OVERRIDE], 1);
+    QORslotSetInt(&((QORWord*)QORjniDeref(m))[QOR_FIELD_java_lang_reflect_AccessibleObject_override], 1);
     QORcsBecomeGCSafe(ee);
     int64_t target = 0;
     ASSERT_EQ(call(QNIjava_lang_reflect_Method_invokeA, m, nullptr,
@@ -506,7 +506,7 @@ TEST_F(Reflect, ConstructorsAllocateAndRunOnTheNewObject) {
     jclass string = cls("java/lang/String");
     jobject ctor = Java_java_lang_Class_getConstructor0(env, string, classes({string}), QOR_REFLECT_PUBLIC);
     ASSERT_NE(ctor, nullptr) << raised.className << ": " << raised.message;
-    EXPECT_EQ(classList(word(ctor, QOR_REFLECT_CTOR_PARAMETER_TYPES)), std::vector<QORClassBlock*>{block(string)});
+    EXPECT_EQ(classList(word(ctor, QOR_FIELD_java_lang_reflect_Constructor_parameterTypes)), std::vector<QORClassBlock*>{block(string)});
     int64_t object = 0;
     ASSERT_EQ(call(QNIjava_lang_reflect_Constructor_allocateUninitializedObject, string, nullptr, nullptr, &object), 1);
     QORObjectCell* fresh = QORjniAllocLocalRef(ee, ee);
@@ -623,7 +623,7 @@ class ReflectField : public Reflect {
     }
     void setOverride(jobject f) {
         QORcsBecomeGCUnsafe(ee);
-        QORslotSetInt(&((QORWord*)QORjniDeref(f))[QOR_REFLECT_OVERRIDE], 1);
+        QORslotSetInt(&((QORWord*)QORjniDeref(f))[QOR_FIELD_java_lang_reflect_AccessibleObject_override], 1);
         QORcsBecomeGCSafe(ee);
     }
 };

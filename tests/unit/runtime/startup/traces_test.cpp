@@ -78,7 +78,7 @@ class Traces : public testing::Test {
         QORcsBecomeGCUnsafe(ee);
         cell->ref = (QORWord)QORgcNewInstance(ee, (QORClassBlock*)cb);
         if (cell->ref != 0)
-            ((QORWord*)cell->ref)[QOR_EXCEPTION_DETAIL_MESSAGE_SLOT] = text->ref;
+            ((QORWord*)cell->ref)[QOR_FIELD_java_lang_Throwable_detailMessage] = text->ref;
         QORcsBecomeGCSafe(ee);
         return (jobject)cell;
     }
@@ -139,11 +139,11 @@ class Traces : public testing::Test {
         QORWord* w = (QORWord*)QORjniDeref(ste);
         QORObjectCell* c = QORjniCreateLocalRef(ee);
         QORObjectCell* m = QORjniCreateLocalRef(ee);
-        c->ref = w[QOR_STE_DECLARING_CLASS_SLOT];
-        m->ref = w[QOR_STE_METHOD_NAME_SLOT];
-        e.fileNull = w[QOR_STE_FILE_NAME_SLOT] == 0;
-        e.line = *(int32_t*)&w[QOR_STE_LINE_NUMBER_SLOT];
-        e.compiled = *(uint8_t*)&w[QOR_STE_COMPILED_SLOT] != 0;
+        c->ref = w[QOR_FIELD_java_lang_StackTraceElement_declaringClass];
+        m->ref = w[QOR_FIELD_java_lang_StackTraceElement_methodName];
+        e.fileNull = w[QOR_FIELD_java_lang_StackTraceElement_fileName] == 0;
+        e.line = *(int32_t*)&w[QOR_FIELD_java_lang_StackTraceElement_lineNumber];
+        e.compiled = *(uint8_t*)&w[QOR_FIELD_java_lang_StackTraceElement_compiled] != 0;
         QORcsBecomeGCSafe(ee);
         e.cls = javaString((jobject)c);
         e.method = javaString((jobject)m);
@@ -376,7 +376,7 @@ TEST_F(Traces, NativeLibrariesCannotBeLoaded) {
               QORexceptionClass(QOR_EXC_UnsatisfiedLinkError));
     QORcsBecomeGCUnsafe(ee);
     QORObjectCell* m = QORjniCreateLocalRef(ee);
-    m->ref = ((QORWord*)QORjniDeref(e))[QOR_EXCEPTION_DETAIL_MESSAGE_SLOT];
+    m->ref = ((QORWord*)QORjniDeref(e))[QOR_FIELD_java_lang_Throwable_detailMessage];
     QORcsBecomeGCSafe(ee);
     EXPECT_EQ(javaString((jobject)m), "x");
     EXPECT_EQ(QORvmFindLibraryEntry(0, "JNI_OnLoad"), nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "native/vm.h"
+#include "runtime/rawmonitor.h"
 
 #include <atomic>
 #include <cerrno>
@@ -17,46 +18,46 @@
 namespace {
 
 TEST(RawMonitor, OneThreadEntersAgainAndKeepsItUntilTheLastExit) {
-    QORRawMonitor* m = QORvmRawMonitorCreate();
+    QORRawMonitor* m = QORrawMonitorCreate();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(QORvmRawMonitorEnter(m), 0);
-    EXPECT_EQ(QORvmRawMonitorEnter(m), 0); // would deadlock if not reentrant
+    EXPECT_EQ(QORrawMonitorEnter(m), 0);
+    EXPECT_EQ(QORrawMonitorEnter(m), 0); // would deadlock if not reentrant
     EXPECT_EQ(m->count, 2);
-    QORvmRawMonitorExit(m);
+    QORrawMonitorExit(m);
     EXPECT_EQ(m->count, 1);
     EXPECT_NE(m->owner, nullptr);
-    QORvmRawMonitorExit(m);
+    QORrawMonitorExit(m);
     EXPECT_EQ(m->count, 0);
     EXPECT_EQ(m->owner, nullptr);
-    QORvmRawMonitorDestroy(m);
+    QORrawMonitorDestroy(m);
 }
 
 TEST(RawMonitor, AnotherThreadWaitsUntilTheOwnerLeavesAllLevels) {
-    QORRawMonitor* m = QORvmRawMonitorCreate();
+    QORRawMonitor* m = QORrawMonitorCreate();
     ASSERT_NE(m, nullptr);
-    QORvmRawMonitorEnter(m);
-    QORvmRawMonitorEnter(m);
-    QORvmRawMonitorExit(m);
+    QORrawMonitorEnter(m);
+    QORrawMonitorEnter(m);
+    QORrawMonitorExit(m);
 
     std::atomic<bool> entered{false};
     std::thread t([&] {
-        QORvmRawMonitorEnter(m);
+        QORrawMonitorEnter(m);
         entered = true;
-        QORvmRawMonitorExit(m);
+        QORrawMonitorExit(m);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(entered); // still held at one level
-    QORvmRawMonitorExit(m);
+    QORrawMonitorExit(m);
     t.join();
     EXPECT_TRUE(entered);
     // Free again: this thread takes it at once.
-    QORvmRawMonitorEnter(m);
+    QORrawMonitorEnter(m);
     EXPECT_EQ(m->count, 1);
-    QORvmRawMonitorExit(m);
-    QORvmRawMonitorDestroy(m);
+    QORrawMonitorExit(m);
+    QORrawMonitorDestroy(m);
 }
 
-TEST(RawMonitor, DestroyOfNullIsHarmless) { QORvmRawMonitorDestroy(nullptr); }
+TEST(RawMonitor, DestroyOfNullIsHarmless) { QORrawMonitorDestroy(nullptr); }
 
 TEST(VmInterface, SupportedJNIVersions) {
     struct Case {

@@ -143,7 +143,7 @@ protected:
     }
     static uint16_t parseMethod(const char* sig, bool add) {
         uint16_t id;
-        QORtypeidParseMethodSignature(kEE, sig, strlen(sig), &id, add);
+        (void)QORtypeidParseMethodSignature(kEE, sig, strlen(sig), &id, add); // only the id is wanted
         return id;
     }
 };
@@ -207,7 +207,7 @@ TEST_F(TypeidTest, ClassNamesWithArrayDepths) {
         EXPECT_EQ(lookupClass(c.name), id);
         int32_t parsed;
         std::string sig = c.sigForm;
-        QORtypeidParseFieldSignature(kEE, sig.c_str(), sig.size(), false, &parsed);
+        (void)QORtypeidParseFieldSignature(kEE, sig.c_str(), sig.size(), false, &parsed); // only the id is wanted
         EXPECT_EQ(parsed, id);
     }
 }

@@ -600,6 +600,8 @@ TEST(ImageBuilder, ReportsEveryProblemOfABrokenLibrary) {
         "java/lang/Object.<init>()V must exist and be empty",
         "java/lang/Object.finalize()V must exist and be a lone return",
         "java/lang/Throwable.detailMessage Ljava/lang/String; must be instance field slot 3",
+        "java/lang/reflect/AccessibleObject.override I must be of kind BOOLEAN",
+        "java/lang/StackTraceElement must declare the instance field lineNumber (INT, slot 5)",
         "Class ost/misc/Sub is subclass of final class ost/misc/Base2",
         "Class ost/misc/Sub2 overrides final method ost/misc/Helper.kept2",
         "IllegalAccessError: write of final field ost/misc/Helper.fixed",

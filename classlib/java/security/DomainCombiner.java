@@ -1,0 +1,5 @@
+package java.security;
+
+public interface DomainCombiner {
+    ProtectionDomain[] combine(ProtectionDomain[] currentDomains, ProtectionDomain[] assignedDomains);
+}

@@ -1,0 +1,11 @@
+package java.security;
+
+public class ProviderException extends RuntimeException {
+    public ProviderException() {
+        super();
+    }
+
+    public ProviderException(String msg) {
+        super(msg);
+    }
+}

@@ -1,0 +1,6 @@
+package java.security.acl;
+
+public class AclNotFoundException extends Exception {
+    public AclNotFoundException() {
+    }
+}

@@ -1,0 +1,6 @@
+package java.security.acl;
+
+public class LastOwnerException extends Exception {
+    public LastOwnerException() {
+    }
+}

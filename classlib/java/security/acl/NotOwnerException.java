@@ -1,0 +1,6 @@
+package java.security.acl;
+
+public class NotOwnerException extends Exception {
+    public NotOwnerException() {
+    }
+}

@@ -1,0 +1,7 @@
+package java.security.cert;
+
+public interface CRLSelector extends Cloneable {
+    boolean match(CRL crl);
+
+    Object clone();
+}

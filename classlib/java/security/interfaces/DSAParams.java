@@ -1,0 +1,11 @@
+package java.security.interfaces;
+
+import java.math.BigInteger;
+
+public interface DSAParams {
+    BigInteger getP();
+
+    BigInteger getQ();
+
+    BigInteger getG();
+}

@@ -1,0 +1,7 @@
+package java.security.interfaces;
+
+import java.math.BigInteger;
+
+public interface RSAKey {
+    BigInteger getModulus();
+}
