@@ -19,7 +19,7 @@ class Args:
 
     def __init__(self, **kw):
         self.__dict__.update(dict(qor="/q/bin/qor", emulator="", timeout=5, image=True, status=None,
-                                  variant="default", bootclasspath=None, write=False))
+                                  variant="default", bootclasspath=None, classpath=None, write=False))
         self.__dict__.update(kw)
 
 
