@@ -240,7 +240,11 @@ class ClassWriter {
         cf_.superClass = super.empty() ? 0 : classRef(super);
     }
 
-    uint16_t utf8(const std::string& s) { return (uint16_t)cf_.utf(s); }
+    // Shared through the writer's own index: ClassBuilder's search of the
+    // pool would make a class of many members slow to write.
+    uint16_t utf8(const std::string& s) {
+        return shared("U" + s, [&] { return cf_.rawUtf(fc::Bytes(s.begin(), s.end())); });
+    }
     uint16_t classRef(const std::string& name) { return ref("C" + name, 7, utf8(name)); }
     uint16_t string(const std::string& s) { return ref("S" + s, 8, utf8(s)); }
     uint16_t integer(int32_t v) {
@@ -270,7 +274,7 @@ class ClassWriter {
         if (constantIndex != 0) {
             fc::Bytes value;
             fc::put2(value, constantIndex);
-            m.attributes.push_back(cf_.attribute("ConstantValue", value));
+            m.attributes.push_back(attribute("ConstantValue", value));
         }
         cf_.fields.push_back(m);
     }
@@ -284,9 +288,10 @@ class ClassWriter {
         if (!code.empty()) {
             std::vector<fc::Attribute> codeAttrs;
             if (!stackMapTable.empty())
-                codeAttrs.push_back(cf_.attribute("StackMapTable", stackMapTable));
+                codeAttrs.push_back(attribute("StackMapTable", stackMapTable));
             if (!stackMap.empty())
-                codeAttrs.push_back(cf_.attribute("StackMap", stackMap));
+                codeAttrs.push_back(attribute("StackMap", stackMap));
+            utf8("Code");  // entered here, so that ClassBuilder's code() finds it
             m.attributes.push_back(cf_.code(maxStack, maxLocals, code, {}, codeAttrs));
         }
         if (!exceptions.empty() || name == "emptyThrows") {
@@ -294,7 +299,7 @@ class ClassWriter {
             fc::put2(body, (unsigned)exceptions.size());
             for (auto& e : exceptions)
                 fc::put2(body, classRef(e));
-            m.attributes.push_back(cf_.attribute("Exceptions", body));
+            m.attributes.push_back(attribute("Exceptions", body));
         }
         cf_.methods.push_back(m);
     }
@@ -313,7 +318,7 @@ class ClassWriter {
             for (auto& i : inners_)
                 for (uint16_t v : i)
                     fc::put2(body, v);
-            cf_.attributes.push_back(cf_.attribute("InnerClasses", body));
+            cf_.attributes.push_back(attribute("InnerClasses", body));
         }
         return cf_.bytes();
     }
@@ -332,6 +337,7 @@ class ClassWriter {
         index_[key] = i;
         return i;
     }
+    fc::Attribute attribute(const std::string& name, const fc::Bytes& data) { return fc::Attribute{utf8(name), data}; }
     uint16_t ref(const std::string& key, unsigned tag, uint16_t index) {
         return shared(key, [&] { return cf_.ref(tag, index); });
     }
