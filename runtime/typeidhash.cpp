@@ -125,14 +125,24 @@ uint32_t QORinternHash(const uint16_t* chars, size_t count) {
 
 // ---- Modified UTF-8 ------------------------------------------------------------
 
+// A lead byte starts a two- or three-byte sequence only when the
+// continuation bytes follow; otherwise it stands for itself. So a truncated
+// sequence at the end never takes the terminating NUL (not a continuation
+// byte) with it, and length and copy agree on every input.
+static inline unsigned sequenceLength(const unsigned char* p) {
+    unsigned b = p[0];
+    if (b >= 0xC0 && b <= 0xDF)
+        return (p[1] & 0xC0) == 0x80 ? 2 : 1;
+    if (b >= 0xE0 && b <= 0xEF)
+        return (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 ? 3 : 1;
+    return 1;
+}
+
 int32_t QORutfLength(const char* utf8) {
     const unsigned char* p = (const unsigned char*)utf8;
     int32_t n = 0;
     while (*p) {
-        unsigned b = *p;
-        if (b >= 0xC0 && b <= 0xDF) p += 2;
-        else if (b >= 0xE0 && b <= 0xEF) p += 3;
-        else p += 1;
+        p += sequenceLength(p);
         n++;
     }
     return n;
@@ -142,13 +152,12 @@ size_t QORutfCopyToUnicode(const char* utf8, uint16_t* out, size_t n) {
     const unsigned char* p = (const unsigned char*)utf8;
     for (size_t i = 0; i < n; i++) {
         unsigned b = *p;
-        switch (b >> 4) {
-        case 0xC:
-        case 0xD:
+        switch (sequenceLength(p)) {
+        case 2:
             out[i] = (uint16_t)(((b & 0x1F) << 6) | (p[1] & 0x3F));
             p += 2;
             break;
-        case 0xE:
+        case 3:
             out[i] = (uint16_t)(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
             p += 3;
             break;

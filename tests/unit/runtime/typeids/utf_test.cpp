@@ -98,12 +98,35 @@ TEST(ModifiedUtf8, CheckedDecoderNeverPassesTheNul) {
 }
 
 TEST(ModifiedUtf8, LengthWalkCountsLeadBytes) {
-    // The trusting walk counts by lead bytes only: a stray continuation byte
-    // counts one, a lead byte skips its whole sequence.
+    // The walk counts by lead bytes: a stray continuation byte counts one,
+    // a lead byte skips its whole sequence.
     EXPECT_EQ(QORutfLength(""), 0);
     EXPECT_EQ(QORutfLength("abc"), 3);
     EXPECT_EQ(QORutfLength("\xC3\xA9\xE2\x82\xAC" "a"), 3);
     EXPECT_EQ(QORutfLength("\x80\x80"), 2);
+}
+
+TEST(ModifiedUtf8, TruncatedSequencesNeverPassTheTerminator) {
+    // A lead byte whose continuation bytes are missing stands for itself,
+    // in the length and in the copy alike, and the copy stops at the NUL.
+    struct Case {
+        const char* text;
+        std::vector<uint16_t> chars;
+    };
+    const Case cases[] = {
+        {"a\xC3", {'a', 0xC3}},
+        {"\xE2\x82", {0xE2, 0x82}},
+        {"\xE2", {0xE2}},
+        {"\xC3x\xC3\xA9", {0xC3, 'x', 0xE9}},
+        {"\xE2\x82x", {0xE2, 0x82, 'x'}},
+    };
+    for (const Case& c : cases) {
+        std::string text(c.text);
+        ASSERT_EQ(QORutfLength(text.c_str()), (int32_t)c.chars.size()) << text;
+        std::vector<uint16_t> out(c.chars.size());
+        EXPECT_EQ(QORutfCopyToUnicode(text.c_str(), out.data(), out.size()), text.size()) << text;
+        EXPECT_EQ(out, c.chars) << text;
+    }
 }
 
 }  // namespace
