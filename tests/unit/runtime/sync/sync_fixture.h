@@ -237,8 +237,9 @@ protected:
         EXPECT_EQ(result, 0) << what;
         EXPECT_EQ(r.cls, excClass(kind)) << what << " raised " << nameOf(r.cls) << ", not " << names[kind];
         EXPECT_EQ(r.hasMessage, message != nullptr) << what << ": " << r.message;
-        if (message != nullptr)
+        if (message != nullptr) {
             EXPECT_EQ(r.message, message) << what;
+        }
         EXPECT_TRUE(QORexceptionIsPending(ee)) << what << " leaves its exception pending";
         EXPECT_EQ(pendingClass(ee), excClass(kind)) << what << ": the pending exception is " << nameOf(pendingClass(ee));
         QORexceptionClear(ee);
