@@ -3,6 +3,7 @@
 #include "runtime/monitor.h"
 
 #include "runtime/ee.h"
+#include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
 #include "runtime/locks.h"
@@ -10,14 +11,6 @@
 #include <cstdlib>
 
 // ---- Tables ----------------------------------------------------------------------------
-
-const QORSyncErrorText QORsyncErrorTable[QOR_SYNC_ERROR_COUNT] = {
-    {nullptr, nullptr},
-    {"java/lang/IllegalMonitorStateException", "no monitor associated with object"},
-    {"java/lang/IllegalMonitorStateException", "thread does not own monitor"},
-    {"java/lang/InterruptedException", "operation interrupted"},
-    {"java/lang/OutOfMemoryError", nullptr},
-};
 
 const QORSyncVector QORsyncKinds[2] = {
     {QORsyncFastTryLock, QORsyncFastLock, QORsyncFastTryUnlock, QORsyncFastUnlock, QORsyncFastWait,
@@ -28,25 +21,38 @@ const QORSyncVector QORsyncKinds[2] = {
 
 const QORLockRecord QORsyncBusyLockRecord = {nullptr, QOR_LOCKRECORD_FAST, 0, 0, nullptr, 1};
 
-// ---- Sync errors -------------------------------------------------------------------------
-// The error of the thread's last failing operation. Operations and their
-// callers run on the environment's own thread, so a thread-local word serves;
-// it belongs in the execution environment (a syncError word next to the
-// exception bytes), where the callers' throwers can read it.
+// ---- Failures ----------------------------------------------------------------------------
+// The exceptions that wait, notify and notify-all raise, with their messages.
 
-static thread_local QORSyncError threadSyncError = QOR_SYNC_ERROR_NONE;
+enum SyncFailure { NO_MONITOR, NOT_OWNER, INTERRUPTED, OUT_OF_MEMORY, SYNC_FAILURE_COUNT };
 
-static int fail(QORExecutionEnv* ee, QORSyncError error) {
-    (void)ee;
-    threadSyncError = error;
+struct SyncFailureRow {
+    void (*thrower)(QORExecutionEnv* ee, const char* fmt, ...);
+    const char* message; // NULL: no message
+};
+
+// Indexed by SyncFailure.
+static const SyncFailureRow failureRows[] = {
+    {QORthrowIllegalMonitorStateException, "no monitor associated with object"},
+    {QORthrowIllegalMonitorStateException, "thread does not own monitor"},
+    {QORthrowInterruptedException, "operation interrupted"},
+    {QORthrowOutOfMemoryError, nullptr},
+};
+static_assert(QOR_ARRAY_LENGTH(failureRows) == SYNC_FAILURE_COUNT, "one row per sync failure");
+
+// Raises the failure's exception and returns 0. The thrower allocates and
+// expects the thread GC-safe, so it runs in a GC-safe window: callers return
+// the 0 at once and use no raw object pointer after it.
+static int fail(QORExecutionEnv* ee, SyncFailure failure) {
+    const SyncFailureRow& row = failureRows[failure];
+    bool entered = QORcsEnterSafe(ee);
+    if (row.message != nullptr)
+        row.thrower(ee, "%s", row.message);
+    else
+        row.thrower(ee, nullptr);
+    QORcsLeaveSafe(ee, entered);
+    QOR_ASSERT_MSG(QORexceptionIsPending(ee), "a failed monitor operation leaves an exception pending");
     return 0;
-}
-
-QORSyncError QORsyncTakeError(QORExecutionEnv* ee) {
-    (void)ee;
-    QORSyncError e = threadSyncError;
-    threadSyncError = QOR_SYNC_ERROR_NONE;
-    return e;
 }
 
 // ---- Sync word and records ----------------------------------------------------------------
@@ -308,12 +314,12 @@ int QORsyncFastWait(QORExecutionEnv* ee, QORObjectCell* cell, int64_t millis) {
 static int fastNotify(QORExecutionEnv* ee, QORObjectCell* cell, bool all) {
     QOR_ASSERT_GC_UNSAFE(ee);
     if (QORsyncState(loadSync(objectIn(cell))) == QOR_SYNC_UNLOCKED)
-        return fail(ee, QOR_SYNC_ERROR_NO_MONITOR);
+        return fail(ee, NO_MONITOR);
     QORMonitor* mon = QORsyncInflate(ee, cell);
     if (mon == nullptr)
-        return fail(ee, QOR_SYNC_ERROR_OUT_OF_MEMORY);
+        return fail(ee, OUT_OF_MEMORY);
     int ok = all ? QORreentrantCondMutexNotifyAll(ee, &mon->lock) : QORreentrantCondMutexNotify(ee, &mon->lock);
-    return ok ? 1 : fail(ee, QOR_SYNC_ERROR_NOT_OWNER);
+    return ok ? 1 : fail(ee, NOT_OWNER);
 }
 
 int QORsyncFastNotify(QORExecutionEnv* ee, QORObjectCell* cell) { return fastNotify(ee, cell, false); }
@@ -374,7 +380,7 @@ static int inflatedNotify(QORExecutionEnv* ee, QORObjectCell* cell, bool all) {
     QOR_ASSERT_GC_UNSAFE(ee);
     QORMonitor* mon = monitorOf(loadSync(objectIn(cell)));
     int ok = all ? QORreentrantCondMutexNotifyAll(ee, &mon->lock) : QORreentrantCondMutexNotify(ee, &mon->lock);
-    return ok ? 1 : fail(ee, QOR_SYNC_ERROR_NOT_OWNER);
+    return ok ? 1 : fail(ee, NOT_OWNER);
 }
 
 int QORsyncInflatedNotify(QORExecutionEnv* ee, QORObjectCell* cell) { return inflatedNotify(ee, cell, false); }
@@ -502,15 +508,15 @@ int QORsyncWait(QORExecutionEnv* ee, QORObjectCell* cell, int64_t millis, int in
     QORMonitor* mon;
     if (inflateFirst) {
         if (QORsyncState(loadSync(objectIn(cell))) == QOR_SYNC_UNLOCKED)
-            return fail(ee, QOR_SYNC_ERROR_NO_MONITOR);
+            return fail(ee, NO_MONITOR);
         mon = QORsyncInflate(ee, cell);
         if (mon == nullptr)
-            return fail(ee, QOR_SYNC_ERROR_OUT_OF_MEMORY);
+            return fail(ee, OUT_OF_MEMORY);
     } else {
         mon = monitorOf(loadSync(objectIn(cell)));
     }
     if (!ownsMonitor(ee, mon))
-        return fail(ee, QOR_SYNC_ERROR_NOT_OWNER);
+        return fail(ee, NOT_OWNER);
 
     // As the thread's monitor in acquisition the monitor cannot be deflated
     // while the thread waits GC-safe, even though it is idle meanwhile.
@@ -524,7 +530,7 @@ int QORsyncWait(QORExecutionEnv* ee, QORObjectCell* cell, int64_t millis, int in
     QOR_ASSERT(rc != 2);
     if (rc == 1) {
         QORthreadFlagsClear(ee, QOR_EE_FLAG_INTERRUPTED);
-        return fail(ee, QOR_SYNC_ERROR_INTERRUPTED);
+        return fail(ee, INTERRUPTED);
     }
     return 1;
 }

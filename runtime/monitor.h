@@ -16,12 +16,15 @@
 // The owner's recursion count moves with the lock: from the fast record into
 // the monitor on inflation, and back out only by unlocking.
 //
-// Exceptions: the operations that may raise IllegalMonitorStateException,
-// InterruptedException or OutOfMemoryError return 0 and record which error in
-// the calling thread's sync error (QORsyncTakeError), with its class and
-// message in QORsyncErrorTable; the caller turns it into the pending Java
-// exception with its thrower. QORobjectLock and QORobjectUnlock raise nothing:
-// their callers raise their own errors.
+// Exceptions: wait, notify and notify-all (in both vectors, QORsyncWait and
+// the object-level entry points) fail by returning 0 with the Java exception
+// pending: IllegalMonitorStateException "no monitor associated with object"
+// for an unlocked object, IllegalMonitorStateException "thread does not own
+// monitor" when the thread is not the owner, InterruptedException "operation
+// interrupted", OutOfMemoryError without a message when no monitor can be
+// had. They raise it GC-safe, so even a failing call may let a collection in.
+// The lock and unlock operations, QORobjectLock and QORobjectUnlock raise
+// nothing: their callers raise their own errors.
 #pragma once
 
 #include "base/base.h"
@@ -45,9 +48,9 @@ struct QORSyncVector {
     QORSyncCellFn lock;       // 1: 1, or 0 when no lock record or monitor can be had; may block GC-safe
     QORSyncTryFn tryUnlock;   // 2: 1 released one level, 0 the caller must call unlock
     QORSyncCellFn unlock;     // 3: 1, or 0 when the thread is not the owner; may wait for an inflation
-    QORSyncWaitFn wait;       // 4: 1 woken or timed out, 0 with a sync error recorded; blocks GC-safe
-    QORSyncCellFn notify;     // 5: 1, or 0 with a sync error recorded; may inflate
-    QORSyncCellFn notifyAll;  // 6: 1, or 0 with a sync error recorded; may inflate
+    QORSyncWaitFn wait;       // 4: 1 woken or timed out, 0 with an exception pending; blocks GC-safe
+    QORSyncCellFn notify;     // 5: 1, or 0 with an exception pending (raised GC-safe); may inflate
+    QORSyncCellFn notifyAll;  // 6: 1, or 0 with an exception pending (raised GC-safe); may inflate
     void* empty;              // 7: always NULL
 };
 
@@ -59,24 +62,6 @@ typedef void (*QORSyncSlotFn)(QORWord* slot, void* data);
 typedef bool (*QORSyncAliveFn)(QORWord* slot, void* data);
 
 // ---- Constants ---------------------------------------------------------------------
-
-// The error an operation recorded when it returned 0.
-enum QORSyncError : int32_t {
-    QOR_SYNC_ERROR_NONE = 0,
-    QOR_SYNC_ERROR_NO_MONITOR,     // IllegalMonitorStateException "no monitor associated with object"
-    QOR_SYNC_ERROR_NOT_OWNER,      // IllegalMonitorStateException "thread does not own monitor"
-    QOR_SYNC_ERROR_INTERRUPTED,    // InterruptedException "operation interrupted"
-    QOR_SYNC_ERROR_OUT_OF_MEMORY,  // OutOfMemoryError without a message
-    QOR_SYNC_ERROR_COUNT
-};
-
-struct QORSyncErrorText {
-    const char* className;  // "/"-separated, NULL for NONE
-    const char* message;    // NULL: no message
-};
-
-// Indexed by QORSyncError.
-extern const QORSyncErrorText QORsyncErrorTable[QOR_SYNC_ERROR_COUNT];
 
 // The two vectors: [0] fast locking, [1] inflated monitors.
 extern const QORSyncVector QORsyncKinds[2];
@@ -92,12 +77,6 @@ extern const QORLockRecord QORsyncBusyLockRecord;
 static inline const QORSyncVector* QORsyncVectorOf(const QORObjectHeader* obj) {
     return &QORsyncKinds[__atomic_load_n(&obj->syncWord, __ATOMIC_RELAXED) & QOR_SYNC_INFLATED];
 }
-
-// ---- Sync errors -------------------------------------------------------------------
-
-// The error the calling thread's last failing operation recorded, which is
-// then cleared. ee must be the calling thread's environment.
-QORSyncError QORsyncTakeError(QORExecutionEnv* ee);
 
 // ---- Fast locking (vector 0) -----------------------------------------------------------
 
@@ -116,8 +95,9 @@ QORSyncError QORsyncTakeError(QORExecutionEnv* ee);
 [[nodiscard]] int QORsyncFastUnlock(QORExecutionEnv* ee, QORObjectCell* cell);
 // QORsyncWait with inflation first.
 [[nodiscard]] int QORsyncFastWait(QORExecutionEnv* ee, QORObjectCell* cell, int64_t millis);
-// Inflates, then wakes one (all) waiters. 0 with NO_MONITOR for an unlocked
-// object, OUT_OF_MEMORY without a monitor, NOT_OWNER for another's lock.
+// Inflates, then wakes one (all) waiters. 0 with IllegalMonitorStateException
+// pending for an unlocked object or another thread's lock (which is inflated
+// all the same), OutOfMemoryError without a monitor.
 [[nodiscard]] int QORsyncFastNotify(QORExecutionEnv* ee, QORObjectCell* cell);
 [[nodiscard]] int QORsyncFastNotifyAll(QORExecutionEnv* ee, QORObjectCell* cell);
 
@@ -135,7 +115,8 @@ QORSyncError QORsyncTakeError(QORExecutionEnv* ee);
 [[nodiscard]] int QORsyncInflatedUnlock(QORExecutionEnv* ee, QORObjectCell* cell);
 // QORsyncWait on the monitor in the sync word.
 [[nodiscard]] int QORsyncInflatedWait(QORExecutionEnv* ee, QORObjectCell* cell, int64_t millis);
-// Wake one (all) waiters; 0 with NOT_OWNER when the thread is not the owner.
+// Wake one (all) waiters; 0 with IllegalMonitorStateException pending when
+// the thread is not the owner.
 [[nodiscard]] int QORsyncInflatedNotify(QORExecutionEnv* ee, QORObjectCell* cell);
 [[nodiscard]] int QORsyncInflatedNotifyAll(QORExecutionEnv* ee, QORObjectCell* cell);
 
@@ -149,12 +130,13 @@ QORMonitor* QORsyncInflate(QORExecutionEnv* ee, QORObjectCell* cell);
 // Inflates and marks the monitor never to be deflated while its object
 // lives. The monitor, or NULL. GC-unsafe.
 [[nodiscard]] QORMonitor* QORsyncInflatePermanently(QORExecutionEnv* ee, QORObjectCell* cell);
-// Object.wait: with inflateFirst an unlocked object fails with NO_MONITOR and
-// others are inflated (OUT_OF_MEMORY without a monitor). NOT_OWNER unless the
-// thread owns the monitor. Waits GC-safe for at most millis ms (0: no
-// time-out, negative treated as 0) releasing every recursion level, restored
-// afterwards. 1 after a wake-up or time-out; 0 with INTERRUPTED when
-// interrupted (the interrupt mark is cleared). GC-unsafe.
+// Object.wait: with inflateFirst an unlocked object fails and others are
+// inflated (OutOfMemoryError without a monitor); IllegalMonitorStateException
+// unless the thread owns the monitor. Waits GC-safe for at most millis ms (0:
+// no time-out, negative treated as 0) releasing every recursion level,
+// restored afterwards. 1 after a wake-up or time-out; 0 with
+// InterruptedException pending when interrupted (the interrupt mark is
+// cleared), and 0 with the other exceptions pending as above. GC-unsafe.
 [[nodiscard]] int QORsyncWait(QORExecutionEnv* ee, QORObjectCell* cell, int64_t millis, int inflateFirst);
 
 // ---- Object-level entry points -----------------------------------------------------------
@@ -167,7 +149,8 @@ QORMonitor* QORsyncInflate(QORExecutionEnv* ee, QORObjectCell* cell);
 // Try-unlock, then unlock. 1, or 0 when the thread does not own the lock
 // (the caller raises IllegalMonitorStateException).
 [[nodiscard]] int QORobjectUnlock(QORExecutionEnv* ee, QORObjectCell* cell);
-// The wait, notify and notify-all operations: 1, or 0 with a sync error.
+// The wait, notify and notify-all operations: 1, or 0 with the exception
+// pending.
 [[nodiscard]] int QORobjectWait(QORExecutionEnv* ee, QORObjectCell* cell, int64_t millis);
 [[nodiscard]] int QORobjectNotify(QORExecutionEnv* ee, QORObjectCell* cell);
 [[nodiscard]] int QORobjectNotifyAll(QORExecutionEnv* ee, QORObjectCell* cell);

@@ -302,7 +302,6 @@ QORWord* QORstringBufferAppendChars(QORExecutionEnv* ee, QORWord* args, QORWord*
     QORObjectCell* receiver = (QORObjectCell*)&args[0];
     QORObjectHeader* obj = (QORObjectHeader*)args[0];
     if (!QORsyncVectorOf(obj)->tryLock(ee, obj) && !QORsyncVectorOf(obj)->lock(ee, receiver)) {
-        (void)QORsyncTakeError(ee); // reported as OutOfMemoryError below
         raiseOutOfMemory(ee);
         return nullptr;
     }
@@ -334,7 +333,6 @@ QORWord* QORstringBufferAppendChars(QORExecutionEnv* ee, QORWord* args, QORWord*
     }
     obj = (QORObjectHeader*)args[0];
     if (!QORsyncVectorOf(obj)->tryUnlock(ee, obj) && !QORsyncVectorOf(obj)->unlock(ee, receiver)) {
-        (void)QORsyncTakeError(ee);
         QORexceptionClear(ee);
         raiseNotOwner(ee);
         return nullptr;

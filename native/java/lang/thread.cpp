@@ -35,32 +35,6 @@ static QORExecutionEnv* targetEE(QORExecutionEnv* ee, jobject t) {
     return target;
 }
 
-// ---- Sync errors ------------------------------------------------------------------------
-
-// Raises the exception that the calling thread's last failed monitor
-// operation recorded.
-static void raiseSyncError(QORExecutionEnv* ee) {
-    QORSyncError error = QORsyncTakeError(ee);
-    const char* message = QORsyncErrorTable[error].message;
-    switch (error) {
-    case QOR_SYNC_ERROR_NO_MONITOR:
-    case QOR_SYNC_ERROR_NOT_OWNER:
-        QORthrowIllegalMonitorStateException(ee, message ? "%s" : nullptr, message);
-        break;
-    case QOR_SYNC_ERROR_INTERRUPTED:
-        QORthrowInterruptedException(ee, message ? "%s" : nullptr, message);
-        break;
-    case QOR_SYNC_ERROR_OUT_OF_MEMORY:
-        QORthrowOutOfMemoryError(ee, nullptr);
-        break;
-    case QOR_SYNC_ERROR_NONE:
-    case QOR_SYNC_ERROR_COUNT:
-        // A failure that recorded nothing: report it rather than return quietly.
-        QORthrowInternalError(ee, "%s", "monitor operation failed");
-        break;
-    }
-}
-
 // ---- Thread fields by name ---------------------------------------------------------------
 
 // The int field priority or the boolean field daemon of a Thread object,
@@ -358,22 +332,20 @@ extern "C" void JNICALL Java_java_lang_Object_wait(JNIEnv* env, jobject self, jl
         return;
     }
     QORthreadFlagsSet(ee, timeout != 0 ? QOR_EE_FLAG_WAITING_TIMED : QOR_EE_FLAG_WAITING);
-    int ok = QORobjectWait(ee, (QORObjectCell*)self, timeout);
+    // A failed wait, notify or notifyAll leaves its exception pending; it is
+    // thrown when the native returns.
+    (void)QORobjectWait(ee, (QORObjectCell*)self, timeout);
     QORthreadFlagsClear(ee, QOR_EE_FLAG_WAIT_STATES);
-    if (!ok)
-        raiseSyncError(ee);
 }
 
 extern "C" void JNICALL Java_java_lang_Object_notify(JNIEnv* env, jobject self) {
     QORExecutionEnv* ee = eeOf(env);
-    if (!QORobjectNotify(ee, (QORObjectCell*)self))
-        raiseSyncError(ee);
+    (void)QORobjectNotify(ee, (QORObjectCell*)self);
 }
 
 extern "C" void JNICALL Java_java_lang_Object_notifyAll(JNIEnv* env, jobject self) {
     QORExecutionEnv* ee = eeOf(env);
-    if (!QORobjectNotifyAll(ee, (QORObjectCell*)self))
-        raiseSyncError(ee);
+    (void)QORobjectNotifyAll(ee, (QORObjectCell*)self);
 }
 
 extern "C" jclass JNICALL Java_java_lang_Object_getClass(JNIEnv* env, jobject self) {

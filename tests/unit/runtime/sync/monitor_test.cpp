@@ -1,6 +1,7 @@
 // Object locking: fast locks and their recursion, inflation under contention
 // with the owner's count kept, unlocking by the owner after inflation, the
 // not-owner failures, wait and notify hand-off, timed and interrupted waits,
+// the exceptions that failing wait and notify calls leave pending,
 // holds-lock, deflation (hash kept), permanent monitors and dead objects,
 // thread exit with locks held, and a stress run with concurrent deflation.
 #include "sync_fixture.h"
@@ -129,7 +130,7 @@ TEST_F(SyncTest, RecursionCarriesAcrossInflationByTheOwner) {
     EXPECT_NE(ee->spareMonitor, nullptr) << "the spare was refilled";
 }
 
-TEST_F(SyncTest, NotOwnerFailures) {
+TEST_F(SyncRaiseTest, NotOwnerFailures) {
     QORExecutionEnv* ee = mainEE();
     SyncFakeObject &unlocked = fresh(), &fast = fresh(), &inflated = fresh();
     unlocked.init();
@@ -141,20 +142,25 @@ TEST_F(SyncTest, NotOwnerFailures) {
     ASSERT_NE(QORsyncInflate(ee, &inflated.cell), nullptr);
     QORcsBecomeGCSafe(ee);
 
-    struct Case { const char* what; std::function<int(QORExecutionEnv*)> op; QORSyncError error; };
+    // raises: whether the failure comes with an exception (lock and unlock
+    // leave raising to their callers); then its class and message.
+    const char* const kNoMonitor = "no monitor associated with object";
+    const char* const kNotOwner = "thread does not own monitor";
+    const unsigned kIMSE = QOR_EXC_IllegalMonitorStateException;
+    struct Case { const char* what; std::function<int(QORExecutionEnv*)> op; bool raises; unsigned kind; const char* message; };
     std::vector<Case> cases = {
-        {"unlock unlocked", [&](QORExecutionEnv* t) { return QORobjectUnlock(t, &unlocked.cell); }, QOR_SYNC_ERROR_NONE},
-        {"unlock fast", [&](QORExecutionEnv* t) { return QORobjectUnlock(t, &fast.cell); }, QOR_SYNC_ERROR_NONE},
-        {"unlock inflated", [&](QORExecutionEnv* t) { return QORobjectUnlock(t, &inflated.cell); }, QOR_SYNC_ERROR_NONE},
-        {"wait unlocked", [&](QORExecutionEnv* t) { return QORobjectWait(t, &unlocked.cell, 0); }, QOR_SYNC_ERROR_NO_MONITOR},
-        {"notify unlocked", [&](QORExecutionEnv* t) { return QORobjectNotify(t, &unlocked.cell); }, QOR_SYNC_ERROR_NO_MONITOR},
-        {"notifyAll unlocked", [&](QORExecutionEnv* t) { return QORobjectNotifyAll(t, &unlocked.cell); }, QOR_SYNC_ERROR_NO_MONITOR},
-        {"wait inflated", [&](QORExecutionEnv* t) { return QORobjectWait(t, &inflated.cell, 0); }, QOR_SYNC_ERROR_NOT_OWNER},
-        {"notify inflated", [&](QORExecutionEnv* t) { return QORobjectNotify(t, &inflated.cell); }, QOR_SYNC_ERROR_NOT_OWNER},
-        {"notifyAll inflated", [&](QORExecutionEnv* t) { return QORobjectNotifyAll(t, &inflated.cell); }, QOR_SYNC_ERROR_NOT_OWNER},
+        {"unlock unlocked", [&](QORExecutionEnv* t) { return QORobjectUnlock(t, &unlocked.cell); }, false, 0, nullptr},
+        {"unlock fast", [&](QORExecutionEnv* t) { return QORobjectUnlock(t, &fast.cell); }, false, 0, nullptr},
+        {"unlock inflated", [&](QORExecutionEnv* t) { return QORobjectUnlock(t, &inflated.cell); }, false, 0, nullptr},
+        {"wait unlocked", [&](QORExecutionEnv* t) { return QORobjectWait(t, &unlocked.cell, 0); }, true, kIMSE, kNoMonitor},
+        {"notify unlocked", [&](QORExecutionEnv* t) { return QORobjectNotify(t, &unlocked.cell); }, true, kIMSE, kNoMonitor},
+        {"notifyAll unlocked", [&](QORExecutionEnv* t) { return QORobjectNotifyAll(t, &unlocked.cell); }, true, kIMSE, kNoMonitor},
+        {"wait inflated", [&](QORExecutionEnv* t) { return QORobjectWait(t, &inflated.cell, 0); }, true, kIMSE, kNotOwner},
+        {"notify inflated", [&](QORExecutionEnv* t) { return QORobjectNotify(t, &inflated.cell); }, true, kIMSE, kNotOwner},
+        {"notifyAll inflated", [&](QORExecutionEnv* t) { return QORobjectNotifyAll(t, &inflated.cell); }, true, kIMSE, kNotOwner},
         // Last, because they inflate the fast-locked object.
-        {"notify fast", [&](QORExecutionEnv* t) { return QORobjectNotify(t, &fast.cell); }, QOR_SYNC_ERROR_NOT_OWNER},
-        {"wait fast", [&](QORExecutionEnv* t) { return QORobjectWait(t, &fast.cell, 0); }, QOR_SYNC_ERROR_NOT_OWNER},
+        {"notify fast", [&](QORExecutionEnv* t) { return QORobjectNotify(t, &fast.cell); }, true, kIMSE, kNotOwner},
+        {"wait fast", [&](QORExecutionEnv* t) { return QORobjectWait(t, &fast.cell, 0); }, true, kIMSE, kNotOwner},
     };
     QORWord before[3];
     SyncVMThread t;
@@ -162,9 +168,15 @@ TEST_F(SyncTest, NotOwnerFailures) {
         for (const Case& c : cases) {
             before[0] = unlocked.sync();
             before[2] = inflated.sync();
-            EXPECT_EQ(c.op(tee), 0) << c.what;
-            EXPECT_EQ(QORsyncTakeError(tee), c.error) << c.what;
-            EXPECT_EQ(QORsyncTakeError(tee), QOR_SYNC_ERROR_NONE) << "taking the error clears it";
+            forgetRaise();
+            int result = c.op(tee);
+            if (c.raises) {
+                expectRaised(tee, result, c.kind, c.message, c.what);
+            } else {
+                EXPECT_EQ(result, 0) << c.what;
+                EXPECT_EQ(lastRaise().cls, nullptr) << c.what << " raises nothing";
+                EXPECT_FALSE(QORexceptionIsPending(tee)) << c.what;
+            }
             EXPECT_EQ(unlocked.sync(), before[0]) << c.what << " changes nothing";
             EXPECT_EQ(inflated.sync(), before[2]) << c.what;
             EXPECT_EQ(tee->ownedLockRecords, nullptr) << c.what;
@@ -177,6 +189,96 @@ TEST_F(SyncTest, NotOwnerFailures) {
     EXPECT_EQ(QORobjectHoldsLock(ee, &fast.cell), 1) << "the owner keeps the lock across that inflation";
     EXPECT_EQ(QORobjectUnlock(ee, &fast.cell), 1);
     EXPECT_EQ(QORobjectUnlock(ee, &inflated.cell), 1);
+}
+
+// The table's own wait, notify and notify-all, called GC-unsafe as compiled
+// code and the interpreter may call them: each failure raises its exception
+// itself and returns GC-unsafe again.
+TEST_F(SyncRaiseTest, VectorOperationsRaiseTheirOwnExceptions) {
+    QORExecutionEnv* ee = mainEE();
+    SyncFakeObject &unlocked = fresh(), &inflated = fresh(), &fast = fresh();
+    unlocked.init(kHashedSync);
+    inflated.init();
+    fast.init(kHashedSync);
+    ASSERT_EQ(QORobjectLock(ee, &inflated.cell), 1);
+    QORcsBecomeGCUnsafe(ee);
+    ASSERT_NE(QORsyncInflate(ee, &inflated.cell), nullptr);
+    QORcsBecomeGCSafe(ee);
+    ASSERT_EQ(QORobjectLock(ee, &fast.cell), 1);
+
+    struct Case { const char* what; std::function<int(QORExecutionEnv*)> op; unsigned kind; const char* message; };
+    const unsigned kIMSE = QOR_EXC_IllegalMonitorStateException;
+    const unsigned kOOME = QOR_EXC_OutOfMemoryError;
+    const QORSyncVector& fastVec = QORsyncKinds[0];
+    const QORSyncVector& inflatedVec = QORsyncKinds[1];
+    // Run by this thread, which owns inflated and fast.
+    std::vector<Case> mine = {
+        {"fast wait on an unlocked object", [&](QORExecutionEnv* t) { return fastVec.wait(t, &unlocked.cell, 0); },
+         kIMSE, "no monitor associated with object"},
+        {"fast notify on an unlocked object", [&](QORExecutionEnv* t) { return fastVec.notify(t, &unlocked.cell); },
+         kIMSE, "no monitor associated with object"},
+        {"fast notifyAll on an unlocked object",
+         [&](QORExecutionEnv* t) { return fastVec.notifyAll(t, &unlocked.cell); }, kIMSE,
+         "no monitor associated with object"},
+        {"QORsyncWait on an unlocked object", [&](QORExecutionEnv* t) { return QORsyncWait(t, &unlocked.cell, 0, 1); },
+         kIMSE, "no monitor associated with object"},
+        // Without a spare monitor the owner's fast lock cannot be inflated.
+        {"fast wait without a monitor", [&](QORExecutionEnv* t) { return fastVec.wait(t, &fast.cell, 0); }, kOOME,
+         nullptr},
+        {"fast notify without a monitor", [&](QORExecutionEnv* t) { return fastVec.notify(t, &fast.cell); }, kOOME,
+         nullptr},
+        {"fast notifyAll without a monitor", [&](QORExecutionEnv* t) { return fastVec.notifyAll(t, &fast.cell); },
+         kOOME, nullptr},
+    };
+    QORMonitor* spare = ee->spareMonitor;
+    ee->spareMonitor = nullptr;
+    for (const Case& c : mine) {
+        forgetRaise();
+        bool unsafeAfter = false;
+        int result = syncUnsafe(ee, [&] {
+            int r = c.op(ee);
+            unsafeAfter = !QORcsIsGCSafe(ee);
+            return r;
+        });
+        EXPECT_TRUE(unsafeAfter) << c.what << " returns GC-unsafe";
+        expectRaised(ee, result, c.kind, c.message, c.what);
+    }
+    ee->spareMonitor = spare;
+    EXPECT_EQ(unlocked.sync(), kHashedSync) << "the unlocked object is left alone";
+    EXPECT_EQ(fast.state(), (unsigned)QOR_SYNC_FAST_LOCKED) << "no inflation without a monitor";
+    EXPECT_EQ(fast.record()->owner, ee);
+
+    // Run by another thread, which owns nothing.
+    std::vector<Case> theirs = {
+        {"inflated wait by a non-owner", [&](QORExecutionEnv* t) { return inflatedVec.wait(t, &inflated.cell, 0); },
+         kIMSE, "thread does not own monitor"},
+        {"inflated notify by a non-owner", [&](QORExecutionEnv* t) { return inflatedVec.notify(t, &inflated.cell); },
+         kIMSE, "thread does not own monitor"},
+        {"inflated notifyAll by a non-owner",
+         [&](QORExecutionEnv* t) { return inflatedVec.notifyAll(t, &inflated.cell); }, kIMSE,
+         "thread does not own monitor"},
+        {"QORsyncWait by a non-owner", [&](QORExecutionEnv* t) { return QORsyncWait(t, &inflated.cell, 0, 0); },
+         kIMSE, "thread does not own monitor"},
+    };
+    SyncVMThread t;
+    t.start([&](QORExecutionEnv* tee) {
+        for (const Case& c : theirs) {
+            forgetRaise();
+            bool unsafeAfter = false;
+            int result = syncUnsafe(tee, [&] {
+                int r = c.op(tee);
+                unsafeAfter = !QORcsIsGCSafe(tee);
+                return r;
+            });
+            EXPECT_TRUE(unsafeAfter) << c.what << " returns GC-unsafe";
+            expectRaised(tee, result, c.kind, c.message, c.what);
+        }
+    });
+    t.join();
+    EXPECT_EQ(QORobjectHoldsLock(ee, &inflated.cell), 1);
+    EXPECT_EQ(QORobjectUnlock(ee, &inflated.cell), 1);
+    EXPECT_EQ(QORobjectUnlock(ee, &fast.cell), 1);
+    EXPECT_EQ(fast.sync(), kHashedSync);
 }
 
 TEST_F(SyncTest, WaitNotifyHandOff) {
@@ -257,16 +359,17 @@ TEST_F(SyncTest, TimedWaitReturnsWithTheRecursionRestored) {
     EXPECT_EQ(o.sync(), kHashedSync);
 }
 
-TEST_F(SyncTest, InterruptBeforeWait) {
+TEST_F(SyncRaiseTest, InterruptBeforeWait) {
     QORExecutionEnv* ee = mainEE();
     SyncFakeObject &o = fresh();
     o.init();
     ASSERT_EQ(QORobjectLock(ee, &o.cell), 1);
     syncInterrupt(ee);
     int64_t start = syncNowMillis();
-    EXPECT_EQ(QORobjectWait(ee, &o.cell, 0), 0) << "an interrupt pending before the wait ends it at once";
-    EXPECT_LT(syncNowMillis() - start, 2000);
-    EXPECT_EQ(QORsyncTakeError(ee), QOR_SYNC_ERROR_INTERRUPTED);
+    forgetRaise();
+    int result = QORobjectWait(ee, &o.cell, 0);
+    EXPECT_LT(syncNowMillis() - start, 2000) << "an interrupt pending before the wait ends it at once";
+    expectRaised(ee, result, QOR_EXC_InterruptedException, "operation interrupted", "an interrupted wait");
     EXPECT_EQ(QORthreadFlagsGet(ee) & QOR_EE_FLAG_INTERRUPTED, 0u) << "the interrupt mark is cleared";
     EXPECT_EQ(QORthreadIsInterrupted(&ee->threadRecord, 0), 0);
     EXPECT_EQ(QORobjectHoldsLock(ee, &o.cell), 1) << "the lock is held again";
@@ -275,19 +378,20 @@ TEST_F(SyncTest, InterruptBeforeWait) {
     ASSERT_EQ(QORobjectUnlock(ee, &o.cell), 1);
 }
 
-TEST_F(SyncTest, InterruptDuringWait) {
+TEST_F(SyncRaiseTest, InterruptDuringWait) {
     SyncFakeObject &o = fresh();
     o.init();
     std::atomic<int> result{-1};
     std::atomic<int> depth{-1};
-    std::atomic<QORSyncError> error{QOR_SYNC_ERROR_NONE};
     std::atomic<uint32_t> flagsAfter{~0u};
     SyncVMThread t;
     t.start([&](QORExecutionEnv* tee) {
         if (QORobjectLock(tee, &o.cell) != 1 || QORobjectLock(tee, &o.cell) != 1)
             return;
+        forgetRaise();
         result = QORobjectWait(tee, &o.cell, 0);
-        error = QORsyncTakeError(tee);
+        expectRaised(tee, result.load(), QOR_EXC_InterruptedException, "operation interrupted",
+                     "a wait interrupted by another thread");
         flagsAfter = QORthreadFlagsGet(tee) & QOR_EE_FLAG_INTERRUPTED;
         depth = o.monitor() != nullptr && o.monitor()->lock.mutex.owner == tee ? o.monitor()->lock.mutex.count : 0;
         EXPECT_EQ(QORobjectUnlock(tee, &o.cell), 1);
@@ -301,7 +405,6 @@ TEST_F(SyncTest, InterruptDuringWait) {
     syncInterrupt(t.ee.load());
     t.join();
     EXPECT_EQ(result.load(), 0);
-    EXPECT_EQ(error.load(), QOR_SYNC_ERROR_INTERRUPTED);
     EXPECT_EQ(flagsAfter.load(), 0u);
     EXPECT_EQ(depth.load(), 2) << "the recursion comes back after the interrupted wait";
 }

@@ -3,12 +3,18 @@
 // consistent state, the global free monitors, the test thread attached as the
 // main thread), plus native threads attached as execution environments and
 // fake objects: two header words with a class word the locks never read.
+// SyncRaiseTest adds what the exception throwers need (a small heap, a
+// stand-in class per thrower, an observer of every raise) for the operations
+// that fail with an exception pending.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "classes/classblock.h"
+#include "gc/heap.h"
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
+#include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
 #include "runtime/options.h"
@@ -20,10 +26,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <pthread.h>
 #include <sched.h>
+#include <string>
+#include <vector>
 
 inline int64_t syncNowMillis() { return vmNowMillis(); }
 
@@ -151,4 +161,106 @@ protected:
     static constexpr int kPool = 16;
     SyncFakeObject pool[kPool];
     int used = 0;
+};
+
+// One exception raise as the exception module's observer saw it.
+struct SyncRaise {
+    QORClassBlock* cls = nullptr;  // NULL: nothing was raised
+    bool hasMessage = false;
+    std::string message;
+};
+
+// SyncTest with exceptions: stand-in classes for every thrower (instances
+// of a few reference fields, allocated from a small heap that does not
+// collect) and an observer that records the last raise of any thread.
+class SyncRaiseTest : public SyncTest {
+protected:
+    void SetUp() override {
+        SyncTest::SetUp();
+        QORgcBindGlobalState(&QORglobals.allocWords, &QORglobals.heapState);
+        ASSERT_EQ(QORgcHeapCreate(&QORglobals.heapState, 0x200000, 0x200000, 0x500000, 1, 1, 1, -1), 1);
+        names = vmThrowerClassNames();
+        for (unsigned k = 0; k < QOR_EXC_COUNT; k++) {
+            QORClassBlock* cb = &excClasses[k].cb;
+            memset(cb, 0, sizeof *cb);
+            cb->classTypeID = 0x100 + k;
+            cb->instanceSize = (uint16_t)((2 + kExceptionFields) * sizeof(QORWord));
+            cb->gcMap = (((QORWord)1 << kExceptionFields) - 1) << 2;
+            cb->stateFlags = QOR_CLASS_STATE_LINKED | QOR_CLASS_STATE_FIELDS_PREPARED;
+            QORexceptionSetClass(k, cb);
+        }
+        QORexceptionSetObserverForTesting(observe, this);
+    }
+    void TearDown() override {
+        QORexceptionSetObserverForTesting(nullptr, nullptr);
+        for (unsigned k = 0; k < QOR_EXC_COUNT; k++)
+            QORexceptionSetClass(k, nullptr);
+        QORexceptionClear(mainEE());
+        QORgcHeapDestroy(&QORglobals.heapState);
+        SyncTest::TearDown();
+    }
+
+    // The stand-in class of a thrower, e.g. QOR_EXC_InterruptedException.
+    QORClassBlock* excClass(unsigned kind) { return &excClasses[kind].cb; }
+    // The '/' name of a stand-in class, or "nothing" for NULL.
+    std::string nameOf(const QORClassBlock* cb) const {
+        for (unsigned k = 0; k < QOR_EXC_COUNT; k++)
+            if (cb == &excClasses[k].cb)
+                return names[k];
+        return cb == nullptr ? "nothing" : "an unknown class";
+    }
+
+    // The last raise since forgetRaise.
+    SyncRaise lastRaise() {
+        std::lock_guard<std::mutex> hold(raiseLock);
+        return raise;
+    }
+    void forgetRaise() {
+        std::lock_guard<std::mutex> hold(raiseLock);
+        raise = SyncRaise();
+    }
+
+    // Class of the exception pending on ee (which must be the calling
+    // thread's environment), or NULL.
+    static QORClassBlock* pendingClass(QORExecutionEnv* ee) {
+        QORcsBecomeGCUnsafe(ee);
+        QORObjectHeader* obj = QORexceptionPendingObject(ee);
+        QORClassBlock* cb = obj != nullptr ? QORobjectClass(obj) : nullptr;
+        QORcsBecomeGCSafe(ee);
+        return cb;
+    }
+
+    // Checks that op's result 0 came with the exception of class kind and the
+    // message (NULL: none) pending on ee, then clears it.
+    void expectRaised(QORExecutionEnv* ee, int result, unsigned kind, const char* message, const std::string& what) {
+        SyncRaise r = lastRaise();
+        EXPECT_EQ(result, 0) << what;
+        EXPECT_EQ(r.cls, excClass(kind)) << what << " raised " << nameOf(r.cls) << ", not " << names[kind];
+        EXPECT_EQ(r.hasMessage, message != nullptr) << what << ": " << r.message;
+        if (message != nullptr) {
+            EXPECT_EQ(r.message, message) << what;
+        }
+        EXPECT_TRUE(QORexceptionIsPending(ee)) << what << " leaves its exception pending";
+        EXPECT_EQ(pendingClass(ee), excClass(kind)) << what << ": the pending exception is " << nameOf(pendingClass(ee));
+        QORexceptionClear(ee);
+        forgetRaise();
+    }
+
+private:
+    static constexpr unsigned kExceptionFields = 4;
+    struct alignas(16) ExcClass {
+        QORClassBlock cb;
+    };
+    ExcClass excClasses[QOR_EXC_COUNT];
+    std::vector<std::string> names;
+    std::mutex raiseLock;
+    SyncRaise raise;
+
+    static void observe(QORClassBlock* cb, const char* message, void* data) {
+        SyncRaiseTest* t = (SyncRaiseTest*)data;
+        std::lock_guard<std::mutex> hold(t->raiseLock);
+        t->raise.cls = cb;
+        t->raise.hasMessage = message != nullptr;
+        t->raise.message = message != nullptr ? message : "";
+    }
 };
