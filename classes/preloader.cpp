@@ -43,6 +43,16 @@ uint32_t QORpreloaderStringSyncHash(uint32_t r2, const void* string, QORWord cla
     return r2 ^ rotl32(m, (2 * row) % 32);
 }
 
+// The unlocked sync word carrying hash h (shifted into place as the image
+// lays it out). A hash field of 0 would read as "no hash yet", so that one
+// case takes 1 instead.
+static QORWord hashedSyncWord(uint32_t h) {
+    QORWord w = (QORWord)((h << QOR_SYNC_HASH_SHIFT) | (uint32_t)QOR_SYNC_UNLOCKED);
+    if (QORsyncHash(w) == 0)
+        w |= (QORWord)1 << QOR_SYNC_HASH_SHIFT;
+    return w;
+}
+
 int QORpreloaderImagePresent(void) { return &QOR_nROMClasses != nullptr && &QOR_ROMClassblocks != nullptr; }
 
 // The Class instance of a preloaded class: the address its cell holds.
@@ -57,7 +67,7 @@ void QORpreloaderInitSeeded(uint32_t r, uint32_t r2) {
         QORClassBlock* cb = QOR_ROMClassblocks[i];
         QORWord* c = classObjectOf(cb);
         c[0] = classWord;
-        c[1] = (QORWord)((QORpreloaderClassSyncHash(r, cb, c, i) << 2) | QOR_SYNC_UNLOCKED);
+        c[1] = hashedSyncWord(QORpreloaderClassSyncHash(r, cb, c, i));
         c[2] = (QORWord)cb;
         c[3] = 0;
     }
@@ -71,8 +81,7 @@ void QORpreloaderInitSeeded(uint32_t r, uint32_t r2) {
         uint32_t n = QOR_ROMStringsMaster[k][0], len = QOR_ROMStringsMaster[k][1];
         for (uint32_t j = 0; j < n; j++, s += words) {
             s[0] = stringWord;
-            s[1] = (QORWord)((QORpreloaderStringSyncHash(r2, s, stringWord, k, o + (j + 1) * len) << 2) |
-                             QOR_SYNC_UNLOCKED);
+            s[1] = hashedSyncWord(QORpreloaderStringSyncHash(r2, s, stringWord, k, o + (j + 1) * len));
             s[QOR_ROMStringFieldSlots[0]] = (QORWord)QOR_ROMStringsMasterDataPtr;
             s[QOR_ROMStringFieldSlots[1]] = (QORWord)(o + j * len);
             s[QOR_ROMStringFieldSlots[2]] = (QORWord)len;

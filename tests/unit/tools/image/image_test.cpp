@@ -569,6 +569,22 @@ TEST(Image, ClassObjects) {
     EXPECT_EQ(java_lang_Class_Classblock.instanceSize, QOR_CLASS_INSTANCE_SLOTS * sizeof(QORWord));
 }
 
+TEST(Image, AHashThatWouldBeZeroBecomesOne) {
+    imageTestEE();
+    // A seed equal to the address part of class 0's hash makes that hash 0,
+    // which a sync word cannot carry ("no hash yet"): it becomes 1, and the
+    // image still passes its self-check.
+    QORClassBlock* cb = QOR_ROMClassblocks[0];
+    QORWord* c = (QORWord*)cb->classObjectCell->ref;
+    uint32_t r = QORpreloaderClassSyncHash(0, cb, c, 0);
+    ASSERT_EQ(QORpreloaderClassSyncHash(r, cb, c, 0), 0u);
+    QORpreloaderInitSeeded(r, 0x13579bdfu);
+    EXPECT_EQ(c[1], (QORWord)((1u << 2) | 2));
+    EXPECT_EQ(QORpreloaderSelfCheck(imageTestEE()), 0);
+    QORpreloaderInitSeeded(0x2468ace1u, 0x13579bdfu);
+    EXPECT_EQ(c[1], (QORWord)((QORpreloaderClassSyncHash(0x2468ace1u, cb, c, 0) << 2) | 2));
+}
+
 // ---- The builder's error reports -------------------------------------------------
 
 struct RunResult {
