@@ -155,7 +155,7 @@ def expected_text(status, out, err):
 
 
 def parse_cli(path):
-    spec = {"args": [], "exit": 0, "stdout": "", "stderr": "", "env": {}, "deleted": []}
+    expected_run = {"args": [], "exit": 0, "stdout": "", "stderr": "", "env": {}, "deleted": []}
     section = None
     lines = {}
     noeol = set()
@@ -181,21 +181,21 @@ def parse_cli(path):
             key, _, value = s.partition(":")
             value = value.strip()
             if key == "args":
-                spec["args"] = shlex.split(value)
+                expected_run["args"] = shlex.split(value)
             elif key == "exit":
-                spec["exit"] = int(value)
+                expected_run["exit"] = int(value)
             elif key == "deleted":
-                spec["deleted"] += shlex.split(value)
+                expected_run["deleted"] += shlex.split(value)
             elif key == "env":
                 k, _, v = value.partition("=")
-                spec["env"][k] = v
+                expected_run["env"][k] = v
             else:
                 raise SystemExit("%s: unknown key %r" % (path, key))
     if section is not None and section in noeol:
         cut_eol(path, section, lines[section])
     for k, v in lines.items():
-        spec[k] = "".join(v)
-    return spec
+        expected_run[k] = "".join(v)
+    return expected_run
 
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
@@ -335,16 +335,16 @@ def expected_path(src):
     return os.path.splitext(src)[0] + ".expected"
 
 
-def compare(name, spec, status, out, err, problem, check_stderr):
+def compare(name, expected_run, status, out, err, problem, check_stderr):
     failures = []
     if problem:
         failures.append(problem)
-    if status != spec["exit"]:
-        failures.append("exit status %s, expected %s" % (status, spec["exit"]))
-    if out != spec["stdout"]:
-        failures.append(diff("stdout", spec["stdout"], out))
-    if check_stderr and err != spec["stderr"]:
-        failures.append(diff("stderr", spec["stderr"], err))
+    if status != expected_run["exit"]:
+        failures.append("exit status %s, expected %s" % (status, expected_run["exit"]))
+    if out != expected_run["stdout"]:
+        failures.append(diff("stdout", expected_run["stdout"], out))
+    if check_stderr and err != expected_run["stderr"]:
+        failures.append(diff("stderr", expected_run["stderr"], err))
     if failures:
         print("FAIL %s" % name)
         for f in failures:
@@ -410,12 +410,12 @@ def run_java(a):
     if not os.path.exists(exp):
         print("FAIL %s: no expected file %s" % (a.file, exp))
         return 1
-    spec = parse_cli(exp)
-    if not d["stderr"] and spec["stderr"]:
+    expected_run = parse_cli(exp)
+    if not d["stderr"] and expected_run["stderr"]:
         print("FAIL %s: \"stderr any\", yet %s has a stderr section" % (a.file, exp))
         return 1
-    spec["stdout"] = substitute(spec["stdout"], a.qor)
-    spec["stderr"] = substitute(spec["stderr"], a.qor)
+    expected_run["stdout"] = substitute(expected_run["stdout"], a.qor)
+    expected_run["stderr"] = substitute(expected_run["stderr"], a.qor)
     env = dict(os.environ)
     env.update(d["env"])
     cls = os.path.splitext(os.path.basename(a.file))[0]
@@ -438,7 +438,7 @@ def run_java(a):
         left = [n for n in d["deleted"] if os.path.lexists(os.path.join(tmp, n))]
         if left and not problem:
             problem = "still there after the run: " + " ".join(left)
-    return compare("%s [%s]" % (a.file, a.variant), spec, status, out, err, problem,
+    return compare("%s [%s]" % (a.file, a.variant), expected_run, status, out, err, problem,
                    d["stderr"])
 
 
@@ -517,21 +517,21 @@ def expect_one(a):
     if not os.path.exists(exp):
         print("FAIL %s: no expected file %s" % (a.file, exp))
         return 1, COMPARED
-    spec = parse_cli(exp)
+    expected_run = parse_cli(exp)
     parts = ["exit", "stdout"] + (["stderr"] if d["stderr"] else [])
     own = {"all": ["stdout", "stderr"], "stdout": ["stdout"], "stderr": ["stderr"], None: []}[d["own"]]
     if d["own"] == "all":
         own.append("exit")
-    agree = [k for k in parts if spec[k] == got[k]]
+    agree = [k for k in parts if expected_run[k] == got[k]]
     differ = [k for k in parts if k not in own and k not in agree]
     name = "%s [OpenJDK]" % a.file
     if differ:
         print("FAIL %s" % name)
         for k in differ:
             if k == "exit":
-                print("exit status %s, expected %s" % (status, spec["exit"]))
+                print("exit status %s, expected %s" % (status, expected_run["exit"]))
             else:
-                print(diff(k, spec[k], got[k]))
+                print(diff(k, expected_run[k], got[k]))
         return 1, PART if d["own"] else COMPARED
     if d["own"] is None:
         print("PASS %s" % name)
@@ -574,22 +574,22 @@ def cmd_cli(a):
 
 
 def run_cli(a):
-    spec = parse_cli(a.file)
-    cmd = shlex.split(a.emulator) + [a.qor] + [substitute(x, a.qor) for x in spec["args"]]
+    expected_run = parse_cli(a.file)
+    cmd = shlex.split(a.emulator) + [a.qor] + [substitute(x, a.qor) for x in expected_run["args"]]
     env = dict(os.environ)
-    env.update(spec["env"])
+    env.update(expected_run["env"])
     with tempfile.TemporaryDirectory() as tmp:
         status, out, err, problem = run_qor(cmd, a.timeout, cwd=tmp, env=env)
-        left = [n for n in spec["deleted"] if os.path.lexists(os.path.join(tmp, n))]
+        left = [n for n in expected_run["deleted"] if os.path.lexists(os.path.join(tmp, n))]
         if left and not problem:
             problem = "still there after the run: " + " ".join(left)
     failures = []
     if problem:
         failures.append(problem)
-    if status != spec["exit"]:
-        failures.append("exit status %s, expected %s" % (status, spec["exit"]))
-    want_out = substitute(spec["stdout"], a.qor)
-    want_err = substitute(spec["stderr"], a.qor)
+    if status != expected_run["exit"]:
+        failures.append("exit status %s, expected %s" % (status, expected_run["exit"]))
+    want_out = substitute(expected_run["stdout"], a.qor)
+    want_err = substitute(expected_run["stderr"], a.qor)
     if out != want_out:
         failures.append(diff("stdout", want_out, out))
     if err != want_err:

@@ -215,7 +215,7 @@ public class X509Certs {
         }
 
         // names
-        String[] names = { "CN=Duke, OU=JavaSoft, O=Sun Microsystems, C=US", "cn=a+ou=b,o=c",
+        String[] names = { "CN=Test Signer, OU=Quality, O=Example Widgets, C=US", "cn=a+ou=b,o=c",
             "CN=Steve Kille,O=Isode Limited,C=GB", "OU=Sales+CN=J. Smith,O=Widget Inc.,C=US",
             "CN=L. Eagle,O=Sue\\, Grabbit and Runn,C=GB", "CN=\"Quoted, name\",O=x", "CN=  spaced  ,O=y",
             "EMAILADDRESS=a@b.c,CN=x", "DC=example,DC=com", "UID=jsmith,DC=example,DC=net", "1.2.3.4=#0403616263",
@@ -226,7 +226,7 @@ public class X509Certs {
             System.out.println("name " + i + " " + esc(p.getName()) + " | " + esc(p.getName(X500Principal.RFC2253))
                 + " | enc " + hex(p.getEncoded()) + " | same " + p.equals(q));
         }
-        System.out.println("equal ignoring case " + new X500Principal("CN=Duke,O=Sun").equals(new X500Principal("cn=duke, o=sun")));
+        System.out.println("equal ignoring case " + new X500Principal("CN=Tester,O=Widgets").equals(new X500Principal("cn=tester, o=widgets")));
         String[] badNames = { "CN", "=x", "CN=x,", "FOO=bar", "CN=\"unterminated", "CN=x,,O=y" };
         for (int i = 0; i < badNames.length; i++) {
             try {
