@@ -1,0 +1,60 @@
+// translate.h: prefix QORJIT. The front end's bytecode-to-IR translator:
+// the per-method translation record (one for the root method and one per
+// inlined call site), the entry that builds the whole IR of a compilation,
+// the block loop and the per-instruction loop.
+#pragma once
+
+#include "jit/context.h"
+
+struct QORMethodBlock;
+struct QORJavaMethodInfo;
+struct QORClassBlock;
+struct QORConstantPool;
+struct QORJITBlock;
+struct QORJITIRNode;
+
+// ---- Records ------------------------------------------------------------------
+
+struct QORJITMethodContext {
+    QORJITMethodContext* outer;     // caller when inlined; null for the root
+    QORMethodBlock* method;
+    QORJavaMethodInfo* code;
+    QORClassBlock* clazz;
+    QORConstantPool* constantPool;
+    QORJITIRNode** localValues;     // localCount entries
+    QORJITIRNode** assignedValues;  // localCount entries
+    uint32_t localCount;
+    uint32_t* subroutineEntries;    // localCount entries, or null
+    QORJITBlock* localsOwner;
+    uint32_t firstLocal;
+    const uint8_t* codeStart;
+    const uint8_t* codeEnd;
+    const uint8_t* pc;
+    const uint8_t* translationEnd;
+    uint16_t invokePc;
+    uint16_t syncLocal;
+    uint32_t argumentBase;
+    int32_t handlersInScope;
+    int32_t guardedReceiver;
+    QORJITBlock* currentBlock;
+    QORJITBlock* continuationBlock;
+    QORJITList blocks;
+    uint32_t inlineFlags;
+    uint32_t localsEnd;
+    uint32_t frameWords;
+    int32_t depth;
+    QORJITBlock** blockTable;       // code length + 1 entries
+    QORJITBitSet blockPcs;          // pcs that have a block
+    QORJITBitSet boundaries;        // pcs that need a boundary (pc-map entries)
+    QORJITBitSet spare;
+    int32_t local0Unchanged;
+    int32_t stop;
+};
+
+// ---- Entries --------------------------------------------------------------------
+
+// Builds the IR of the method under compilation; failures leave through
+// QORJITerror.
+int QORJITbuildIR(QORJITContext* context);
+QORJITMethodContext* QORJITnewMethodContext(QORJITContext* context, QORMethodBlock* method, uint32_t inlineFlags,
+                                            int needsReceiverCheck);
