@@ -316,6 +316,31 @@ static void mapPc(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m
 static const unsigned kLoadTypes[5] = {QOR_JIT_TYPE_INT, QOR_JIT_TYPE_LONG, QOR_JIT_TYPE_FLOAT, QOR_JIT_TYPE_DOUBLE,
                                        QOR_JIT_TYPE_OBJECT};
 
+// The group of an instruction this translator does not handle yet.
+static const char* untranslatedGroup(uint8_t op, uint16_t attr) {
+    if (attr & QOR_BC_INVOKE) return "not translated yet: invocation";
+    if (op == QOR_OPC_jsr || op == QOR_OPC_jsr_w || op == QOR_OPC_ret) return "not translated yet: subroutine";
+    if (op == QOR_OPC_tableswitch || op == QOR_OPC_lookupswitch) return "not translated yet: switch";
+    if (op == QOR_OPC_monitorenter || op == QOR_OPC_monitorexit) return "not translated yet: monitor";
+    if (op >= QOR_OPC_iaload && op <= QOR_OPC_saload) return "not translated yet: array access";
+    if (op >= QOR_OPC_iastore && op <= QOR_OPC_sastore) return "not translated yet: array access";
+    if (op == QOR_OPC_arraylength || op == QOR_OPC_nonnull_quick) return "not translated yet: array access";
+    if (op >= QOR_OPC_dup_x1 && op <= QOR_OPC_swap) return "not translated yet: stack manipulation";
+    if (op == QOR_OPC_ldc || op == QOR_OPC_ldc_w || op == QOR_OPC_ldc2_w || op == QOR_OPC_ldc_quick ||
+        op == QOR_OPC_ldc_w_quick || op == QOR_OPC_ldc2_w_quick || op == QOR_OPC_aldc_quick ||
+        op == QOR_OPC_aldc_w_quick || op == QOR_OPC_aldc_ind_quick || op == QOR_OPC_aldc_ind_w_quick)
+        return "not translated yet: constant-pool constant";
+    if (op == QOR_OPC_new || op == QOR_OPC_newarray || op == QOR_OPC_anewarray || op == QOR_OPC_multianewarray ||
+        op == QOR_OPC_new_quick || op == QOR_OPC_new_checkinit_quick || op == QOR_OPC_anewarray_quick ||
+        op == QOR_OPC_multianewarray_quick)
+        return "not translated yet: allocation";
+    if (op == QOR_OPC_checkcast || op == QOR_OPC_instanceof || op == QOR_OPC_checkcast_quick ||
+        op == QOR_OPC_instanceof_quick)
+        return "not translated yet: type check";
+    if (op == QOR_OPC_wide) return "not translated yet: wide";
+    return "not translated yet: field or static access";
+}
+
 // Translates one instruction; returns 0 when it ended the block.
 static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, const uint8_t* insn,
                         uint32_t pcOffset, uint32_t length) {
@@ -521,7 +546,7 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
         m->stop = 1;
         return 0;
     }
-    QORJITrefuse(context, "instruction not translated yet");
+    QORJITrefuse(context, untranslatedGroup(op, QORbcAttributes[op]));
 }
 
 int QORJITtranslateBytecodes(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m) {
@@ -540,7 +565,6 @@ int QORJITtranslateBytecodes(QORJITContext* context, QORJITBlock* b, QORJITMetho
         if (len <= 0) QORJITrefuse(context, "malformed instruction");
         uint16_t attr = QORbcAttributes[op];
         if (m->handlersInScope && (attr & QOR_BC_THROWS) && !(attr & QOR_BC_INVOKE)) linkHandlers(context, b, m, pcOffset);
-        if (op == QOR_OPC_wide) QORJITrefuse(context, "instruction not translated yet");
         if (!translateOne(context, b, m, m->pc, pcOffset, (uint32_t)len)) {
             result = 0;
             m->pc += len;
