@@ -111,7 +111,7 @@ static void push(QORJITContext* context, QORJITIRNode* n) {
 static QORJITIRNode* pop(QORJITContext* context) {
     QORJITOperandStack* s = context->operandStack;
     // Verified code never pops an empty stack; a method that would cannot be compiled.
-    if (s->top == 0) QORJITerror(context, QOR_JIT_ERROR_NEVER);
+    if (s->top == 0) QORJITrefuse(context, "operand stack underflow");
     return s->items[--s->top];
 }
 
@@ -149,7 +149,7 @@ void QORJITendBlockWithPhis(QORJITContext* context, QORJITBlock* block, QORJITBl
             successor->phiArray = (QORJITIRNode**)QORJITmemAlloc(context, QOR_JIT_MEM_NODES, n * sizeof(QORJITIRNode*));
     }
     // Predecessors of one block agree on the stack depth in verified code.
-    if ((uint32_t)successor->phiCount != n) QORJITerror(context, QOR_JIT_ERROR_NEVER);
+    if ((uint32_t)successor->phiCount != n) QORJITrefuse(context, "predecessors disagree on the stack depth");
     if (n == 0) {
         successor->phiWords = 0;
         if (branchRoot != nullptr) (void)QORJITirAppendRoot(context, block, branchRoot);
@@ -184,7 +184,7 @@ void QORJITendBlockWithPhis(QORJITContext* context, QORJITBlock* block, QORJITBl
 
 void QORJITendBlock(QORJITContext* context, QORJITBlock* block, QORJITBlock* successor, QORJITIRNode* left,
                     QORJITIRNode* right, QORJITIRNode* branchRoot, int clearStack) {
-    if (successor->flags & QOR_JIT_BLOCK_HANDLER) QORJITerror(context, QOR_JIT_ERROR_NEVER);
+    if (successor->flags & QOR_JIT_BLOCK_HANDLER) QORJITrefuse(context, "ordinary control flow into a handler block");
     QORJITflushStack(context, block);
     if (left != nullptr && (left->flags & QOR_JIT_NODE_EFFECTS)) QORJITflushNode(context, block, left);
     if (right != nullptr && (right->flags & QOR_JIT_NODE_EFFECTS)) QORJITflushNode(context, block, right);
@@ -283,20 +283,15 @@ static void jumpTo(QORJITContext* context, QORJITBlock* b, QORJITBlock* target) 
     recordSuccessor(context, b, target, false);
 }
 
-// Exception edges of an instruction that may throw.
+// Exception edges of an instruction that may throw. Local stores are made
+// at once here (never deferred), so nothing is pending at the edge.
 static void linkHandlers(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint32_t pcOffset) {
-    bool flushed = false;
     for (QORJITMethodContext* c = m; c != nullptr; c = c->outer) {
         const QORExceptionTableEntry* t = QORmethodInfoExceptionTable(c->code);
         bool any = false;
         for (uint32_t i = 0; i < c->code->exceptionTableLength; i++) {
             if (pcOffset < t[i].startPc || pcOffset >= t[i].endPc) continue;
-            if (!flushed) {
-                flushAll(context, b);
-                flushed = true;
-            }
-            QORJITBlock* h = c->blockTable[t[i].handlerPc];
-            (void)QORJITqueueBlock(context, b, h);
+            (void)QORJITqueueBlock(context, b, c->blockTable[t[i].handlerPc]);
             if (t[i].catchType == 0) any = true;
         }
         if (any) break;
