@@ -1,0 +1,767 @@
+// regman.cpp: the register manager, the frame's spill area (see regman.h).
+#include "jit/arm/regman.h"
+
+#include "jit/arm/armemit.h"
+#include "jit/arm/stackmodel.h"
+#include "jit/context.h"
+
+static inline uint32_t bit(int reg) { return 1u << reg; }
+
+static int highestBit(uint32_t v) { return 31 - __builtin_clz(v); }
+
+static QORJITContext* contextOf(QORJITRegisterManager* rm) { return rm->ops.context; }
+
+static uint32_t maskFor(int reg, int registers) { return (registers == 2 ? 3u : 1u) << reg; }
+
+// ---- State ----------------------------------------------------------------------------
+
+QORJITRegisterState* QORJITrmContextState(QORJITContext* context) {
+    QOR_ASSERT(context->registerState != nullptr);
+    return context->registerState;
+}
+
+QORJITRegisterManager* QORJITrmState(QORJITContext* context, int type) {
+    (void)type;
+    return &QORJITrmContextState(context)->manager;
+}
+
+void QORJITrmInit(QORJITContext* context, int32_t localCount, int32_t phiWords) {
+    QORJITRegisterState* s =
+        (QORJITRegisterState*)QORJITmemAlloc(context, QOR_JIT_MEM_REGISTERS, sizeof(QORJITRegisterState));
+    context->registerState = s;
+    QORJITRegisterManager* rm = &s->manager;
+    rm->phiPool = QOR_JIT_RM_PHI_POOL;
+    rm->currentPhiPool = QOR_JIT_RM_PHI_POOL;
+    rm->fixed = QOR_JIT_RM_FIXED;
+    rm->calleeSaved = QOR_JIT_RM_CALLEE_SAVED;
+    rm->callerSaved = QOR_JIT_RM_CALLER_SAVED;
+    rm->allocatableSet = QOR_JIT_RM_ALLOCATABLE;
+    rm->localCount = localCount;
+    size_t tableBytes = sizeof(QORJITRMResource*) * (size_t)(localCount > 0 ? localCount : 1);
+    rm->locals = (QORJITRMResource**)QORJITmemAlloc(context, QOR_JIT_MEM_REGISTERS, tableBytes);
+    rm->cachedLocals = (QORJITRMResource**)QORJITmemAlloc(context, QOR_JIT_MEM_REGISTERS, tableBytes);
+    rm->ops = {context, QOR_CPU_LDR, QOR_CPU_LOAD_PAIR, QOR_CPU_STR, QOR_CPU_STORE_PAIR, QOR_CPU_MOV,
+               QORCPUemitLoadConstant};
+    rm->firstPoolRegister = 0;
+    rm->lastPoolRegister = 14;
+    rm->alignment32 = 1;
+    rm->alignment64 = 1;
+
+    s->phiWords = phiWords;
+    s->spillWords = phiWords;
+    s->slotUseCapacity = 64;
+    while (s->slotUseCapacity < phiWords) s->slotUseCapacity += 64;
+    s->slotUseCounts = (uint8_t*)QORJITmemAlloc(context, QOR_JIT_MEM_REGISTERS, (size_t)s->slotUseCapacity);
+    QORJITbitSetInit(context, &s->slotsInUse);
+    QORJITbitSetInit(context, &s->referenceSlots);
+    QORJITbitSetInit(context, &s->liveReferenceLocals);
+    QORJITbitSetInit(context, &s->stackReferences);
+    s->stackHighWater = &s->stackHighWaterOwn;
+    QORJITrmResetForBlock(context);
+}
+
+static void toFreeList(QORJITRegisterManager* rm, QORJITRMResource* r) {
+    r->flags = QOR_JIT_RM_RELEASED;
+    r->reg = -1;
+    r->mask = 0;
+    r->previous = nullptr;
+    r->next = rm->freeList;
+    rm->freeList = r;
+}
+
+void QORJITrmResetForBlock(QORJITContext* context) {
+    QORJITRegisterState* s = QORJITrmContextState(context);
+    QORJITRegisterManager* rm = &s->manager;
+    memset(s->slotUseCounts, 0, (size_t)s->slotUseCapacity);
+    QORJITbitSetClear(context, &s->slotsInUse);
+    QORJITbitSetClear(context, &s->referenceSlots);
+    for (int32_t i = 0; i < s->phiWords; i++) {
+        s->slotUseCounts[i] = 255;
+        QORJITbitSetAdd(context, &s->slotsInUse, (uint32_t)i);
+    }
+    s->highestSpillSlot = s->phiWords - 1;
+    while (rm->live != nullptr) {
+        QORJITRMResource* r = rm->live;
+        rm->live = r->next;
+        toFreeList(rm, r);
+    }
+    rm->inUse = rm->pinned = rm->fixed;
+    rm->allocatable = QOR_JIT_RM_ALLOCATABLE;
+    memset(rm->registers, 0, sizeof rm->registers);
+    for (int32_t i = 0; i < rm->localCount; i++) rm->locals[i] = rm->cachedLocals[i] = nullptr;
+}
+
+void QORJITrmFinishBlock(QORJITContext* context) {
+    QORJITRegisterState* s = QORJITrmContextState(context);
+    QORJITRegisterManager* rm = &s->manager;
+    while (rm->live != nullptr) {
+        QORJITRMResource* r = rm->live;
+        rm->live = r->next;
+        toFreeList(rm, r);
+    }
+    memset(rm->registers, 0, sizeof rm->registers);
+    for (int32_t i = 0; i < rm->localCount; i++) rm->locals[i] = rm->cachedLocals[i] = nullptr;
+    rm->inUse = rm->pinned = rm->fixed;
+    if (s->highestSpillSlot + 1 > s->spillWords) s->spillWords = s->highestSpillSlot + 1;
+}
+
+void QORJITrmCheck(QORJITRegisterManager* rm) {
+#if QOR_DEBUG
+    QOR_CHECK((rm->inUse & rm->fixed) == rm->fixed);
+    QOR_CHECK((rm->pinned & rm->fixed) == rm->fixed);
+    QOR_CHECK((rm->pinned & ~rm->inUse) == 0);
+    for (int r = 0; r < 15; r++) {
+        if ((rm->fixed & bit(r)) != 0) {
+            QOR_CHECK(rm->registers[r] == nullptr);
+            continue;
+        }
+        QORJITRMResource* res = rm->registers[r];
+        QOR_CHECK((res != nullptr) == ((rm->inUse & bit(r)) != 0));
+        if (res == nullptr) continue;
+        QOR_CHECK((res->flags & QOR_JIT_RM_RELEASED) == 0);
+        QOR_CHECK((res->mask & bit(r)) != 0);
+    }
+    for (QORJITRMResource* res = rm->live; res != nullptr; res = res->next) {
+        QOR_CHECK((res->flags & QOR_JIT_RM_RELEASED) == 0);
+        if (res->next != nullptr) QOR_CHECK(res->next->previous == res);
+        if (res->reg < 0) {
+            QOR_CHECK(res->mask == 0);
+            QOR_CHECK((res->flags & QOR_JIT_RM_PINNED) == 0);
+            continue;
+        }
+        QOR_CHECK(res->mask == maskFor(res->reg, res->registers));
+        for (int r = res->reg; r < res->reg + res->registers; r++) QOR_CHECK(rm->registers[r] == res);
+        bool pinnedFlag = (res->flags & QOR_JIT_RM_PINNED) != 0;
+        QOR_CHECK(pinnedFlag == ((rm->pinned & res->mask) == res->mask));
+        QOR_CHECK(pinnedFlag || (rm->pinned & res->mask) == 0);
+    }
+#else
+    (void)rm;
+#endif
+}
+
+// ---- Resources ------------------------------------------------------------------------
+
+static QORJITRMResource* newResource(QORJITRegisterManager* rm, int words) {
+    QORJITRMResource* r = rm->freeList;
+    if (r != nullptr) {
+        rm->freeList = r->next;
+    } else {
+        r = (QORJITRMResource*)QORJITmemAlloc(contextOf(rm), QOR_JIT_MEM_REGISTERS, sizeof(QORJITRMResource));
+    }
+    r->refCount = 1;
+    r->flags = 0;
+    r->reg = -1;
+    r->mask = 0;
+    r->spillSlot = -1;
+    r->index = 0xffff;
+    r->words = (int8_t)words;
+    r->registers = (int8_t)words;
+    r->constant = -1;
+    r->node = nullptr;
+    r->previous = nullptr;
+    r->next = rm->live;
+    if (rm->live != nullptr) rm->live->previous = r;
+    rm->live = r;
+    return r;
+}
+
+static void unlinkLive(QORJITRegisterManager* rm, QORJITRMResource* r) {
+    if (r->previous != nullptr) {
+        r->previous->next = r->next;
+    } else {
+        rm->live = r->next;
+    }
+    if (r->next != nullptr) r->next->previous = r->previous;
+}
+
+// The resource gives up its register(s); the value stays wherever else it is.
+static void forgetRegister(QORJITRegisterManager* rm, QORJITRMResource* r) {
+    if (r->reg < 0) return;
+    for (int i = r->reg; i < r->reg + r->registers; i++) rm->registers[i] = nullptr;
+    rm->inUse &= ~r->mask;
+    rm->pinned &= ~r->mask;
+    r->flags &= (uint16_t)~QOR_JIT_RM_PINNED;
+    r->reg = -1;
+    r->mask = 0;
+}
+
+uint32_t QORJITrmLoadOpcode(QORJITRegisterManager* rm, const QORJITRMResource* r) {
+    return r->words == 2 ? rm->ops.load64 : rm->ops.load32;
+}
+
+uint32_t QORJITrmStoreOpcode(QORJITRegisterManager* rm, const QORJITRMResource* r) {
+    return r->words == 2 ? rm->ops.store64 : rm->ops.store32;
+}
+
+static bool keepsOwnCopy(const QORJITRMResource* r) {
+    return (r->flags & (QOR_JIT_RM_LOCAL | QOR_JIT_RM_CONSTANT)) != 0;
+}
+
+// Stores a dirty temporary to its spill slot (allocated when it has none).
+static void saveToSpill(QORJITRegisterManager* rm, QORJITRMResource* r) {
+    QORJITContext* context = contextOf(rm);
+    if ((r->flags & QOR_JIT_RM_DIRTY) != 0 && !keepsOwnCopy(r) && r->reg >= 0) {
+        if (r->spillSlot < 0)
+            r->spillSlot = (int16_t)QORJITrmAllocateSpill(context, r->words, (r->flags & QOR_JIT_RM_REFERENCE) != 0);
+        QORCPUemitLocalAccess(context, QORJITrmStoreOpcode(rm, r), r->reg, QOR_CPU_AREA_SPILL, r->spillSlot);
+    }
+    r->flags &= (uint16_t)~QOR_JIT_RM_DIRTY;
+}
+
+static void evict(QORJITRegisterManager* rm, int reg) {
+    QORJITRMResource* r = rm->registers[reg];
+    if (r == nullptr) return;
+    QOR_ASSERT((r->flags & QOR_JIT_RM_PINNED) == 0);
+    saveToSpill(rm, r);
+    forgetRegister(rm, r);
+}
+
+int QORJITrmChooseRegister(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet, int kind,
+                           bool pinned, int words) {
+    const uint32_t all = QOR_JIT_RM_ALLOCATABLE;
+    uint32_t c = targetSet & all;
+    if ((c & ~avoidSet) == 0 && (avoidSet & all) != all) c = ~avoidSet & all;
+    uint32_t kindSet = 0;
+    if (kind == QOR_JIT_RM_KIND_ANY) kindSet = all;
+    if (kind == QOR_JIT_RM_KIND_CALLER) kindSet = QOR_JIT_RM_CALLER_SAVED;
+    if (kind == QOR_JIT_RM_KIND_CALLEE) kindSet = QOR_JIT_RM_CALLEE_SAVED;
+    uint32_t rows[2][2];
+    int rowSizes[2];
+    if (kind == QOR_JIT_RM_KIND_ANY) {
+        rows[0][0] = c & kindSet;
+        rowSizes[0] = 1;
+    } else if (kind == QOR_JIT_RM_KIND_CALLER || kind == QOR_JIT_RM_KIND_CALLEE) {
+        rows[0][0] = c & kindSet;
+        rows[0][1] = c;
+        rowSizes[0] = 2;
+    } else {
+        rows[0][0] = 0;
+        rows[0][1] = c;
+        rowSizes[0] = 2;
+    }
+    int rowCount = 1;
+    if (!pinned) {
+        rows[1][0] = kindSet & all;
+        rows[1][1] = all;
+        rowSizes[1] = kind == QOR_JIT_RM_KIND_ANY ? 1 : 2;
+        rowCount = 2;
+    }
+    uint32_t freeRegs = rm->allocatable & ~rm->inUse;
+    uint32_t unpinned = rm->allocatable & ~rm->pinned;
+    const uint32_t tiers[4] = {freeRegs & ~avoidSet, freeRegs, unpinned & ~avoidSet, unpinned};
+    for (int row = 0; row < rowCount; row++) {
+        for (int t = 0; t < 4; t++) {
+            if (t > 0 && tiers[t] == tiers[t - 1]) continue;
+            for (int m = 0; m < rowSizes[row]; m++) {
+                uint32_t v = words == 2 ? tiers[t] & (tiers[t] >> 1) & rows[row][m] : tiers[t] & rows[row][m];
+                if (v == 0) continue;
+                int reg = highestBit(v);
+                evict(rm, reg);
+                if (words == 2) evict(rm, reg + 1);
+                return reg;
+            }
+        }
+    }
+    return -1;
+}
+
+void QORJITrmAssignRegister(QORJITRegisterManager* rm, QORJITRMResource* r, int reg) {
+    QOR_ASSERT(reg >= 0 && reg + r->registers <= 15);
+    r->reg = (int8_t)reg;
+    r->mask = maskFor(reg, r->registers);
+    QOR_ASSERT((rm->inUse & r->mask) == 0);
+    rm->inUse |= r->mask;
+    for (int i = reg; i < reg + r->registers; i++) rm->registers[i] = r;
+}
+
+static void pinFlags(QORJITRegisterManager* rm, QORJITRMResource* r) {
+    r->flags |= QOR_JIT_RM_PINNED;
+    rm->pinned |= r->mask;
+}
+
+static int chooseOrFail(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet, int kind, bool pinned,
+                        int words) {
+    int reg = QORJITrmChooseRegister(rm, targetSet, avoidSet, kind, pinned, words);
+    if (reg < 0) QORJITerror(contextOf(rm), QOR_JIT_ERROR_NEVER);
+    return reg;
+}
+
+QORJITRMResource* QORJITrmAllocate(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet, int kind,
+                                   bool pinned, int words) {
+    int reg = chooseOrFail(rm, targetSet, avoidSet, kind, pinned, words);
+    QORJITRMResource* r = newResource(rm, words);
+    QORJITrmAssignRegister(rm, r, reg);
+    pinFlags(rm, r);
+    return r;
+}
+
+QORJITRMResource* QORJITrmGetRegister(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet, int words) {
+    return QORJITrmAllocate(rm, targetSet, avoidSet, QOR_JIT_RM_KIND_CALLEE, false, words);
+}
+
+QORJITRMResource* QORJITrmAllocateUnpinned(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet,
+                                           int words) {
+    return QORJITrmAllocate(rm, targetSet, avoidSet, QOR_JIT_RM_KIND_CALLEE, false, words);
+}
+
+QORJITRMResource* QORJITrmAllocatePinned(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet,
+                                         int words) {
+    return QORJITrmAllocate(rm, targetSet, avoidSet, QOR_JIT_RM_KIND_ANY, true, words);
+}
+
+QORJITRMResource* QORJITrmGetInRegister(QORJITRegisterManager* rm, int reg, int words) {
+    evict(rm, reg);
+    if (words == 2) evict(rm, reg + 1);
+    QORJITRMResource* r = newResource(rm, words);
+    QORJITrmAssignRegister(rm, r, reg);
+    pinFlags(rm, r);
+    return r;
+}
+
+QORJITRMTempList QORJITrmAllocateTemps(QORJITRegisterManager* rm, uint32_t* blockMask, uint32_t targetSet,
+                                       uint32_t avoidSet, int count) {
+    QORJITRMTempList list = {count > 0 ? count : 0, nullptr};
+    if (count <= 0) return list;
+    list.resources = (QORJITRMResource**)QORJITmemAlloc(contextOf(rm), QOR_JIT_MEM_REGISTERS,
+                                                        sizeof(QORJITRMResource*) * (size_t)count);
+    for (int i = 0; i < count; i++) {
+        list.resources[i] = QORJITrmAllocatePinned(rm, targetSet, avoidSet, 1);
+        if (blockMask != nullptr) *blockMask |= list.resources[i]->mask;
+    }
+    return list;
+}
+
+void QORJITrmLoadResource(QORJITContext* context, QORJITRegisterManager* rm, QORJITRMResource* r) {
+    QOR_ASSERT(r->reg >= 0);
+    if ((r->flags & QOR_JIT_RM_CONSTANT) != 0) {
+        rm->ops.loadConstant(context, r->reg, r->constant);
+    } else if ((r->flags & QOR_JIT_RM_LOCAL) != 0) {
+        QORCPUemitLocalAccess(context, QORJITrmLoadOpcode(rm, r), r->reg, QOR_CPU_AREA_LOCAL, r->index);
+    } else if ((r->flags & QOR_JIT_RM_STACK) != 0) {
+        if (r->words == 2) {
+            QORJITstackPop64(context, rm, r);
+        } else {
+            QORJITstackPop32(context, rm, r);
+        }
+        r->flags = (uint16_t)((r->flags & ~QOR_JIT_RM_STACK) | QOR_JIT_RM_DIRTY);
+    } else {
+        QOR_ASSERT(r->spillSlot >= 0);
+        QORCPUemitLocalAccess(context, QORJITrmLoadOpcode(rm, r), r->reg, QOR_CPU_AREA_SPILL, r->spillSlot);
+    }
+}
+
+void QORJITrmPin(QORJITRegisterManager* rm, QORJITRMResource* r, uint32_t targetSet, uint32_t avoidSet) {
+    if (r->reg < 0) {
+        int reg = chooseOrFail(rm, targetSet, avoidSet, QOR_JIT_RM_KIND_ANY, false, r->registers);
+        QORJITrmAssignRegister(rm, r, reg);
+        QORJITrmLoadResource(contextOf(rm), rm, r);
+    }
+    pinFlags(rm, r);
+}
+
+// Moves the value's register(s) to newReg with MOVs; the high word goes
+// first when the new low register is the old high one.
+static void moveTo(QORJITRegisterManager* rm, QORJITRMResource* r, int newReg) {
+    QORJITContext* context = contextOf(rm);
+    int old = r->reg;
+    bool wasPinned = (r->flags & QOR_JIT_RM_PINNED) != 0;
+    if (r->registers == 2 && newReg == old + 1) {
+        QORCPUemitMoveRegister(context, newReg + 1, old + 1);
+        QORCPUemitMoveRegister(context, newReg, old);
+    } else {
+        QORCPUemitMoveRegister(context, newReg, old);
+        if (r->registers == 2) QORCPUemitMoveRegister(context, newReg + 1, old + 1);
+    }
+    forgetRegister(rm, r);
+    QORJITrmAssignRegister(rm, r, newReg);
+    if (wasPinned) pinFlags(rm, r);
+}
+
+// A register for r's value other than the ones it holds (kept pinned while
+// choosing so that it is not evicted).
+static int chooseBeside(QORJITRegisterManager* rm, QORJITRMResource* r, uint32_t targetSet, uint32_t avoidSet,
+                        int kind, bool pinned) {
+    bool wasPinned = (r->flags & QOR_JIT_RM_PINNED) != 0;
+    rm->pinned |= r->mask;
+    int reg = chooseOrFail(rm, targetSet, avoidSet | r->mask, kind, pinned, r->registers);
+    if (!wasPinned) rm->pinned &= ~r->mask;
+    return reg;
+}
+
+void QORJITrmMoveResource(QORJITRegisterManager* rm, QORJITRMResource* r, uint32_t targetSet, uint32_t avoidSet,
+                          int kind, bool pinned) {
+    QOR_ASSERT(r->reg >= 0);
+    // The value's own registers count as free (the new pair may overlap the
+    // old one) but come last.
+    int old = r->reg;
+    uint32_t oldMask = r->mask;
+    bool wasPinned = (r->flags & QOR_JIT_RM_PINNED) != 0;
+    forgetRegister(rm, r);
+    int reg = chooseOrFail(rm, targetSet, avoidSet | oldMask, kind, pinned, r->registers);
+    QORJITContext* context = contextOf(rm);
+    if (reg != old) {
+        if (r->registers == 2 && reg == old + 1) {
+            QORCPUemitMoveRegister(context, reg + 1, old + 1);
+            QORCPUemitMoveRegister(context, reg, old);
+        } else {
+            QORCPUemitMoveRegister(context, reg, old);
+            if (r->registers == 2) QORCPUemitMoveRegister(context, reg + 1, old + 1);
+        }
+    }
+    QORJITrmAssignRegister(rm, r, reg);
+    if (wasPinned) pinFlags(rm, r);
+}
+
+void QORJITrmPinToSet(QORJITRegisterManager* rm, QORJITRMResource* r, uint32_t targetSet, uint32_t avoidSet) {
+    if (r->reg >= 0 && (r->flags & QOR_JIT_RM_PINNED) == 0 && (r->mask & ~targetSet) != 0)
+        QORJITrmMoveResource(rm, r, targetSet, avoidSet, QOR_JIT_RM_KIND_ANY, true);
+    QORJITrmPin(rm, r, targetSet, avoidSet);
+}
+
+QORJITRMResource* QORJITrmCopyToNewRegister(QORJITRegisterManager* rm, QORJITRMResource* r, uint32_t targetSet,
+                                            uint32_t avoidSet) {
+    QOR_ASSERT(r->reg >= 0);
+    int reg = chooseBeside(rm, r, targetSet, avoidSet, QOR_JIT_RM_KIND_ANY, false);
+    QORJITRMResource* copy = newResource(rm, r->words);
+    copy->registers = r->registers;
+    copy->flags = (uint16_t)(QOR_JIT_RM_COPY | (r->flags & QOR_JIT_RM_REFERENCE));
+    QORJITrmAssignRegister(rm, copy, reg);
+    QORCPUemitMoveRegister(contextOf(rm), reg, r->reg);
+    if (r->registers == 2) QORCPUemitMoveRegister(contextOf(rm), reg + 1, r->reg + 1);
+    pinFlags(rm, copy);
+    // One use moves to the copy.
+    if (r->refCount > 0) r->refCount -= 1;
+    return copy;
+}
+
+QORJITRMResource* QORJITrmPinToRegister(QORJITRegisterManager* rm, QORJITRMResource* r, int reg) {
+    if (r->reg == reg) {
+        pinFlags(rm, r);
+        return r;
+    }
+    // Free the wanted registers of other values (r's own registers stay).
+    for (int i = reg; i < reg + r->registers; i++)
+        if (rm->registers[i] != r) evict(rm, i);
+    if ((r->flags & QOR_JIT_RM_PINNED) != 0) {
+        // A register set names the low register of a pair.
+        QORJITRMResource* copy = QORJITrmCopyToNewRegister(rm, r, bit(reg), 0);
+        QOR_ASSERT(copy->reg == reg);
+        return copy;
+    }
+    if (r->reg >= 0) {
+        moveTo(rm, r, reg);
+    } else {
+        QORJITrmAssignRegister(rm, r, reg);
+        QORJITrmLoadResource(contextOf(rm), rm, r);
+    }
+    pinFlags(rm, r);
+    return r;
+}
+
+void QORJITrmPreferRegister(QORJITRegisterManager* rm, QORJITRMResource* r, uint32_t preferredSet,
+                            uint32_t avoidSet) {
+    if (r->reg >= 0) return;
+    uint32_t freeRegs = rm->allocatable & ~rm->inUse & preferredSet & ~avoidSet;
+    if (r->registers == 2) freeRegs &= freeRegs >> 1;
+    if (freeRegs == 0) return;
+    QORJITrmAssignRegister(rm, r, highestBit(freeRegs));
+    QORJITrmLoadResource(contextOf(rm), rm, r);
+}
+
+void QORJITrmUnpin(QORJITRegisterManager* rm, QORJITRMResource* r) {
+    r->flags &= (uint16_t)~QOR_JIT_RM_PINNED;
+    rm->pinned &= ~r->mask;
+}
+
+// Frees the resource's spill slots (phi slots stay reserved).
+static void releaseSlots(QORJITRegisterManager* rm, QORJITRMResource* r) {
+    if (r->spillSlot < 0 || (r->flags & QOR_JIT_RM_PHI_SLOT) != 0) return;
+    QORJITRegisterState* s = QORJITrmContextState(contextOf(rm));
+    for (int i = r->spillSlot; i < r->spillSlot + r->words; i++) {
+        uint8_t& count = s->slotUseCounts[i];
+        if (count == 255 || count == 0) continue;
+        count -= 1;
+        if (count == 0) QORJITbitSetRemove(&s->slotsInUse, (uint32_t)i);
+    }
+}
+
+static void freeResource(QORJITRegisterManager* rm, QORJITRMResource* r) {
+    releaseSlots(rm, r);
+    forgetRegister(rm, r);
+    if ((r->flags & QOR_JIT_RM_LOCAL) != 0 && r->index < rm->localCount && rm->locals[r->index] == r)
+        rm->locals[r->index] = nullptr;
+    unlinkLive(rm, r);
+    toFreeList(rm, r);
+}
+
+void QORJITrmRelease(QORJITRegisterManager* rm, QORJITRMResource* r) {
+    if (r == nullptr || (r->flags & QOR_JIT_RM_RELEASED) != 0) return;
+    QORJITrmUnpin(rm, r);
+    r->refCount -= 1;
+    if (r->refCount > 0 || keepsOwnCopy(r)) return;
+    freeResource(rm, r);
+}
+
+void QORJITrmReleaseList(QORJITRegisterManager* rm, QORJITRMTempList list) {
+    for (int i = 0; i < list.count; i++) QORJITrmRelease(rm, list.resources[i]);
+}
+
+// ---- Constants, locals, stack values ------------------------------------------------------
+
+QORJITRMResource* QORJITrmFindConstant(QORJITRegisterManager* rm, int32_t value) {
+    for (QORJITRMResource* r = rm->live; r != nullptr; r = r->next)
+        if ((r->flags & QOR_JIT_RM_CONSTANT) != 0 && r->constant == value) return r;
+    return nullptr;
+}
+
+QORJITRMResource* QORJITrmGetConstant(QORJITRegisterManager* rm, int32_t value) {
+    QORJITRMResource* r = QORJITrmFindConstant(rm, value);
+    if (r != nullptr) {
+        r->refCount += 1;
+        return r;
+    }
+    r = newResource(rm, 1);
+    r->flags = QOR_JIT_RM_CONSTANT;
+    r->constant = value;
+    return r;
+}
+
+QORJITRMResource* QORJITrmGetConstantInRegister(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet,
+                                                int32_t value) {
+    QORJITRMResource* r = QORJITrmGetConstant(rm, value);
+    QORJITrmPinToSet(rm, r, targetSet, avoidSet);
+    return r;
+}
+
+QORJITRMResource* QORJITrmGetLocal(QORJITRegisterManager* rm, int words, bool isReference, int index) {
+    QOR_ASSERT(index >= 0 && index < rm->localCount);
+    QORJITRMResource* r = rm->locals[index];
+    if (r != nullptr && r->words == words) {
+        r->refCount += 1;
+        return r;
+    }
+    r = newResource(rm, words);
+    r->flags = (uint16_t)(QOR_JIT_RM_LOCAL | (isReference ? QOR_JIT_RM_REFERENCE : 0));
+    r->index = (uint16_t)index;
+    rm->locals[index] = r;
+    return r;
+}
+
+QORJITRMResource* QORJITrmGetLocalPinned(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet,
+                                         int words, bool isReference, bool pinned, int index) {
+    QORJITRMResource* r = QORJITrmGetLocal(rm, words, isReference, index);
+    QORJITrmPin(rm, r, targetSet, avoidSet);
+    if (!pinned) QORJITrmUnpin(rm, r);
+    return r;
+}
+
+// The resource a local's frame words are cached in stops being that local:
+// a value still in use keeps it as a dirty temporary in a register.
+static void detachLocal(QORJITRegisterManager* rm, int index) {
+    if (index < 0 || index >= rm->localCount) return;
+    QORJITRMResource* old = rm->locals[index];
+    if (old == nullptr) return;
+    rm->locals[index] = nullptr;
+    if (old->refCount <= 0) {
+        freeResource(rm, old);
+        return;
+    }
+    bool wasPinned = (old->flags & QOR_JIT_RM_PINNED) != 0;
+    if (old->reg < 0) QORJITrmPin(rm, old, rm->allocatable, 0);
+    if (!wasPinned) QORJITrmUnpin(rm, old);
+    old->flags = (uint16_t)((old->flags & ~QOR_JIT_RM_LOCAL) | QOR_JIT_RM_DIRTY);
+    old->index = 0xffff;
+}
+
+void QORJITrmStoreLocal(QORJITRegisterManager* rm, QORJITRMResource* r, int words, bool isReference, int index) {
+    QORJITContext* context = contextOf(rm);
+    QORJITRegisterState* s = QORJITrmContextState(context);
+    // A two-word local below may overlap the first word.
+    if (index > 0 && rm->locals[index - 1] != nullptr && rm->locals[index - 1]->words == 2) detachLocal(rm, index - 1);
+    for (int i = index; i < index + words; i++)
+        if (rm->locals[i] != r) detachLocal(rm, i);
+    QORJITrmPin(rm, r, rm->allocatable, 0);
+    QORCPUemitLocalAccess(context, words == 2 ? rm->ops.store64 : rm->ops.store32, r->reg, QOR_CPU_AREA_LOCAL, index);
+    r->flags &= (uint16_t)~QOR_JIT_RM_DIRTY;
+    // A temporary becomes the local's cached value; a shared value (a
+    // constant, another local, a copy) stays what it is.
+    if ((r->flags & (QOR_JIT_RM_LOCAL | QOR_JIT_RM_CONSTANT | QOR_JIT_RM_COPY | QOR_JIT_RM_PHI_SLOT)) == 0 &&
+        r->words == words) {
+        releaseSlots(rm, r);
+        r->spillSlot = -1;
+        r->flags |= QOR_JIT_RM_LOCAL;
+        r->index = (uint16_t)index;
+        rm->locals[index] = r;
+    }
+    if (isReference) {
+        QORJITbitSetAdd(context, &s->liveReferenceLocals, (uint32_t)index);
+    } else {
+        for (int i = index; i < index + words; i++) QORJITbitSetRemove(&s->liveReferenceLocals, (uint32_t)i);
+    }
+}
+
+QORJITRMResource* QORJITrmNewStackResource(QORJITRegisterManager* rm, QORJITIRNode* node, int words) {
+    QORJITRMResource* r = newResource(rm, words);
+    r->flags = QOR_JIT_RM_STACK;
+    r->node = node;
+    return r;
+}
+
+void QORJITrmReloadResource(QORJITRegisterManager* rm, QORJITRMResource* r) {
+    QOR_ASSERT(r->reg >= 0);
+    QORCPUemitLocalAccess(contextOf(rm), QORJITrmStoreOpcode(rm, r), r->reg, QOR_CPU_AREA_LOCAL, 0);
+}
+
+// ---- Spill slots ------------------------------------------------------------------------------
+
+static bool slotFree(QORJITRegisterState* s, int32_t slot) {
+    return !QORJITbitSetHas(&s->slotsInUse, (uint32_t)slot);
+}
+
+int32_t QORJITrmAllocateSpill(QORJITContext* context, int words, bool isReference) {
+    QORJITRegisterState* s = QORJITrmContextState(context);
+    int32_t slot = s->phiWords;
+    while (!(slotFree(s, slot) && (words == 1 || slotFree(s, slot + 1)))) slot++;
+    if (slot + words - 1 >= QOR_JIT_RM_MAX_SPILL_SLOTS) QORJITlimitExceeded(context, "exceeding max spill locations");
+    int32_t need = (slot + words + 63) / 64 * 64;
+    if (need > s->slotUseCapacity) {
+        uint8_t* grown = (uint8_t*)QORJITmemAlloc(context, QOR_JIT_MEM_REGISTERS, (size_t)need);
+        memcpy(grown, s->slotUseCounts, (size_t)s->slotUseCapacity);
+        s->slotUseCounts = grown;
+        s->slotUseCapacity = need;
+    }
+    for (int32_t i = slot; i < slot + words; i++) {
+        QORJITbitSetAdd(context, &s->slotsInUse, (uint32_t)i);
+        s->slotUseCounts[i] = 1;
+        if (words == 1 && isReference) {
+            QORJITbitSetAdd(context, &s->referenceSlots, (uint32_t)i);
+        } else {
+            QORJITbitSetRemove(&s->referenceSlots, (uint32_t)i);
+        }
+    }
+    if (slot + words - 1 > s->highestSpillSlot) s->highestSpillSlot = slot + words - 1;
+    return slot;
+}
+
+// ---- Calls ------------------------------------------------------------------------------------
+
+// Frees a register before a call: an argument without a further use is
+// dropped, any other dirty temporary is saved to its spill slot first.
+static void flushRegister(QORJITRegisterManager* rm, int reg, uint32_t argumentMask) {
+    QORJITRMResource* r = rm->registers[reg];
+    if (r == nullptr) return;
+    QORJITrmUnpin(rm, r);
+    if ((argumentMask & bit(reg)) != 0 && r->refCount <= 1) {
+        r->flags &= (uint16_t)~QOR_JIT_RM_DIRTY;
+    } else {
+        saveToSpill(rm, r);
+    }
+    forgetRegister(rm, r);
+}
+
+void QORJITrmFlushForCall(QORJITContext* context, uint32_t argumentMask, uint32_t survivingMask) {
+    QORJITRegisterManager* rm = QORJITrmState(context, 0);
+    for (int reg = 0; reg < 15; reg++) {
+        if ((rm->inUse & ~rm->fixed & bit(reg)) == 0) continue;
+        QORJITRMResource* r = rm->registers[reg];
+        bool reference = r != nullptr && (r->flags & QOR_JIT_RM_REFERENCE) != 0;
+        if (reference || (survivingMask & bit(reg)) == 0) flushRegister(rm, reg, argumentMask);
+    }
+}
+
+void QORJITrmKillCallerSaved(QORJITContext* context, uint32_t argumentMask) {
+    QORJITRegisterManager* rm = QORJITrmState(context, 0);
+    for (int reg = 0; reg < 15; reg++) {
+        if ((rm->inUse & ~rm->fixed & bit(reg)) == 0) continue;
+        if ((QOR_JIT_RM_CALLEE_SAVED & bit(reg)) != 0 && (argumentMask & bit(reg)) == 0) continue;
+        flushRegister(rm, reg, argumentMask);
+    }
+}
+
+// Register values that a GC check point saves: phi values arriving in
+// registers (index = their phi slot) holding references or living outside
+// keepMask.
+static bool needsSave(const QORJITRMResource* r, uint32_t keepMask) {
+    if (r->reg < 0 || r->index == 0xffff || (r->flags & (QOR_JIT_RM_LOCAL | QOR_JIT_RM_CONSTANT)) != 0) return false;
+    return (r->flags & QOR_JIT_RM_REFERENCE) != 0 || (r->mask & ~keepMask) != 0;
+}
+
+int QORJITrmCountSavesNeeded(QORJITContext* context, uint32_t keepMask) {
+    QORJITRegisterManager* rm = QORJITrmState(context, 0);
+    int n = 0;
+    for (QORJITRMResource* r = rm->live; r != nullptr; r = r->next)
+        if (needsSave(r, keepMask)) n++;
+    return n;
+}
+
+void QORJITrmSaveForCall(QORJITContext* context, uint32_t keepMask) {
+    QORJITRegisterState* s = QORJITrmContextState(context);
+    QORJITRegisterManager* rm = &s->manager;
+    for (QORJITRMResource* r = rm->live; r != nullptr; r = r->next) {
+        if (!needsSave(r, keepMask)) continue;
+        QORCPUemitLocalAccess(context, QORJITrmStoreOpcode(rm, r), r->reg, QOR_CPU_AREA_SPILL, r->index);
+        if ((r->flags & QOR_JIT_RM_REFERENCE) != 0) QORJITbitSetAdd(context, &s->referenceSlots, r->index);
+    }
+}
+
+void QORJITrmRestoreAfterCall(QORJITContext* context, uint32_t keepMask) {
+    QORJITRegisterState* s = QORJITrmContextState(context);
+    QORJITRegisterManager* rm = &s->manager;
+    for (QORJITRMResource* r = rm->live; r != nullptr; r = r->next) {
+        if (!needsSave(r, keepMask)) continue;
+        QORCPUemitLocalAccess(context, QORJITrmLoadOpcode(rm, r), r->reg, QOR_CPU_AREA_SPILL, r->index);
+        if ((r->flags & QOR_JIT_RM_REFERENCE) != 0) QORJITbitSetRemove(&s->referenceSlots, r->index);
+    }
+}
+
+// ---- Phi values -------------------------------------------------------------------------------
+
+int QORJITrmTakePhiRegister(uint32_t* pool, int words) {
+    uint32_t v = words == 2 ? *pool & (*pool >> 1) : *pool;
+    if (v == 0) return -1;
+    int reg = __builtin_ctz(v);
+    *pool &= ~maskFor(reg, words);
+    return reg;
+}
+
+QORJITRMResource* QORJITrmIncomingPhi(QORJITContext* context, int reg, int words, bool isReference,
+                                      int phiWordOffset, int32_t useCount) {
+    QORJITRegisterState* s = QORJITrmContextState(context);
+    QORJITRegisterManager* rm = &s->manager;
+    QORJITRMResource* r = newResource(rm, words);
+    r->refCount = useCount;
+    r->index = (uint16_t)phiWordOffset;
+    r->flags = (uint16_t)(QOR_JIT_RM_BOUND | (isReference ? QOR_JIT_RM_REFERENCE : 0));
+    if (reg >= 0) {
+        QORJITrmAssignRegister(rm, r, reg);
+        r->flags |= QOR_JIT_RM_DIRTY;
+    } else {
+        r->flags |= QOR_JIT_RM_PHI_SLOT;
+        r->spillSlot = (int16_t)phiWordOffset;
+        if (isReference) QORJITbitSetAdd(context, &s->referenceSlots, (uint32_t)phiWordOffset);
+    }
+    return r;
+}
+
+bool QORJITrmAssignPhiSlot(QORJITContext* context, int phiWordOffset, QORJITRMResource* r, int words,
+                           bool isReference) {
+    QORJITRegisterState* s = QORJITrmContextState(context);
+    QORJITRegisterManager* rm = &s->manager;
+    if ((r->flags & QOR_JIT_RM_PHI_SLOT) != 0) {
+        if (r->spillSlot != phiWordOffset) return false;
+    } else {
+        QORJITrmPin(rm, r, rm->allocatable, 0);
+        QORCPUemitLocalAccess(context, words == 2 ? rm->ops.store64 : rm->ops.store32, r->reg, QOR_CPU_AREA_SPILL,
+                              phiWordOffset);
+    }
+    QORJITrmRelease(rm, r);
+    for (int i = phiWordOffset; i < phiWordOffset + words; i++) {
+        if (isReference && words == 1) {
+            QORJITbitSetAdd(context, &s->referenceSlots, (uint32_t)i);
+        } else {
+            QORJITbitSetRemove(&s->referenceSlots, (uint32_t)i);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,221 @@
+// regman.h: prefix QORJITrm. The register manager: the code selector asks it
+// for resources (values in an ARM register, a Java local, a spill slot, a
+// constant or on the Java operand stack) and pins them in registers while an
+// instruction needs them. It chooses registers, evicts and spills, caches
+// constants and locals in registers, saves and drops registers around calls
+// and keeps phi values in their agreed registers or slots. Its state is
+// local to one block.
+//
+// Also here: the spill area of the frame and the compile-time model of the
+// Java operand stack (stackmodel.h), which share the manager's part of the
+// compilation context.
+#pragma once
+
+#include "base/base.h"
+#include "jit/context.h"
+
+struct QORJITIRNode;
+struct QORJITBlock;
+
+// ---- Records ------------------------------------------------------------------
+
+// A value the selector works with (working memory, recycled per compilation).
+struct QORJITRMResource {
+    int32_t refCount;            // pending uses
+    uint16_t flags;              // QOR_JIT_RM_*
+    int8_t reg;                  // register, -1 when in none
+    uint32_t mask;               // register bits occupied
+    int16_t spillSlot;           // -1 when none
+    uint16_t index;              // local index, phi word offset, else 0xffff
+    int8_t words;                // 1 or 2
+    int8_t registers;            // 1 or 2
+    int32_t constant;            // a constant's value, else -1
+    QORJITIRNode* node;          // the node the value belongs to
+    QORJITRMResource* previous;  // live list
+    QORJITRMResource* next;
+};
+
+// How the manager emits its loads, stores and moves.
+struct QORJITRMOperations {
+    QORJITContext* context;
+    uint32_t load32;             // LDR
+    uint32_t load64;             // the emitter's pair load
+    uint32_t store32;            // STR
+    uint32_t store64;            // the emitter's pair store
+    uint32_t move;               // MOV
+    void (*loadConstant)(QORJITContext* context, int reg, int32_t value);
+};
+
+struct QORJITRegisterManager {
+    QORJITRMResource* live;      // live list, newest first
+    QORJITRMResource* freeList;
+    uint32_t inUse;
+    uint32_t pinned;
+    uint32_t phiPool;            // 0x0fc0
+    uint32_t allocatable;        // narrowed by a block's temporaries' mask
+    uint32_t fixed;              // 0xa030
+    uint32_t calleeSaved;
+    uint32_t callerSaved;
+    uint32_t allocatableSet;     // 0x5fcf
+    uint32_t currentPhiPool;
+    QORJITRMResource* registers[15];
+    QORJITRMResource** locals;       // one per local
+    QORJITRMResource** cachedLocals; // register-passed locals of the current edge
+    QORJITRMOperations ops;
+    int32_t localCount;
+    int32_t firstPoolRegister;   // 0
+    int32_t lastPoolRegister;    // 14
+    int32_t alignment32;         // 1
+    int32_t alignment64;         // 1
+};
+
+// A list of temporaries from QORJITrmAllocateTemps.
+struct QORJITRMTempList {
+    int32_t count;
+    QORJITRMResource** resources;
+};
+
+// The manager's part of the compilation context: the manager, the frame's
+// spill area and the operand-stack model.
+struct QORJITRegisterState {
+    QORJITRegisterManager manager;
+
+    // Spill area.
+    int32_t spillWords;          // at least the phi words
+    int32_t highestSpillSlot;
+    uint8_t* slotUseCounts;      // per slot; 255: reserved for the method
+    int32_t slotUseCapacity;     // a multiple of 64
+    QORJITBitSet slotsInUse;
+    QORJITBitSet referenceSlots; // spill slots holding references (stack maps)
+    int32_t phiWords;            // slots below are phi slots
+    QORJITBitSet liveReferenceLocals; // the selector's live reference locals
+
+    // Operand-stack model.
+    int32_t stackDepth;
+    uint32_t* stackHighWater;    // supplied by code generation (may be null)
+    uint32_t stackHighWaterOwn;
+    QORJITBitSet stackReferences;
+};
+
+// ---- Constants ----------------------------------------------------------------
+
+// Resource flags.
+enum : uint16_t {
+    QOR_JIT_RM_PINNED = 0x1,
+    QOR_JIT_RM_DIRTY = 0x2,      // the register holds the only current copy
+    QOR_JIT_RM_BOUND = 0x4,
+    QOR_JIT_RM_STACK = 0x8,      // on the Java operand stack
+    QOR_JIT_RM_PHI_SLOT = 0x20,  // a phi value kept in its phi slot
+    QOR_JIT_RM_RELEASED = 0x40,
+    QOR_JIT_RM_REFERENCE = 0x80,
+    QOR_JIT_RM_COPY = 0x100,
+    QOR_JIT_RM_LOCAL = 0x200,
+    QOR_JIT_RM_CONSTANT = 0x400,
+};
+
+// Register sets (bit i is ri).
+enum : uint32_t {
+    QOR_JIT_RM_FIXED = 0xa030,
+    QOR_JIT_RM_ALLOCATABLE = 0x5fcf,
+    QOR_JIT_RM_CALLER_SAVED = 0x500f,
+    QOR_JIT_RM_CALLEE_SAVED = 0x0fc0,
+    QOR_JIT_RM_PHI_POOL = 0x0fc0,
+};
+
+// Register-choice kinds.
+enum : int {
+    QOR_JIT_RM_KIND_ANY = 0,
+    QOR_JIT_RM_KIND_CALLER = 1,
+    QOR_JIT_RM_KIND_CALLEE = 2,
+    QOR_JIT_RM_KIND_NONE = 3,
+};
+
+enum : int32_t { QOR_JIT_RM_MAX_SPILL_SLOTS = 0x8000 };
+
+// ---- State ------------------------------------------------------------------------
+
+// Sets up the manager at the start of code generation: spill words = phiWords.
+void QORJITrmInit(QORJITContext* context, int32_t localCount, int32_t phiWords);
+QORJITRegisterManager* QORJITrmState(QORJITContext* context, int type);
+QORJITRegisterState* QORJITrmContextState(QORJITContext* context);
+// A clean block state: the phi slots reserved, no values, no registers.
+void QORJITrmResetForBlock(QORJITContext* context);
+// Returns every resource to the pool and raises the frame's spill words.
+void QORJITrmFinishBlock(QORJITContext* context);
+// Debug check of the manager's invariants (no-op in release builds).
+void QORJITrmCheck(QORJITRegisterManager* rm);
+
+// ---- Registers --------------------------------------------------------------------
+
+QORJITRMResource* QORJITrmAllocate(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet, int kind,
+                                   bool pinned, int words);
+QORJITRMResource* QORJITrmGetRegister(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet, int words);
+QORJITRMResource* QORJITrmAllocateUnpinned(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet,
+                                           int words);
+QORJITRMResource* QORJITrmAllocatePinned(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet,
+                                         int words);
+QORJITRMResource* QORJITrmGetInRegister(QORJITRegisterManager* rm, int reg, int words);
+QORJITRMTempList QORJITrmAllocateTemps(QORJITRegisterManager* rm, uint32_t* blockMask, uint32_t targetSet,
+                                       uint32_t avoidSet, int count);
+// Register number, evicting what it held; -1 when no candidate exists.
+int QORJITrmChooseRegister(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet, int kind,
+                           bool pinned, int words);
+void QORJITrmAssignRegister(QORJITRegisterManager* rm, QORJITRMResource* resource, int reg);
+void QORJITrmPin(QORJITRegisterManager* rm, QORJITRMResource* resource, uint32_t targetSet, uint32_t avoidSet);
+void QORJITrmPinToSet(QORJITRegisterManager* rm, QORJITRMResource* resource, uint32_t targetSet,
+                      uint32_t avoidSet);
+// The value in exactly reg (a pinned copy when it is pinned elsewhere).
+QORJITRMResource* QORJITrmPinToRegister(QORJITRegisterManager* rm, QORJITRMResource* resource, int reg);
+void QORJITrmPreferRegister(QORJITRegisterManager* rm, QORJITRMResource* resource, uint32_t preferredSet,
+                            uint32_t avoidSet);
+void QORJITrmMoveResource(QORJITRegisterManager* rm, QORJITRMResource* resource, uint32_t targetSet,
+                          uint32_t avoidSet, int kind, bool pinned);
+QORJITRMResource* QORJITrmCopyToNewRegister(QORJITRegisterManager* rm, QORJITRMResource* resource,
+                                            uint32_t targetSet, uint32_t avoidSet);
+void QORJITrmUnpin(QORJITRegisterManager* rm, QORJITRMResource* resource);
+void QORJITrmRelease(QORJITRegisterManager* rm, QORJITRMResource* resource);
+void QORJITrmReleaseList(QORJITRegisterManager* rm, QORJITRMTempList list);
+void QORJITrmLoadResource(QORJITContext* context, QORJITRegisterManager* rm, QORJITRMResource* resource);
+uint32_t QORJITrmLoadOpcode(QORJITRegisterManager* rm, const QORJITRMResource* resource);
+uint32_t QORJITrmStoreOpcode(QORJITRegisterManager* rm, const QORJITRMResource* resource);
+
+// ---- Constants, locals, stack values --------------------------------------------------
+
+QORJITRMResource* QORJITrmGetConstant(QORJITRegisterManager* rm, int32_t value);
+QORJITRMResource* QORJITrmGetConstantInRegister(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet,
+                                                int32_t value);
+QORJITRMResource* QORJITrmFindConstant(QORJITRegisterManager* rm, int32_t value);
+QORJITRMResource* QORJITrmGetLocal(QORJITRegisterManager* rm, int words, bool isReference, int index);
+QORJITRMResource* QORJITrmGetLocalPinned(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet,
+                                         int words, bool isReference, bool pinned, int index);
+void QORJITrmStoreLocal(QORJITRegisterManager* rm, QORJITRMResource* resource, int words, bool isReference,
+                        int index);
+QORJITRMResource* QORJITrmNewStackResource(QORJITRegisterManager* rm, QORJITIRNode* node, int words);
+// Stores the value into Java local 0 (the return action leaves results there).
+void QORJITrmReloadResource(QORJITRegisterManager* rm, QORJITRMResource* resource);
+
+// ---- Spill slots ------------------------------------------------------------------------
+
+int32_t QORJITrmAllocateSpill(QORJITContext* context, int words, bool isReference);
+
+// ---- Calls ------------------------------------------------------------------------------
+
+void QORJITrmFlushForCall(QORJITContext* context, uint32_t argumentMask, uint32_t survivingMask);
+void QORJITrmKillCallerSaved(QORJITContext* context, uint32_t argumentMask);
+int QORJITrmCountSavesNeeded(QORJITContext* context, uint32_t keepMask);
+void QORJITrmSaveForCall(QORJITContext* context, uint32_t keepMask);
+void QORJITrmRestoreAfterCall(QORJITContext* context, uint32_t keepMask);
+
+// ---- Phi values -------------------------------------------------------------------------
+
+// Register choice for phi values from the pool (lowest free register or
+// pair first): the register, or -1 when the pool has none left.
+int QORJITrmTakePhiRegister(uint32_t* pool, int words);
+// A phi value arriving at a block start: in its register, or in its phi slot
+// (reg -1). useCount uses.
+QORJITRMResource* QORJITrmIncomingPhi(QORJITContext* context, int reg, int words, bool isReference,
+                                      int phiWordOffset, int32_t useCount);
+// Gives an outgoing phi in a slot its value (stored there). False when the
+// value already lives in another phi slot.
+bool QORJITrmAssignPhiSlot(QORJITContext* context, int phiWordOffset, QORJITRMResource* resource, int words,
+                           bool isReference);
