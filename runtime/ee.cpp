@@ -46,14 +46,6 @@ int QORthreadInitEE(QORExecutionEnv* caller, QORExecutionEnv* newEE, const QORTh
     uint32_t minSize = QORglobals.javaStackMinSize ? QORglobals.javaStackMinSize : (uint32_t)QOR_JAVA_STACK_MIN_DEFAULT;
     uint32_t maxSize = QORglobals.javaStackMaxSize ? QORglobals.javaStackMaxSize : (uint32_t)QOR_JAVA_STACK_MAX_DEFAULT;
     uint32_t chunk = QORglobals.javaStackChunkSize ? QORglobals.javaStackChunkSize : (uint32_t)QOR_JAVA_STACK_CHUNK_DEFAULT;
-    // The maximum bounds the whole stack, so neither its first chunk nor any
-    // later one may be larger: a maximum below the minimum or chunk size
-    // (the defaults are 3072 and 2048 words, the maximum may be 1024) would
-    // otherwise make the very first chunk fail.
-    if (minSize > maxSize)
-        minSize = maxSize;
-    if (chunk > maxSize)
-        chunk = maxSize;
     if (!QORstackInit(caller, &newEE->javaStack, minSize, maxSize, chunk, QOR_JNI_FRAME_WORDS, QOR_FRAME_JNI))
         goto fail;
     if (!QORstackInit(caller, &newEE->localRootStack, QOR_EE_LOCALROOTS_INITIAL, QOR_EE_LOCALROOTS_MAX,
