@@ -151,7 +151,7 @@ void QORclassFileParseConstantPool(QORClassFileCheckState* st) {
             const uint8_t* at = st->cursor;
             unsigned length = fcU2(st);
             fcNeed(st, length);
-            if (!st->skipChecks && length > 0 && !utf8IsLegal(st->cursor, length))
+            if (length > 0 && !utf8IsLegal(st->cursor, length))
                 QORclassFileError(st, "Illegal UTF8 string in constant pool");
             st->cursor += length;
             st->entries[i] = (QORWord)at;
@@ -188,7 +188,7 @@ void QORclassFileParseConstantPool(QORClassFileCheckState* st) {
     }
     st->sizes->constantPoolSlots = lastNonUtf8 + 1;
 
-    if (!st->skipChecks && count > 1) QORclassFileCheckConstantPoolRefs(st);
+    if (count > 1) QORclassFileCheckConstantPoolRefs(st);
 }
 
 // Name and descriptor of the name-and-type entry nt, quoted for a message.
@@ -296,7 +296,7 @@ static void checkSuperclass(QORClassFileCheckState* st, unsigned thisName, bool 
         if (!fcUtfEquals(st, thisName, "java/lang/Object")) QORclassFileError(st, "Bad superclass index");
         return;
     }
-    if (!st->skipChecks) QORclassFileCheckIndexKind(st, super, QOR_CF_CLASS, "Superclass name", false);
+    QORclassFileCheckIndexKind(st, super, QOR_CF_CLASS, "Superclass name", false);
     unsigned name = classEntryName(st, super);
     QORclassFileCheckMemberName(st, name, QOR_CLASSFILE_NAME_CLASS);
     if (fcUtfLength(st, name) > 0 && fcUtfBytes(st, name)[0] == '[') QORclassFileError(st, "Bad superclass name");
@@ -311,7 +311,7 @@ static void checkInterfaces(QORClassFileCheckState* st) {
     QORClassFileMember* list = QORclassFileMemberList(st, local, n);
     for (unsigned i = 0; i < n; i++) {
         unsigned index = fcU2(st);
-        if (!st->skipChecks) QORclassFileCheckIndexKind(st, index, QOR_CF_CLASS, "Interface name", false);
+        QORclassFileCheckIndexKind(st, index, QOR_CF_CLASS, "Interface name", false);
         unsigned name = classEntryName(st, index);
         QORclassFileCheckMemberName(st, name, QOR_CLASSFILE_NAME_CLASS);
         if (fcUtfLength(st, name) > 0 && fcUtfBytes(st, name)[0] == '[') QORclassFileError(st, "Bad interface name");
@@ -386,7 +386,8 @@ static void checkFile(QORClassFileCheckState* st) {
     QORclassFileCheckMethods(st, isInterface);
     checkClassAttributes(st);
 
-    if (!st->relaxed && st->cursor != st->end) QORclassFileError(st, "Extra bytes at the end of the class file");
+    if (!st->relaxed && !st->skipChecks && st->cursor != st->end)
+        QORclassFileError(st, "Extra bytes at the end of the class file");
 }
 
 // Runs the check with the error exit set; the state is reached only through

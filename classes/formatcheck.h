@@ -121,6 +121,11 @@ extern const QORIdentifierClasses QORidentifierClassTable;
 // *sizes complete, -1 when a heap block could not be had (message empty),
 // -2 format fault, -3 unsupported version, -4 another class than expected
 // (message in msg, cut at msgSize). skipChecks and relaxed are the two modes.
+// Either mode leaves out the name syntax and allows bytes after the last
+// attribute; skipChecks also leaves out the modifier combinations of the
+// class, its fields, methods and inner classes. Every other check runs in
+// every mode, as class creation and the interpreter follow the constant-pool
+// indexes, types and descriptors without looking again.
 [[nodiscard]] int QORclassFileCheck(const char* expectedName, const uint8_t* bytes, size_t length,
                                     QORClassFileSizes* sizes, char* msg, int msgSize,
                                     bool skipChecks, bool relaxed);

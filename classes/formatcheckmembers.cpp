@@ -58,7 +58,7 @@ void QORclassFileCheckFields(QORClassFileCheckState* st, bool isInterface) {
         QORclassFileCheckMemberName(st, name, QOR_CLASSFILE_NAME_FIELD);
         const char* sigText = fcUtfBytes(st, sig);
         size_t sigLength = fcUtfLength(st, sig);
-        if (!st->skipChecks && QORclassFileScanFieldType(sigText, false, sigLength) != sigText + sigLength) {
+        if (QORclassFileScanFieldType(sigText, false, sigLength) != sigText + sigLength) {
             char a[100], b[100];
             QORclassFileQuote(a, fcUtfBytes(st, name), fcUtfLength(st, name));
             QORclassFileQuote(b, sigText, sigLength);
@@ -75,7 +75,7 @@ void QORclassFileCheckFields(QORClassFileCheckState* st, bool isInterface) {
                 if (constantValue) QORclassFileError(st, "Multiple ConstantValue attributes");
                 constantValue = true;
                 unsigned value = fcU2(st);
-                if (!st->skipChecks) QORclassFileCheckConstantValue(st, sig, value);
+                QORclassFileCheckConstantValue(st, sig, value);
             } else {
                 fcSkip(st, length);
             }
@@ -100,7 +100,7 @@ static void checkExceptions(QORClassFileCheckState* st) {
     else st->sizes->exceptionCount += n;
     for (unsigned i = 0; i < n; i++) {
         unsigned index = fcU2(st);
-        if (!st->skipChecks) QORclassFileCheckIndexKind(st, index, QOR_CF_CLASS, "Exception name", false);
+        QORclassFileCheckIndexKind(st, index, QOR_CF_CLASS, "Exception name", false);
     }
     if ((uint64_t)length != 2 + 2 * (uint64_t)n) QORclassFileError(st, "Exceptions attribute has wrong length");
 }
@@ -134,19 +134,19 @@ void QORclassFileCheckMethods(QORClassFileCheckState* st, bool isInterface) {
             }
         }
         QORclassFileCheckMemberName(st, name, QOR_CLASSFILE_NAME_METHOD);
+        // The descriptor and its words are checked in every mode: the frame
+        // of every call is sized from max_locals, which must hold them.
         unsigned argWords = (flags & 0x0008) ? 0 : 1;
-        if (!st->skipChecks) {
-            unsigned words;
-            if (!QORclassFileScanMethodDescriptor(fcUtfBytes(st, sig), fcUtfLength(st, sig), nameText, nameLength,
-                                                  &words)) {
-                char a[100], b[100];
-                QORclassFileQuote(a, nameText, nameLength);
-                QORclassFileQuote(b, fcUtfBytes(st, sig), fcUtfLength(st, sig));
-                QORclassFileError(st, "Method \"%s\" has illegal signature \"%s\"", a, b);
-            }
-            argWords += words;
-            if (argWords > 255) QORclassFileError(st, "Too many arguments in signature");
+        unsigned words;
+        if (!QORclassFileScanMethodDescriptor(fcUtfBytes(st, sig), fcUtfLength(st, sig), nameText, nameLength,
+                                              &words)) {
+            char a[100], b[100];
+            QORclassFileQuote(a, nameText, nameLength);
+            QORclassFileQuote(b, fcUtfBytes(st, sig), fcUtfLength(st, sig));
+            QORclassFileError(st, "Method \"%s\" has illegal signature \"%s\"", a, b);
         }
+        argWords += words;
+        if (argWords > 255) QORclassFileError(st, "Too many arguments in signature");
         fillMember(st, &list[i], name, sig);
 
         unsigned attributes = fcU2(st);
@@ -219,7 +219,7 @@ void QORclassFileCheckCode(QORClassFileCheckState* st, unsigned nameIndex, unsig
         unsigned startPc = fcU2(st), endPc = fcU2(st), handlerPc = fcU2(st), catchType = fcU2(st);
         if (endPc > codeLength || startPc >= codeLength || startPc >= endPc || handlerPc >= codeLength)
             QORclassFileError(st, "Invalid start_pc/length in exception table");
-        if (catchType != 0 && !st->skipChecks)
+        if (catchType != 0)
             QORclassFileCheckIndexKind(st, catchType, QOR_CF_CLASS, "Caught type in exception table", true);
     }
 
@@ -254,7 +254,6 @@ void QORclassFileCheckLocalVariables(QORClassFileCheckState* st, uint32_t codeLe
         (void)fcU2(st);
         if (startPc >= codeLength || (uint32_t)startPc + span > codeLength)
             QORclassFileError(st, "Invalid start_pc/length in local var table");
-        if (st->skipChecks) continue;
         QORclassFileCheckIndexKind(st, name, QOR_CF_UTF8, "Local variable name", false);
         QORclassFileCheckIndexKind(st, sig, QOR_CF_UTF8, "Local variable signature", false);
         QORclassFileCheckMemberName(st, name, QOR_CLASSFILE_NAME_VARIABLE);
@@ -408,10 +407,6 @@ static bool pairSetAdd(PairSet* set, uint32_t key) {
 
 unsigned QORclassFileCheckInnerClasses(QORClassFileCheckState* st) {
     unsigned n = fcU2(st);
-    if (st->skipChecks) {
-        fcSkip(st, (size_t)n * 8);
-        return n;
-    }
     uint32_t local[QOR_CLASSFILE_LOCAL_ENTRIES];
     PairSet set = {nullptr, 0};
     if (n > QOR_CLASSFILE_LOCAL_ENTRIES) {
@@ -428,7 +423,7 @@ unsigned QORclassFileCheckInnerClasses(QORClassFileCheckState* st) {
         if (outer != 0) QORclassFileCheckIndexKind(st, outer, QOR_CF_CLASS, "outer_class_info_index", false);
         if (innerName != 0) QORclassFileCheckIndexKind(st, innerName, QOR_CF_UTF8, "inner_name_index", false);
         if (outer == inner) QORclassFileError(st, "Class is both outer and inner class");
-        (void)QORclassFileCheckClassModifiers(st, flags);
+        if (!st->skipChecks) (void)QORclassFileCheckClassModifiers(st, flags);
         uint32_t key = ((uint32_t)inner << 16) | outer;
         bool fresh = true;
         if (set.slots) {

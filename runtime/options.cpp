@@ -381,13 +381,32 @@ void QORoptPrintXoptHelp(void) {
     QORoptPrintUsage(QORXoptOptionTable);
 }
 
+// A Java stack never grows past its maximum, so its first chunk (the
+// minimum size) and every later one (at least the chunk size) must fit in
+// it. A size left at its default follows a smaller maximum (the defaults are
+// 3072 and 2048 words, the smallest maximum 1024); a size given above the
+// maximum fails start-up with the reason.
+static int fitStackSize(uint32_t* size, const char* name, const char* what) {
+    uint32_t max = QORglobals.javaStackMaxSize;
+    if (*size <= max)
+        return 1;
+    if (QORoptFindValue(&QORglobals.xoptList, name) == nullptr) {
+        *size = max;
+        return 1;
+    }
+    QORconsolePrintf("%s %d above the Java stack maximum size %d\n", what, (int)*size, (int)max);
+    return 0;
+}
+
 int QORoptParseXopt(const char* text) {
     if (!QORoptAppendList(&QORglobals.xoptList, text))
         return 0;
-    if (QORoptProcessTable(QORXoptOptionTable, "-Xopt", &QORglobals.xoptList))
-        return 1;
-    QORoptPrintXoptHelp();
-    return 0;
+    if (!QORoptProcessTable(QORXoptOptionTable, "-Xopt", &QORglobals.xoptList)) {
+        QORoptPrintXoptHelp();
+        return 0;
+    }
+    return fitStackSize(&QORglobals.javaStackMinSize, "stackMinSize", "Java stack minimum size") &&
+           fitStackSize(&QORglobals.javaStackChunkSize, "stackChunkSize", "Java stack chunk size");
 }
 
 int QORoptParseXss(const char* text) {

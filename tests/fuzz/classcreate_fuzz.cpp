@@ -1,10 +1,11 @@
 // Fuzz target of class creation: any bytes defined as a class of the boot
-// loader in a VM whose global state comes from the built-in image. Class
-// creation allocates the class record from the sizes the format checker
-// counted and then parses the bytes again, so a disagreement between the
-// two shows here as an out-of-bounds access. Each input must give a class or
-// a pending exception; the class is unloaded and freed again at once, so
-// that leaks show too.
+// loader in a VM whose global state comes from the built-in image, once with
+// checks skipped (verification level "none") and once with every check and
+// the stack-map conversion (level "all"). Class creation allocates the class
+// record from the sizes the format checker counted and then parses the bytes
+// again, so a disagreement between the two shows here as an out-of-bounds
+// access. Each input must give a class or a pending exception; the class is
+// unloaded and freed again at once, so that leaks show too.
 #include "classes/classblock.h"
 #include "classes/create.h"
 #include "classes/unload.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -60,18 +62,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     if (size)
         memcpy(copy, data, size);
-    QORObjectCell* cell = QORclassCreateFromClassFile(ee, copy, size, nullptr, nullptr, nullptr);
-    if (cell == nullptr) {
-        if (!QORexceptionIsPending(ee))
-            abort();  // a failure always raises
-        QORexceptionClear(ee);
-    } else {
-        if (QORexceptionIsPending(ee) || QORclassBlockOfJClass(ee, cell) == nullptr)
-            abort();
-        QORglobalRootFree(ee, cell);
+    for (uint16_t level : {(uint16_t)QOR_VERIFY_NONE, (uint16_t)QOR_VERIFY_ALL}) {
+        QORglobals.verificationLevel = level;
+        QORObjectCell* cell = QORclassCreateFromClassFile(ee, copy, size, nullptr, nullptr, nullptr);
+        if (cell == nullptr) {
+            if (!QORexceptionIsPending(ee))
+                abort();  // a failure always raises
+            QORexceptionClear(ee);
+        } else {
+            if (QORexceptionIsPending(ee) || QORclassBlockOfJClass(ee, cell) == nullptr)
+                abort();
+            QORglobalRootFree(ee, cell);
+        }
+        // Unloaded before the next mode, which defines the same name again.
+        QORclassScanForUnloading(ee, allDead, nullptr, noScan, nullptr, nullptr);
+        QORclassFreeUnloaded(ee);
     }
     free(copy);
-    QORclassScanForUnloading(ee, allDead, nullptr, noScan, nullptr, nullptr);
-    QORclassFreeUnloaded(ee);
     return 0;
 }

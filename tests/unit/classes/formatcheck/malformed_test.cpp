@@ -144,12 +144,12 @@ std::vector<Case> cases() {
                      ClassBuilder b = basicClass();
                      b.trailing = Bytes{0};
                      return b.bytes();
-                 }, -2, "Extra bytes at the end of the class file", FULL | SKIP});
+                 }, -2, "Extra bytes at the end of the class file", FULL});
     t.push_back({"trailing byte relaxed", [] {
                      ClassBuilder b = basicClass();
                      b.trailing = Bytes{0};
                      return b.bytes();
-                 }, 0, "", RELAXED});
+                 }, 0, "", RELAXED | SKIP});
 
     // Constant pool, pass 1.
     t.push_back({"pool size 0", [] { return with([](ClassBuilder& b) { b.poolCountOverride = 0; }); }, -2,
@@ -169,9 +169,7 @@ std::vector<Case> cases() {
     for (Bytes bad : {Bytes{'a', 0, 'b'}, Bytes{0xF0, 0x90, 0x80, 0x80}, Bytes{0x80}, Bytes{'a', 0xC3},
                       Bytes{0xE2, 0x82}, Bytes{0xE2, 0x41, 0x82}, Bytes{0xFF}}) {
         t.push_back({"bad utf8", [bad] { return with([bad](ClassBuilder& b) { b.rawUtf(bad); }); }, -2,
-                     "Illegal UTF8 string in constant pool", FULL | RELAXED});
-        t.push_back({"bad utf8 skipped", [bad] { return with([bad](ClassBuilder& b) { b.rawUtf(bad); }); }, 0, "",
-                     SKIP});
+                     "Illegal UTF8 string in constant pool", ALL});
     }
     t.push_back({"overlong utf8 accepted", [] {
                      return with([](ClassBuilder& b) { b.str(std::string("a\xC0\x80z", 4)); });
@@ -180,24 +178,21 @@ std::vector<Case> cases() {
     // Constant pool, pass 2: cross-references (the slot number is in the message).
     t.push_back({"class names an integer", [] {
                      return with([](ClassBuilder& b) { b.ref(7, b.integer(1)); });
-                 }, -2, "Bad index in constant pool #12", FULL | RELAXED});
-    t.push_back({"class names an integer skipped", [] {
-                     return with([](ClassBuilder& b) { b.ref(7, b.integer(1)); });
-                 }, 0, "", SKIP});
+                 }, -2, "Bad index in constant pool #12", ALL});
     t.push_back({"string index 0", [] { return with([](ClassBuilder& b) { b.ref(8, 0); }); }, -2,
-                 "Bad index in constant pool #11", FULL | RELAXED});
+                 "Bad index in constant pool #11", ALL});
     t.push_back({"fieldref class out of range", [] {
                      return with([](ClassBuilder& b) { b.ref2(9, 500, b.nat("f", "I")); });
-                 }, -2, "Bad index in constant pool #14", FULL | RELAXED});
+                 }, -2, "Bad index in constant pool #14", ALL});
     t.push_back({"fieldref names a utf8 class", [] {
                      return with([](ClassBuilder& b) { b.ref2(9, b.utf("p/A"), b.nat("f", "I")); });
-                 }, -2, "Bad index in constant pool #14", FULL | RELAXED});
+                 }, -2, "Bad index in constant pool #14", ALL});
     t.push_back({"methodref without name-and-type", [] {
                      return with([](ClassBuilder& b) { b.ref2(10, b.cls("p/B"), b.cls("p/C")); });
-                 }, -2, "Bad index in constant pool #15", FULL | RELAXED});
+                 }, -2, "Bad index in constant pool #15", ALL});
     t.push_back({"name-and-type names a class", [] {
                      return with([](ClassBuilder& b) { b.ref2(12, b.cls("p/B"), b.utf("I")); });
-                 }, -2, "Bad index in constant pool.", FULL | RELAXED});
+                 }, -2, "Bad index in constant pool.", ALL});
 
     // Constant pool, pass 2: names and descriptors.
     t.push_back({"class constant java//lang", [] { return with([](ClassBuilder& b) { b.cls("java//lang"); }); },
@@ -217,13 +212,13 @@ std::vector<Case> cases() {
                  -2, "Illegal Field name \"<init>\""});
     t.push_back({"fieldref without semicolon", [] {
                      return with([](ClassBuilder& b) { b.fieldref("p/A", "f", "Ljava/lang/String"); });
-                 }, -2, "Field \"f\" has illegal signature \"Ljava/lang/String\"", FULL | RELAXED});
+                 }, -2, "Field \"f\" has illegal signature \"Ljava/lang/String\"", ALL});
     t.push_back({"fieldref L;", [] { return with([](ClassBuilder& b) { b.fieldref("p/A", "f", "L;"); }); }, -2,
-                 "Field \"f\" has illegal signature \"L;\"", FULL | RELAXED});
+                 "Field \"f\" has illegal signature \"L;\"", ALL});
     t.push_back({"fieldref void", [] { return with([](ClassBuilder& b) { b.fieldref("p/A", "f", "V"); }); }, -2,
-                 "Field \"f\" has illegal signature \"V\"", FULL | RELAXED});
+                 "Field \"f\" has illegal signature \"V\"", ALL});
     t.push_back({"fieldref two types", [] { return with([](ClassBuilder& b) { b.fieldref("p/A", "f", "II"); }); }, -2,
-                 "Field \"f\" has illegal signature \"II\"", FULL | RELAXED});
+                 "Field \"f\" has illegal signature \"II\"", ALL});
     t.push_back({"methodref <clinit>", [] {
                      return with([](ClassBuilder& b) { b.methodref("p/A", "<clinit>", "()V"); });
                  }, -2, "Illegal Method name \"<clinit>\""});
@@ -231,20 +226,17 @@ std::vector<Case> cases() {
                      return with([](ClassBuilder& b) { b.imethodref("p/I", "<clinit>", "()V"); });
                  }, 0, ""});
     t.push_back({"methodref ()", [] { return with([](ClassBuilder& b) { b.methodref("p/A", "m", "()"); }); }, -2,
-                 "Method \"m\" has illegal signature \"()\"", FULL | RELAXED});
+                 "Method \"m\" has illegal signature \"()\"", ALL});
     t.push_back({"methodref (V)V", [] { return with([](ClassBuilder& b) { b.methodref("p/A", "m", "(V)V"); }); }, -2,
-                 "Method \"m\" has illegal signature \"(V)V\"", FULL | RELAXED});
+                 "Method \"m\" has illegal signature \"(V)V\"", ALL});
     t.push_back({"methodref no )", [] { return with([](ClassBuilder& b) { b.methodref("p/A", "m", "(II"); }); }, -2,
-                 "Method \"m\" has illegal signature \"(II\"", FULL | RELAXED});
+                 "Method \"m\" has illegal signature \"(II\"", ALL});
     t.push_back({"methodref <init> ()I", [] {
                      return with([](ClassBuilder& b) { b.methodref("p/A", "<init>", "()I"); });
-                 }, -2, "Method \"<init>\" has illegal signature \"()I\"", FULL | RELAXED});
+                 }, -2, "Method \"<init>\" has illegal signature \"()I\"", ALL});
     t.push_back({"methodref 300 words", [] {
                      return with([](ClassBuilder& b) { b.methodref("p/A", "m", params("J", 150)); });
                  }, 0, "", ALL});
-    t.push_back({"bad descriptor skipped", [] {
-                     return with([](ClassBuilder& b) { b.methodref("p/A", "m", "()"); });
-                 }, 0, "", SKIP});
 
     // Class header.
     t.push_back({"final abstract class", [] { return with([](ClassBuilder& b) { b.access = 0x0431; }); }, -2,
@@ -285,21 +277,17 @@ std::vector<Case> cases() {
                      });
                  }, 0, "", ALL});
     t.push_back({"super_class out of range", [] { return with([](ClassBuilder& b) { b.superClass = 400; }); }, -2,
-                 "Superclass name has bad constant pool index", FULL | RELAXED});
-    t.push_back({"super_class out of range skipped", [] { return with([](ClassBuilder& b) { b.superClass = 400; }); },
-                 -2, "Illegal constant pool index", SKIP});
+                 "Superclass name has bad constant pool index", ALL});
     t.push_back({"super_class a utf8", [] { return with([](ClassBuilder& b) { b.superClass = b.utf("x"); }); }, -2,
-                 "Superclass name has bad constant type", FULL | RELAXED});
+                 "Superclass name has bad constant type", ALL});
     t.push_back({"super_class an array", [] { return with([](ClassBuilder& b) { b.superClass = b.cls("[I"); }); }, -2,
                  "Bad superclass name", ALL});
     t.push_back({"interface extends p/B", [] { return iface([](ClassBuilder& b) { b.superClass = b.cls("p/B"); }); },
                  -2, "Interfaces must have java.lang.Object as superclass", ALL});
     t.push_back({"interface index 0", [] { return with([](ClassBuilder& b) { b.interfaces = {0}; }); }, -2,
-                 "Interface name has bad constant pool index", FULL | RELAXED});
-    t.push_back({"interface index 0 skipped", [] { return with([](ClassBuilder& b) { b.interfaces = {0}; }); }, -2,
-                 "Illegal constant pool index", SKIP});
+                 "Interface name has bad constant pool index", ALL});
     t.push_back({"interface a utf8", [] { return with([](ClassBuilder& b) { b.interfaces = {b.utf("p/I")}; }); },
-                 -2, "Interface name has bad constant type", FULL | RELAXED});
+                 -2, "Interface name has bad constant type", ALL});
     t.push_back({"interface an array", [] { return with([](ClassBuilder& b) { b.interfaces = {b.cls("[I")}; }); },
                  -2, "Bad interface name", ALL});
     t.push_back({"interface twice", [] {
@@ -361,13 +349,11 @@ std::vector<Case> cases() {
                      return with([](ClassBuilder& b) { b.field(0, "9" + std::string(150, 'a'), "I"); });
                  }, -2, "Illegal Field name \"9" + std::string(98, 'a') + "\""});
     t.push_back({"field of type V", [] { return with([](ClassBuilder& b) { b.field(0, "f", "V"); }); }, -2,
-                 "Field \"f\" has illegal signature \"V\"", FULL | RELAXED});
+                 "Field \"f\" has illegal signature \"V\"", ALL});
     t.push_back({"field of type L;", [] { return with([](ClassBuilder& b) { b.field(0, "f", "L;"); }); }, -2,
-                 "Field \"f\" has illegal signature \"L;\"", FULL | RELAXED});
+                 "Field \"f\" has illegal signature \"L;\"", ALL});
     t.push_back({"field of type ()V", [] { return with([](ClassBuilder& b) { b.field(0, "f", "()V"); }); }, -2,
-                 "Field \"f\" has illegal signature \"()V\"", FULL | RELAXED});
-    t.push_back({"field type skipped", [] { return with([](ClassBuilder& b) { b.field(0, "f", "()V"); }); }, 0, "",
-                 SKIP});
+                 "Field \"f\" has illegal signature \"()V\"", ALL});
     t.push_back({"field name index 0", [] {
                      return with([](ClassBuilder& b) { b.fields.push_back(Member{0, 0, b.utf("I"), {}}); });
                  }, -2, "Illegal constant pool index", ALL});
@@ -416,8 +402,6 @@ std::vector<Case> cases() {
     t.push_back({"ConstantValue index out of range", [] {
                      return with([](ClassBuilder& b) { constantField(b, "I", 999); });
                  }, -2, "Bad initial value"});
-    t.push_back({"ConstantValue skipped", [] { return with([](ClassBuilder& b) { constantField(b, "I", 999); }); },
-                 0, "", SKIP});
     struct Value { const char* desc; int kind; int result; const char* message; };
     // kind: 0 integer, 1 float, 2 long, 3 double, 4 string
     for (Value v : {Value{"I", 0, 0, ""}, Value{"B", 0, 0, ""}, Value{"C", 0, 0, ""}, Value{"S", 0, 0, ""},
@@ -461,6 +445,8 @@ std::vector<Case> cases() {
             return m.inInterface ? iface(add) : with(add);
         };
         t.push_back({m.message, make, -2, m.message, FULL | RELAXED});
+        // A second "<init>()V" beside the basic class's own is a duplicate in every mode.
+        if (std::string(m.name) != "<init>" || m.inInterface) t.push_back({m.message, make, 0, "", SKIP});
     }
     t.push_back({"interface method public abstract", [] {
                      return iface([](ClassBuilder& b) { b.abstractMethod(0x0401, "m", "()V"); });
@@ -479,13 +465,13 @@ std::vector<Case> cases() {
     t.push_back({"method named a.b", [] { return with([](ClassBuilder& b) { b.method(8, "a.b", "()V"); }); }, -2,
                  "Illegal Method name \"a.b\""});
     t.push_back({"method (V)V", [] { return with([](ClassBuilder& b) { b.method(8, "m", "(V)V"); }); }, -2,
-                 "Method \"m\" has illegal signature \"(V)V\"", FULL | RELAXED});
+                 "Method \"m\" has illegal signature \"(V)V\"", ALL});
     t.push_back({"method <init>()I", [] { return with([](ClassBuilder& b) { b.method(1, "<init>", "()I", 1); }); },
-                 -2, "Method \"<init>\" has illegal signature \"()I\"", FULL | RELAXED});
+                 -2, "Method \"<init>\" has illegal signature \"()I\"", ALL});
     t.push_back({"method ()", [] { return with([](ClassBuilder& b) { b.method(8, "m", "()"); }); }, -2,
-                 "Method \"m\" has illegal signature \"()\"", FULL | RELAXED});
+                 "Method \"m\" has illegal signature \"()\"", ALL});
     t.push_back({"method ()VV", [] { return with([](ClassBuilder& b) { b.method(8, "m", "()VV"); }); }, -2,
-                 "Method \"m\" has illegal signature \"()VV\"", FULL | RELAXED});
+                 "Method \"m\" has illegal signature \"()VV\"", ALL});
     t.push_back({"255 words static", [] {
                      return with([](ClassBuilder& b) { b.method(8, "m", params("I", 255), 255); });
                  }, 0, "", ALL});
@@ -494,16 +480,13 @@ std::vector<Case> cases() {
                  }, 0, "", ALL});
     t.push_back({"256 words", [] {
                      return with([](ClassBuilder& b) { b.method(8, "n", params("I", 256), 256); });
-                 }, -2, "Too many arguments in signature", FULL | RELAXED});
-    t.push_back({"256 words skipped", [] {
-                     return with([](ClassBuilder& b) { b.method(8, "n", params("I", 256), 1); });
-                 }, 0, "", SKIP});
+                 }, -2, "Too many arguments in signature", ALL});
     t.push_back({"an array of long counts one word", [] {
                      return with([](ClassBuilder& b) { b.method(8, "m", "([J[D)V", 2); });
                  }, 0, "", ALL});
     t.push_back({"arguments do not fit", [] {
                      return with([](ClassBuilder& b) { b.method(8, "m", "(JD[J)V", 4); });
-                 }, -2, "Arguments can't fit into locals", FULL | RELAXED});
+                 }, -2, "Arguments can't fit into locals", ALL});
     t.push_back({"receiver does not fit", [] { return with([](ClassBuilder& b) { b.method(0, "m", "()V", 0); }); },
                  -2, "Arguments can't fit into locals", ALL});
 
@@ -560,13 +543,10 @@ std::vector<Case> cases() {
                  }, -2, "Exceptions attribute has wrong length", ALL});
     t.push_back({"exception index 0", [exceptions] {
                      return with([exceptions](ClassBuilder& b) { exceptions(b, {0}, -1, false); });
-                 }, -2, "Exception name has bad constant pool index", FULL | RELAXED});
+                 }, -2, "Exception name has bad constant pool index", ALL});
     t.push_back({"exception a utf8", [exceptions] {
                      return with([exceptions](ClassBuilder& b) { exceptions(b, {b.utf("p/E")}, -1, false); });
-                 }, -2, "Exception name has bad constant type", FULL | RELAXED});
-    t.push_back({"exception a utf8 skipped", [exceptions] {
-                     return with([exceptions](ClassBuilder& b) { exceptions(b, {b.utf("p/E")}, -1, false); });
-                 }, 0, "", SKIP});
+                 }, -2, "Exception name has bad constant type", ALL});
 
     // Code.
     t.push_back({"zero code length", [] {
@@ -604,19 +584,13 @@ std::vector<Case> cases() {
                          b.methods.push_back(
                              Member{8, b.utf("m"), b.utf("()V"), {b.code(1, 1, Bytes{0, 0xb1}, {{0, 1, 1, u}})}});
                      });
-                 }, -2, "Caught type in exception table has bad constant type", FULL | RELAXED});
+                 }, -2, "Caught type in exception table has bad constant type", ALL});
     t.push_back({"caught type out of range", [] {
                      return with([](ClassBuilder& b) {
                          b.methods.push_back(
                              Member{8, b.utf("m"), b.utf("()V"), {b.code(1, 1, Bytes{0, 0xb1}, {{0, 1, 1, 999}})}});
                      });
-                 }, -2, "Caught type in exception table has bad constant pool index", FULL | RELAXED});
-    t.push_back({"caught type skipped", [] {
-                     return with([](ClassBuilder& b) {
-                         b.methods.push_back(
-                             Member{8, b.utf("m"), b.utf("()V"), {b.code(1, 1, Bytes{0, 0xb1}, {{0, 1, 1, 999}})}});
-                     });
-                 }, 0, "", SKIP});
+                 }, -2, "Caught type in exception table has bad constant pool index", ALL});
     t.push_back({"Code of wrong length", [] {
                      return with([](ClassBuilder& b) {
                          b.method(8, "m", "()V");
@@ -664,14 +638,13 @@ std::vector<Case> cases() {
                  "Invalid start_pc/length in local var table", ALL});
     t.push_back({"local variable covering the code", lvtCase({0, 2, 1000, 1000, 9}, "x", "I"), 0, "", ALL});
     t.push_back({"local variable name 0", lvtCase({0, 1, 0, 1000, 0}, "x", "I"), -2,
-                 "Local variable name has bad constant pool index", FULL | RELAXED});
-    t.push_back({"local variable name 0 skipped", lvtCase({0, 1, 0, 0, 0}, "x", "I"), 0, "", SKIP});
+                 "Local variable name has bad constant pool index", ALL});
     t.push_back({"local variable signature a class", lvtCase({0, 1, 1000, 1001, 0}, "x", "p/X"), -2,
-                 "Local variable signature has bad constant type", FULL | RELAXED});
+                 "Local variable signature has bad constant type", ALL});
     t.push_back({"local variable named <x>", lvtCase({0, 1, 1000, 1000, 0}, "<x>", "I"), -2,
                  "Illegal Variable name \"<x>\""});
     t.push_back({"local variable of type V", lvtCase({0, 1, 1000, 1000, 0}, "x", "V"), -2,
-                 "Field \"x\" has illegal signature \"V\"", FULL | RELAXED});
+                 "Field \"x\" has illegal signature \"V\"", ALL});
     t.push_back({"local variable table of wrong length", [] {
                      return with([](ClassBuilder& b) {
                          Attribute a = lvt(b, {{0, 1, b.utf("x"), b.utf("I"), 0}});
@@ -781,26 +754,26 @@ std::vector<Case> cases() {
     t.push_back({"InnerClasses valid", ic({{1000, 1001, 1002, 0x0019}, {1000, 0, 0, 0x0008}}), 0, "", ALL});
     t.push_back({"InnerClasses twice", ic({{1000, 1001, 1002, 0}}, true), -2, "Multiple InnerClasses attributes", ALL});
     t.push_back({"inner index 0", ic({{0, 1001, 1002, 0}}), -2, "inner_class_info_index has bad constant pool index",
-                 FULL | RELAXED});
-    t.push_back({"inner index 0 skipped", ic({{0, 999, 999, 0x0610}}), 0, "", SKIP});
+                 ALL});
     t.push_back({"inner a utf8", ic({{1003, 1001, 1002, 0}}), -2, "inner_class_info_index has bad constant type",
-                 FULL | RELAXED});
+                 ALL});
     t.push_back({"outer out of range", ic({{1000, 999, 1002, 0}}), -2,
-                 "outer_class_info_index has bad constant pool index", FULL | RELAXED});
+                 "outer_class_info_index has bad constant pool index", ALL});
     t.push_back({"outer a utf8", ic({{1000, 1003, 1002, 0}}), -2, "outer_class_info_index has bad constant type",
-                 FULL | RELAXED});
+                 ALL});
     t.push_back({"inner name a class", ic({{1000, 1001, 1001, 0}}), -2, "inner_name_index has bad constant type",
-                 FULL | RELAXED});
+                 ALL});
     t.push_back({"inner name out of range", ic({{1000, 1001, 999, 0}}), -2,
-                 "inner_name_index has bad constant pool index", FULL | RELAXED});
+                 "inner_name_index has bad constant pool index", ALL});
     t.push_back({"outer is inner", ic({{1000, 1000, 1002, 0}}), -2, "Class is both outer and inner class",
-                 FULL | RELAXED});
+                 ALL});
     t.push_back({"inner final abstract", ic({{1000, 1001, 1002, 0x0410}}), -2, "Illegal class modifiers: 0x410",
                  FULL | RELAXED});
     t.push_back({"inner final interface", ic({{1000, 1001, 1002, 0x0218}}), -2, "Illegal class modifiers: 0x618",
                  FULL | RELAXED});
+    t.push_back({"inner final abstract skipped", ic({{1000, 1001, 1002, 0x0410}}), 0, "", SKIP});
     t.push_back({"inner entry twice", ic({{1000, 1001, 1002, 0}, {1000, 0, 0, 0}, {1000, 1001, 0, 8}}), -2,
-                 "Class has duplicate Inner Class entries", FULL | RELAXED});
+                 "Class has duplicate Inner Class entries", ALL});
     t.push_back({"100 inner entries, one twice", [] {
                      return with([](ClassBuilder& b) {
                          std::vector<std::vector<unsigned>> rows;
@@ -809,7 +782,7 @@ std::vector<Case> cases() {
                          rows.push_back(rows[57]);
                          b.attributes.push_back(innerClasses(b, rows));
                      });
-                 }, -2, "Class has duplicate Inner Class entries", FULL | RELAXED});
+                 }, -2, "Class has duplicate Inner Class entries", ALL});
     t.push_back({"100 inner entries", [] {
                      return with([](ClassBuilder& b) {
                          std::vector<std::vector<unsigned>> rows;

@@ -47,6 +47,7 @@ struct XoptCase {
     int result;
     uint32_t chunk, min, max;
     bool printsHelp;
+    const char* says = "";   // the whole standard error when it prints no help
 };
 
 class Xopt : public ::testing::TestWithParam<XoptCase> {};
@@ -66,6 +67,9 @@ TEST_P(Xopt, Parse) {
     }
     bool help = err.find("Valid -Xopt options include:\n") != std::string::npos;
     EXPECT_EQ(help, c.printsHelp) << err;
+    if (!help) {
+        EXPECT_EQ(err, c.says);
+    }
     if (help) {
         EXPECT_NE(err.find("stackChunkSize"), std::string::npos);
         EXPECT_NE(err.find("Java stack maximum size"), std::string::npos);
@@ -77,7 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Xopt,
     ::testing::Values(XoptCase{nullptr, 1, 2048, 3072, 131072, false},
                       XoptCase{"stackChunkSize=4096,stackMinSize=100", 1, 4096, 100, 131072, false},
-                      XoptCase{"stackMaxSize=1024", 1, 2048, 3072, 1024, false},
+                      // Sizes left at their defaults follow a smaller maximum;
+                      // sizes given above it fail with the reason.
+                      XoptCase{"stackMaxSize=1024", 1, 1024, 1024, 1024, false},
+                      XoptCase{"stackMinSize=512,stackMaxSize=1024", 1, 1024, 512, 1024, false},
+                      XoptCase{"stackMaxSize=2500", 1, 2048, 2500, 2500, false},
+                      XoptCase{"stackMinSize=1025,stackMaxSize=1024", 0, 0, 0, 0, false,
+                               "Java stack minimum size 1025 above the Java stack maximum size 1024\n"},
+                      XoptCase{"stackChunkSize=2048,stackMaxSize=1024", 0, 0, 0, 0, false,
+                               "Java stack chunk size 2048 above the Java stack maximum size 1024\n"},
                       XoptCase{"stackMaxSize=512", 0, 0, 0, 0, true},
                       XoptCase{"stackChunkSize=65537", 0, 0, 0, 0, true},
                       XoptCase{"stackDepth=4", 0, 0, 0, 0, true}));
