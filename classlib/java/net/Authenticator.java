@@ -3,7 +3,6 @@ package java.net;
 public abstract class Authenticator {
     private static Authenticator theAuthenticator;
 
-    private String requestingHost;
     private InetAddress requestingSite;
     private int requestingPort;
     private String requestingProtocol;
@@ -14,7 +13,6 @@ public abstract class Authenticator {
     }
 
     private void reset() {
-        requestingHost = null;
         requestingSite = null;
         requestingPort = -1;
         requestingProtocol = null;
@@ -47,7 +45,6 @@ public abstract class Authenticator {
         }
         synchronized (a) {
             a.reset();
-            a.requestingHost = host;
             a.requestingSite = addr;
             a.requestingPort = port;
             a.requestingProtocol = protocol;

@@ -27,6 +27,7 @@ class HttpURLConnectionImpl extends HttpURLConnection {
     private Vector headerValues = new Vector();
     private IOException failure;
     private boolean requested;
+    private Map requestHeaders;
 
     HttpURLConnectionImpl(URL u) {
         super(u);
@@ -36,6 +37,8 @@ class HttpURLConnectionImpl extends HttpURLConnection {
         if (connected) {
             return;
         }
+        // The request fields can no longer change once connected.
+        requestHeaders = getRequestProperties();
         openSocket(url);
         connected = true;
     }
@@ -88,7 +91,7 @@ class HttpURLConnectionImpl extends HttpURLConnection {
             sb.append(':').append(target.getPort());
         }
         sb.append("\r\n");
-        Map props = getRequestProperties();
+        Map props = requestHeaders;
         boolean userAgent = false;
         boolean contentType = false;
         for (Iterator it = props.entrySet().iterator(); it.hasNext();) {

@@ -1,12 +1,10 @@
 package java.net;
 
 import java.io.IOException;
-import java.util.Enumeration;
 
 public class MulticastSocket extends DatagramSocket {
     private final Object ttlLock = new Object();
     private final Object infLock = new Object();
-    private InetAddress infAddress = null;
 
     public MulticastSocket() throws IOException {
         this(new InetSocketAddress(0));
@@ -100,7 +98,6 @@ public class MulticastSocket extends DatagramSocket {
         }
         synchronized (infLock) {
             getImpl().setOption(SocketOptions.IP_MULTICAST_IF, inf);
-            infAddress = inf;
         }
     }
 
@@ -119,7 +116,6 @@ public class MulticastSocket extends DatagramSocket {
         }
         synchronized (infLock) {
             getImpl().setOption(SocketOptions.IP_MULTICAST_IF2, netIf);
-            infAddress = null;
         }
     }
 
