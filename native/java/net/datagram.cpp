@@ -49,21 +49,6 @@ static void dropBuffer(char* buffer, char* stack) {
 
 static int implFd(JNIEnv* env, jobject self, jobject* fdObj) { return QORnetObjectFd(env, self, ids.fd, fdObj); }
 
-// Waits up to ms for a datagram, resuming a wait cut short by the wake-up
-// signal of a close (the closed descriptor then ends it with EBADF).
-static int waitReadable(int fd, int ms) {
-    int64_t start = QORtimeMillis();
-    int remaining = ms;
-    for (;;) {
-        int rc = QORnetTimeout(fd, remaining);
-        if (rc >= 0 || errno != EINTR) return rc;
-        int64_t now = QORtimeMillis();
-        remaining -= (int)(now - start);
-        start = now;
-        if (remaining <= 0) return 0;
-    }
-}
-
 static void setIntOption(int fd, int option, int value) {
     QORnetSetSockOpt(fd, SOL_SOCKET, option, &value, sizeof value);
 }
@@ -116,14 +101,6 @@ static bool interfaceFirstAddress(JNIEnv* env, jobject ni, const char* message, 
 
 static jobject newBoolean(JNIEnv* env, bool flag) {
     return (*env)->NewObject(env, ids.booleanClass, ids.booleanCtor, flag ? JNI_TRUE : JNI_FALSE);
-}
-
-static jclass globalClass(JNIEnv* env, const char* name) {
-    jclass local = (*env)->FindClass(env, name);
-    if (local == nullptr) return nullptr;
-    jclass global = (jclass)(*env)->NewGlobalRef(env, local);
-    (*env)->DeleteLocalRef(env, local);
-    return global;
 }
 
 extern "C" {
@@ -180,10 +157,10 @@ JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_init(JNIEnv* env, j
     if ((ids.niAddrs = (*env)->GetFieldID(env, ni, "addrs", "[Ljava/net/InetAddress;")) == nullptr) return;
     if ((ids.niIndex = (*env)->GetFieldID(env, ni, "index", "I")) == nullptr) return;
     if ((ids.networkInterfaceCtor = (*env)->GetMethodID(env, ni, "<init>", "()V")) == nullptr) return;
-    if ((ids.networkInterfaceClass = globalClass(env, "java/net/NetworkInterface")) == nullptr) return;
-    if ((ids.integerClass = globalClass(env, "java/lang/Integer")) == nullptr) return;
+    if ((ids.networkInterfaceClass = QORnetGlobalClass(env, "java/net/NetworkInterface")) == nullptr) return;
+    if ((ids.integerClass = QORnetGlobalClass(env, "java/lang/Integer")) == nullptr) return;
     if ((ids.integerCtor = (*env)->GetMethodID(env, ids.integerClass, "<init>", "(I)V")) == nullptr) return;
-    if ((ids.booleanClass = globalClass(env, "java/lang/Boolean")) == nullptr) return;
+    if ((ids.booleanClass = QORnetGlobalClass(env, "java/lang/Boolean")) == nullptr) return;
     ids.booleanCtor = (*env)->GetMethodID(env, ids.booleanClass, "<init>", "(Z)V");
 }
 
@@ -219,28 +196,8 @@ JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_bind(JNIEnv* env, j
         QORnetThrowClosed(env);
         return;
     }
-    if (laddr == nullptr) {
-        JNU_ThrowByClassName(env, "java/lang/NullPointerException", "iaObj is null.");
-        return;
-    }
-    struct sockaddr_in record;
-    socklen_t length;
-    QORnetInetAddressToSockaddr(env, laddr, lport, &record, &length);
-    if (QORnetBindChecked(fd, &record, length) < 0) {
-        int e = errno;
-        bool bindError = e == EADDRINUSE || e == EADDRNOTAVAIL || e == EPERM || e == EACCES;
-        QORnetThrowWithErrnoText(env, bindError ? "java/net/BindException" : "java/net/SocketException",
-                                 "Bind failed");
-        return;
-    }
-    if (lport == 0) {
-        length = sizeof record;
-        if (QORnetGetSockName(fd, (struct sockaddr*)&record, &length) < 0) {
-            QORnetThrowWithErrnoText(env, "java/net/SocketException", "Error getting socket name");
-            return;
-        }
-        lport = QORnetGetPort(&record);
-    }
+    lport = QORnetBindAddress(env, fd, laddr, lport);
+    if (lport < 0) return;
     (*env)->SetIntField(env, self, ids.localPort, lport);
 }
 
@@ -371,21 +328,9 @@ JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_receive(JNIEnv* env
     struct sockaddr_in sender;
     ssize_t n;
     for (;;) {
-        if (timeout > 0) {
-            int rc = waitReadable(fd, timeout);
-            if (rc == 0) {
-                QORnetThrow(env, "java/net/SocketTimeoutException", "Receive timed out");
-            } else if (rc < 0) {
-                if (errno == EBADF) {
-                    QORnetThrowClosed(env);
-                } else {
-                    QORnetThrowWithErrnoText(env, "java/net/SocketException", "Receive failed");
-                }
-            }
-            if (rc <= 0) {
-                dropBuffer(buffer, stack);
-                return;
-            }
+        if (timeout > 0 && !QORnetWaitOrThrow(env, fd, timeout, "Receive timed out", "Receive failed")) {
+            dropBuffer(buffer, stack);
+            return;
         }
         socklen_t senderLength = sizeof sender;
         memset(&sender, 0, sizeof sender);
@@ -448,21 +393,7 @@ JNIEXPORT jint JNICALL Java_java_net_PlainDatagramSocketImpl_peekData(JNIEnv* en
     jint offset = (*env)->GetIntField(env, packet, ids.packetOffset);
     jint length = (*env)->GetIntField(env, packet, ids.packetLength);
     if (!packetRange(env, buf, offset, length)) return -1;
-    if (timeout > 0) {
-        int rc = waitReadable(fd, timeout);
-        if (rc == 0) {
-            QORnetThrow(env, "java/net/SocketTimeoutException", "Receive timed out");
-            return -1;
-        }
-        if (rc < 0) {
-            if (errno == EBADF) {
-                QORnetThrowClosed(env);
-            } else {
-                QORnetThrowWithErrnoText(env, "java/net/SocketException", "Receive failed");
-            }
-            return -1;
-        }
-    }
+    if (timeout > 0 && !QORnetWaitOrThrow(env, fd, timeout, "Receive timed out", "Receive failed")) return -1;
     char stack[QOR_NET_STACK_BUFFER];
     size_t size = (size_t)length;
     char* buffer = takeBuffer(stack, &size);
@@ -510,21 +441,8 @@ JNIEXPORT jint JNICALL Java_java_net_PlainDatagramSocketImpl_peek(JNIEnv* env, j
         JNU_ThrowByClassName(env, "java/lang/NullPointerException", "Null address in peek()");
         return -1;
     }
-    if (timeout > 0) {
-        int rc = waitReadable(fd, timeout);
-        if (rc == 0) {
-            QORnetThrow(env, "java/net/SocketTimeoutException", "Peek timed out");
-            return 0;
-        }
-        if (rc < 0) {
-            if (errno == EBADF) {
-                QORnetThrowClosed(env);
-            } else {
-                QORnetThrowWithErrnoText(env, "java/net/SocketException", "Peek failed");
-            }
-            return -1;
-        }
-    }
+    // With an exception pending the answer is not seen by the caller.
+    if (timeout > 0 && !QORnetWaitOrThrow(env, fd, timeout, "Peek timed out", "Peek failed")) return -1;
     char byte;
     struct sockaddr_in sender;
     socklen_t senderLength = sizeof sender;

@@ -114,6 +114,22 @@ void QORnetThrowClosed(JNIEnv* env);
 // Whether off and len select a range of an array of arrayLength elements;
 // when not, ArrayIndexOutOfBoundsException is thrown.
 bool QORnetCheckRange(JNIEnv* env, jint arrayLength, jint off, jint len);
+// A global reference to the named class, or NULL with the error pending.
+jclass QORnetGlobalClass(JNIEnv* env, const char* name);
+// Binds fd to the InetAddress and port (NullPointerException "iaObj is
+// null." for a null address; BindException or SocketException "Bind
+// failed"); answers the bound port (the kernel's choice for port 0), or -1
+// with an exception pending.
+int QORnetBindAddress(JNIEnv* env, int fd, jobject address, int port);
+// Waits up to ms for fd to become readable: select's result (1, 0 for the
+// time-out, -1 with errno). A wait cut short by the wake-up signal of a
+// close is resumed for the rest of the time, so that the closed (EBADF) or
+// redirected (readable at once) descriptor decides the outcome.
+int QORnetWaitReadable(int fd, int ms);
+// QORnetWaitReadable; true when readable, else false with
+// SocketTimeoutException timedOut, "Socket closed", or SocketException
+// failed with the OS text.
+bool QORnetWaitOrThrow(JNIEnv* env, int fd, int ms, const char* timedOut, const char* failed);
 // The descriptor number of the FileDescriptor in the object's field (-1 when
 // the reference is null); *fdObj receives the FileDescriptor.
 int QORnetObjectFd(JNIEnv* env, jobject self, jfieldID fdField, jobject* fdObj);

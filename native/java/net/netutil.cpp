@@ -17,8 +17,7 @@ static int initialized;
 
 // ---- Address ids ---------------------------------------------------------------------
 
-// A global reference to the named class, or NULL with the error pending.
-static jclass globalClass(JNIEnv* env, const char* name) {
+jclass QORnetGlobalClass(JNIEnv* env, const char* name) {
     jclass local = (*env)->FindClass(env, name);
     if (local == nullptr) return nullptr;
     jclass global = (jclass)(*env)->NewGlobalRef(env, local);
@@ -30,7 +29,7 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_java_net_InetAddress_init(JNIEnv* env, jclass) {
     QORNetAddressIds& ids = QORnetAddressIds;
-    jclass c = globalClass(env, "java/net/InetAddress");
+    jclass c = QORnetGlobalClass(env, "java/net/InetAddress");
     if (c == nullptr) return;
     ids.inetAddressClass = c;
     if ((ids.addressField = (*env)->GetFieldID(env, c, "address", "I")) == nullptr) return;
@@ -39,14 +38,14 @@ JNIEXPORT void JNICALL Java_java_net_InetAddress_init(JNIEnv* env, jclass) {
 }
 
 JNIEXPORT void JNICALL Java_java_net_Inet4Address_init(JNIEnv* env, jclass) {
-    jclass c = globalClass(env, "java/net/Inet4Address");
+    jclass c = QORnetGlobalClass(env, "java/net/Inet4Address");
     if (c == nullptr) return;
     QORnetAddressIds.inet4Class = c;
     QORnetAddressIds.inet4Ctor = (*env)->GetMethodID(env, c, "<init>", "()V");
 }
 
 JNIEXPORT void JNICALL Java_java_net_Inet6Address_init(JNIEnv* env, jclass) {
-    jclass c = globalClass(env, "java/net/Inet6Address");
+    jclass c = QORnetGlobalClass(env, "java/net/Inet6Address");
     if (c == nullptr) return;
     QORnetAddressIds.inet6Class = c;
     if ((QORnetAddressIds.ipaddressField = (*env)->GetFieldID(env, c, "ipaddress", "[B")) == nullptr) return;
@@ -218,4 +217,54 @@ int QORnetObjectFd(JNIEnv* env, jobject self, jfieldID fdField, jobject* fdObj) 
     if (numberField == nullptr) numberField = QORnetFileDescriptorFdID(env);
     if (numberField == nullptr) return -1;
     return (*env)->GetIntField(env, fdo, numberField);
+}
+
+int QORnetBindAddress(JNIEnv* env, int fd, jobject address, int port) {
+    if (address == nullptr) {
+        JNU_ThrowByClassName(env, "java/lang/NullPointerException", "iaObj is null.");
+        return -1;
+    }
+    struct sockaddr_in record;
+    socklen_t length;
+    QORnetInetAddressToSockaddr(env, address, port, &record, &length);
+    if (QORnetBindChecked(fd, &record, length) < 0) {
+        int e = errno;
+        bool bindError = e == EADDRINUSE || e == EADDRNOTAVAIL || e == EPERM || e == EACCES;
+        QORnetThrowWithErrnoText(env, bindError ? "java/net/BindException" : "java/net/SocketException",
+                                 "Bind failed");
+        return -1;
+    }
+    if (port != 0) return port;
+    length = sizeof record;
+    if (QORnetGetSockName(fd, (struct sockaddr*)&record, &length) < 0) {
+        QORnetThrowWithErrnoText(env, "java/net/SocketException", "Error getting socket name");
+        return -1;
+    }
+    return QORnetGetPort(&record);
+}
+
+int QORnetWaitReadable(int fd, int ms) {
+    int64_t start = QORtimeMillis();
+    int remaining = ms;
+    for (;;) {
+        int rc = QORnetTimeout(fd, remaining);
+        if (rc >= 0 || errno != EINTR) return rc;
+        int64_t now = QORtimeMillis();
+        remaining -= (int)(now - start);
+        start = now;
+        if (remaining <= 0) return 0;
+    }
+}
+
+bool QORnetWaitOrThrow(JNIEnv* env, int fd, int ms, const char* timedOut, const char* failed) {
+    int rc = QORnetWaitReadable(fd, ms);
+    if (rc > 0) return true;
+    if (rc == 0) {
+        JNU_ThrowByClassName(env, "java/net/SocketTimeoutException", timedOut);
+    } else if (errno == EBADF) {
+        QORnetThrowClosed(env);
+    } else {
+        QORnetThrowWithErrnoText(env, "java/net/SocketException", failed);
+    }
+    return false;
 }

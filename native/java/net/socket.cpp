@@ -66,23 +66,6 @@ static int createMarkerFd(void) {
     return c;
 }
 
-// Waits up to ms for fd to become readable: select's result (1, 0 for the
-// time-out, -1 with errno). A wait cut short by the wake-up signal of a close
-// is resumed for the rest of the time, so that the closed (EBADF) or
-// redirected (readable at once) descriptor decides the outcome.
-static int waitReadable(int fd, int ms) {
-    int64_t start = QORtimeMillis();
-    int remaining = ms;
-    for (;;) {
-        int rc = QORnetTimeout(fd, remaining);
-        if (rc >= 0 || errno != EINTR) return rc;
-        int64_t now = QORtimeMillis();
-        remaining -= (int)(now - start);
-        start = now;
-        if (remaining <= 0) return 0;
-    }
-}
-
 static int implFd(JNIEnv* env, jobject self, jobject* fdObj) {
     return QORnetObjectFd(env, self, ids.fd, fdObj);
 }
@@ -169,29 +152,10 @@ JNIEXPORT void JNICALL Java_java_net_PlainSocketImpl_socketBind(JNIEnv* env, job
         QORnetThrowClosed(env);
         return;
     }
-    if (address == nullptr) {
-        JNU_ThrowByClassName(env, "java/lang/NullPointerException", "iaObj is null.");
-        return;
-    }
-    struct sockaddr_in record;
-    socklen_t length;
-    QORnetInetAddressToSockaddr(env, address, localport, &record, &length);
-    if (QORnetBindChecked(fd, &record, length) < 0) {
-        int e = errno;
-        bool bindError = e == EADDRINUSE || e == EADDRNOTAVAIL || e == EPERM || e == EACCES;
-        QORnetThrowWithErrnoText(env, bindError ? "java/net/BindException" : "java/net/SocketException",
-                                 "Bind failed");
-        return;
-    }
+    int bound = QORnetBindAddress(env, fd, address, localport);
+    if (bound < 0) return;
     (*env)->SetObjectField(env, self, ids.address, address);
-    if (localport == 0) {
-        length = sizeof record;
-        if (QORnetGetSockName(fd, (struct sockaddr*)&record, &length) < 0) {
-            QORnetThrowWithErrnoText(env, "java/net/SocketException", "Error getting socket name");
-            return;
-        }
-        localport = QORnetGetPort(&record);
-    }
+    localport = bound;
     (*env)->SetIntField(env, self, ids.localport, localport);
 }
 
@@ -229,19 +193,7 @@ JNIEXPORT void JNICALL Java_java_net_PlainSocketImpl_socketAccept(JNIEnv* env, j
     } else {
         int64_t start = QORtimeMillis();
         for (;;) {
-            int rc = waitReadable(fd, timeout);
-            if (rc == 0) {
-                QORnetThrow(env, "java/net/SocketTimeoutException", "Accept timed out");
-                return;
-            }
-            if (rc < 0) {
-                if (errno == EBADF) {
-                    QORnetThrowClosed(env);
-                } else {
-                    QORnetThrowWithErrnoText(env, "java/net/SocketException", "Accept failed");
-                }
-                return;
-            }
+            if (!QORnetWaitOrThrow(env, fd, timeout, "Accept timed out", "Accept failed")) return;
             length = sizeof peer;
             newFd = QORnetAccept(fd, (struct sockaddr*)&peer, &length);
             if (newFd >= 0 || errno != ECONNABORTED) break;
@@ -547,21 +499,9 @@ JNIEXPORT jint JNICALL Java_java_net_SocketInputStream_socketRead0(JNIEnv* env, 
         }
     }
     ssize_t n = -1;
-    if (timeout > 0) {
-        int rc = waitReadable(fd, timeout);
-        if (rc == 0) {
-            QORnetThrow(env, "java/net/SocketTimeoutException", "Read timed out");
-        } else if (rc < 0) {
-            if (errno == EBADF) {
-                QORnetThrowClosed(env);
-            } else {
-                QORnetThrowWithErrnoText(env, "java/net/SocketException", "select/poll failed");
-            }
-        }
-        if (rc <= 0) {
-            if (buffer != stack) free(buffer);
-            return -1;
-        }
+    if (timeout > 0 && !QORnetWaitOrThrow(env, fd, timeout, "Read timed out", "select/poll failed")) {
+        if (buffer != stack) free(buffer);
+        return -1;
     }
     n = QORioRead(fd, buffer, size);
     if (n > 0) {
