@@ -280,8 +280,6 @@ JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_send(JNIEnv* env, j
     if (QORnetSendTo(fd, buffer, size, MSG_NOSIGNAL, destination, recordLength) < 0) {
         if (errno == ECONNREFUSED) {
             QORnetThrow(env, "java/net/PortUnreachableException", "ICMP Port Unreachable");
-        } else if (errno == EBADF) {
-            QORnetThrowClosed(env);
         } else {
             QORnetThrowWithErrnoText(env, "java/io/IOException", "sendto failed");
         }

@@ -548,10 +548,8 @@ JNIEXPORT void JNICALL Java_java_net_SocketOutputStream_socketWrite0(JNIEnv* env
             // MSG_NOSIGNAL: a reset peer gives EPIPE here, never SIGPIPE.
             ssize_t n = QORnetSend(fd, buffer + sent, (size_t)(chunk - sent), MSG_NOSIGNAL);
             if (n < 1) {
-                if (errno == ECONNRESET || errno == EPIPE) {
+                if (errno == ECONNRESET) {
                     QORnetThrow(env, "ost/net/ConnectionResetException", "Connection reset");
-                } else if (errno == EBADF) {
-                    QORnetThrowClosed(env);
                 } else {
                     QORnetThrowWithErrnoText(env, "java/net/SocketException", "Write failed");
                 }
