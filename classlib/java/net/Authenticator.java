@@ -3,6 +3,7 @@ package java.net;
 public abstract class Authenticator {
     private static Authenticator theAuthenticator;
 
+    private String requestingHost;
     private InetAddress requestingSite;
     private int requestingPort;
     private String requestingProtocol;
@@ -13,6 +14,7 @@ public abstract class Authenticator {
     }
 
     private void reset() {
+        requestingHost = null;
         requestingSite = null;
         requestingPort = -1;
         requestingProtocol = null;
@@ -33,7 +35,7 @@ public abstract class Authenticator {
         return requestPasswordAuthentication(null, addr, port, protocol, prompt, scheme);
     }
 
-    static PasswordAuthentication requestPasswordAuthentication(String host, InetAddress addr, int port,
+    public static PasswordAuthentication requestPasswordAuthentication(String host, InetAddress addr, int port,
             String protocol, String prompt, String scheme) {
         SecurityManager sm = System.getSecurityManager();
         if (sm != null) {
@@ -45,6 +47,7 @@ public abstract class Authenticator {
         }
         synchronized (a) {
             a.reset();
+            a.requestingHost = host;
             a.requestingSite = addr;
             a.requestingPort = port;
             a.requestingProtocol = protocol;
@@ -52,6 +55,10 @@ public abstract class Authenticator {
             a.requestingScheme = scheme;
             return a.getPasswordAuthentication();
         }
+    }
+
+    protected final String getRequestingHost() {
+        return requestingHost;
     }
 
     protected final InetAddress getRequestingSite() {

@@ -47,13 +47,28 @@ public class Socket {
                 new InetSocketAddress(localAddr, localPort));
     }
 
+    /** @deprecated Use DatagramSocket instead for UDP transport. */
+    public Socket(String host, int port, boolean stream) throws IOException {
+        this(host != null ? new InetSocketAddress(host, port) : new InetSocketAddress(InetAddress.getByName(null),
+                port), null, stream);
+    }
+
+    /** @deprecated Use DatagramSocket instead for UDP transport. */
+    public Socket(InetAddress host, int port, boolean stream) throws IOException {
+        this(host != null ? new InetSocketAddress(host, port) : null, null, stream);
+    }
+
     private Socket(SocketAddress address, SocketAddress localAddr) throws IOException {
+        this(address, localAddr, true);
+    }
+
+    private Socket(SocketAddress address, SocketAddress localAddr, boolean stream) throws IOException {
         setImpl();
         if (address == null) {
             throw new NullPointerException();
         }
         try {
-            createImpl(true);
+            createImpl(stream);
             if (localAddr != null) {
                 bind(localAddr);
             }
