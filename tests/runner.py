@@ -43,6 +43,12 @@ A Java test starts with directive comments:
                                (by default standard input is empty)
     //: env NAME=value ...     environment variables set for the qor run (and OpenJDK's)
     //: deleted a b            files of the run's directory that must be gone after it
+    //: peer SCRIPT [ARGS]     a Python 3 peer (SCRIPT beside the test) runs during the
+                               run (qor's and OpenJDK's): the runner starts it, reads
+                               the port it listens on from its first line of output,
+                               and puts that port for @PORT@ in the program arguments;
+                               after the run the peer must end within its time-out
+                               with status 0, else the test fails with its output
     //: cp DIR                 class files on the class path, not in the image: every
                                NAME.bytes under tests/data/classes/DIR is copied as
                                NAME.class (same sub-folder) into a fresh folder that
@@ -225,7 +231,8 @@ VARIANTS = {
 
 def parse_java(path):
     d = {"source": "1.4", "args": [], "options": [], "variants": None, "own": None, "reason": None,
-         "stderr": True, "env": {}, "helper": False, "deleted": [], "cp": None, "stdin": None, "skip": {}}
+         "stderr": True, "env": {}, "helper": False, "deleted": [], "cp": None, "stdin": None, "skip": {},
+         "peer": None}
     with open(path, encoding="utf-8") as f:
         for line in f:
             m = re.match(r"\s*//:\s*(\w+)\s*(.*)$", line)
@@ -267,6 +274,12 @@ def parse_java(path):
                 d["deleted"] += shlex.split(value)
             elif key == "cp":
                 d["cp"] = value
+            elif key == "peer":
+                words = shlex.split(value)
+                script = os.path.join(os.path.dirname(os.path.abspath(path)), words[0]) if words else ""
+                if not os.path.isfile(script):
+                    raise SystemExit("%s: peer: no script %s" % (path, script))
+                d["peer"] = [sys.executable, script] + words[1:]
             elif key == "skip":
                 variant, _, reason = value.partition(" ")
                 d["skip"][variant] = reason.strip()
@@ -434,12 +447,64 @@ def run_java(a):
             cp = ["-cp", os.pathsep.join(cp[1:] + [fixtures])]
         cmd = shlex.split(a.emulator) + [a.qor] + VARIANTS[a.variant] + d["options"] + \
             cp + [cls] + d["args"]
-        status, out, err, problem = run_qor(cmd, a.timeout, cwd=tmp, env=env, stdin=d["stdin"])
+        status, out, err, problem = run_with_peer(d, cmd, a.timeout, tmp, env)
         left = [n for n in d["deleted"] if os.path.lexists(os.path.join(tmp, n))]
         if left and not problem:
             problem = "still there after the run: " + " ".join(left)
     return compare("%s [%s]" % (a.file, a.variant), expected_run, status, out, err, problem,
                    d["stderr"])
+
+
+PEER_TIMEOUT = 60
+
+
+class Peer:
+    """The Python peer of a test: started before the run, its port read
+    from its first line of output; finish() waits for its end and answers
+    a problem text or None."""
+
+    def __init__(self, cmd, cwd):
+        self.log = tempfile.TemporaryFile()
+        self.p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=self.log, stdin=subprocess.DEVNULL, cwd=cwd)
+        line = self.p.stdout.readline().decode("utf-8", "replace").strip()
+        self.port = line if line.isdigit() else None
+        if self.port is None:
+            self.p.kill()
+            self.p.wait()
+
+    def finish(self):
+        if self.port is None:
+            return "peer %s gave no port (its first line was not a number)" % self.p.args[1]
+        problem = None
+        try:
+            rest = self.p.communicate(timeout=PEER_TIMEOUT)[0]
+        except subprocess.TimeoutExpired:
+            self.p.kill()
+            rest = self.p.communicate()[0]
+            problem = "peer did not end within %ds; killed" % PEER_TIMEOUT
+        if problem is None and self.p.returncode != 0:
+            problem = "peer ended with status %s" % self.p.returncode
+        if problem:
+            self.log.seek(0)
+            problem += "\npeer output:\n" + rest.decode("utf-8", "replace") + \
+                self.log.read().decode("utf-8", "replace")
+        return problem
+
+
+def run_with_peer(d, cmd, timeout, cwd, env):
+    """run_qor with the test's peer (if any) running beside it; @PORT@ in
+    cmd stands for the peer's port."""
+    if not d["peer"]:
+        return run_qor(cmd, timeout, cwd=cwd, env=env, stdin=d["stdin"])
+    peer = Peer(d["peer"], cwd)
+    if peer.port is None:
+        return -1, "", "", peer.finish()
+    cmd = [w.replace("@PORT@", peer.port) for w in cmd]
+    status, out, err, problem = run_qor(cmd, timeout, cwd=cwd, env=env, stdin=d["stdin"])
+    if problem:
+        peer.p.kill()
+    peer_problem = peer.finish()
+    return status, out, err, problem or peer_problem
 
 
 _oracle_checked = False
@@ -496,8 +561,8 @@ def expect_one(a):
         # A test whose output is all qor's own runs on OpenJDK only to show
         # that it disagrees; one that hangs there (its natives missing) has.
         timeout = min(a.timeout, 20) if d["own"] == "all" else a.timeout
-        status, out, err, problem = run_qor(["java", "-Xint"] + opts + ["-cp", cp, cls] + d["args"],
-                                            timeout, cwd=tmp, env=env, stdin=d["stdin"])
+        status, out, err, problem = run_with_peer(d, ["java", "-Xint"] + opts + ["-cp", cp, cls] + d["args"],
+                                                  timeout, tmp, env)
     if problem and d["own"] == "all" and not a.write:
         print("OWN %s [OpenJDK]: not compared (%s); OpenJDK's run %s" % (a.file, d["reason"], problem))
         return 0, OWN

@@ -126,6 +126,23 @@ class RunnerTest(unittest.TestCase):
         self.run_quiet(runner.cmd_java, Args(file=src))
         self.assertEqual(self.cmds[-1][1], os.path.join(runner.DATA, "classpath/src/cp/LibUtil.java"))
 
+    def test_peer_gives_the_port_and_its_status_counts(self):
+        src = self.write("T.java", "//: peer p.py\n//: args x=@PORT@\npublic class T {}\n")
+        self.write("T.expected", "exit: 0\n--- stdout\nhi\n")
+        self.result = (0, "hi\n", "", None)
+        cases = [("print(4711, flush=True)\n", 0), ("print(4711, flush=True)\nraise SystemExit(3)\n", 1),
+                 ("print('no port', flush=True)\n", 1)]
+        for script, want in cases:
+            self.write("p.py", script)
+            self.cmds = []
+            rc, text = self.run_quiet(runner.cmd_java, Args(file=src))
+            self.assertEqual(rc, want, (script, text))
+            if want == 0:
+                self.assertEqual(self.cmds[-1][0][-1], "x=4711")
+        self.write("Q.java", "//: peer missing.py\npublic class Q {}\n")
+        with self.assertRaises(SystemExit):
+            runner.parse_java(os.path.join(self.dir, "Q.java"))
+
     def test_known_failures(self):
         src = self.write("T.java", "public class T {}\n")
         self.write("T.expected", "exit: 0\n--- stdout\nhi\n")

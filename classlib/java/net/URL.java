@@ -333,7 +333,7 @@ public final class URL implements java.io.Serializable {
     /*
      * The handler of a protocol: from the factory, then from the packages
      * named by java.protocol.handler.pkgs (class <package>.<protocol>.Handler),
-     * then the built-in file: and jar: handlers.
+     * then the built-in file:, jar: and http: handlers.
      */
     static URLStreamHandler getURLStreamHandler(String protocol) {
         URLStreamHandler handler = (URLStreamHandler) handlers.get(protocol);
@@ -385,6 +385,8 @@ public final class URL implements java.io.Serializable {
                     handler = new FileURLHandler();
                 } else if (protocol.equals("jar")) {
                     handler = new JarURLHandler();
+                } else if (protocol.equals("http")) {
+                    handler = new HttpURLHandler();
                 }
             }
             if (handler != null) {

@@ -147,6 +147,21 @@ public abstract class URLStreamHandler {
         return -1;
     }
 
+    /* The address of the URL's host, or null when it has none or it cannot be resolved. */
+    protected synchronized InetAddress getHostAddress(URL u) {
+        String host = u.getHost();
+        if (host == null || host.length() == 0) {
+            return null;
+        }
+        try {
+            return InetAddress.getByName(host);
+        } catch (UnknownHostException e) {
+            return null;
+        } catch (SecurityException e) {
+            return null;
+        }
+    }
+
     protected boolean equals(URL u1, URL u2) {
         String ref1 = u1.getRef();
         String ref2 = u2.getRef();
