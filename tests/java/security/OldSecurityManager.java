@@ -43,9 +43,27 @@ public class OldSecurityManager {
         } catch (NullPointerException e) {
             System.out.println("window null: NullPointerException");
         }
-        System.out.println("window " + probe.checkTopLevelWindow(new Object()));
-        probe.checkSystemClipboardAccess();
-        probe.checkAwtEventQueueAccess();
-        System.out.println("clipboard and event queue allowed");
+        // Only code holding AllPermission passes these checks (how much the
+        // test's code holds depends on how it is loaded).
+        boolean trusted;
+        try {
+            java.security.AccessController.checkPermission(new java.security.AllPermission());
+            trusted = true;
+        } catch (SecurityException e) {
+            trusted = false;
+        }
+        System.out.println("window as trusted " + (probe.checkTopLevelWindow(new Object()) == trusted));
+        boolean allowed = true;
+        try {
+            probe.checkSystemClipboardAccess();
+        } catch (SecurityException e) {
+            allowed = false;
+        }
+        try {
+            probe.checkAwtEventQueueAccess();
+        } catch (SecurityException e) {
+            allowed = false;
+        }
+        System.out.println("clipboard and event queue as trusted " + (allowed == trusted));
     }
 }
