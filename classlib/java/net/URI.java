@@ -977,7 +977,10 @@ public final class URI implements Comparable, Serializable {
     }
 
     public int compareTo(Object ob) {
-        URI that = (URI) ob;
+        return compareTo((URI) ob);
+    }
+
+    public int compareTo(URI that) {
         int c = compare(scheme, that.scheme, true);
         if (c != 0) {
             return c;
