@@ -78,7 +78,10 @@ def properties():
             word -= 1 << 32
         words.append(word)
         expansion = [ord(x) for x in up] if len(up) > 1 and c >= 0x100 else []
-        if c >= 0x100 and (escape or expansion):
+        # A Latin-1 character whose mapping does not fit the delta (the micro
+        # sign's upper case) needs an entry too; Latin-1 expansions (sharp s)
+        # are String's own concern.
+        if escape or (c >= 0x100 and expansion):
             simple = mapped if escape else simple_up
             maps.append((c, [simple], expansion))
     return words, maps

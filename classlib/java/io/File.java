@@ -1,6 +1,8 @@
 package java.io;
 
 import java.net.MalformedURLException;
+import java.net.URI;
+import java.net.URISyntaxException;
 import java.net.URL;
 import java.util.Random;
 import java.util.Vector;
@@ -52,6 +54,41 @@ public class File implements Serializable, Comparable {
         } else {
             this.path = fs.normalize(child);
         }
+        this.prefixLength = fs.prefixLength(this.path);
+    }
+
+    /* The file of an absolute, hierarchical "file:" URI with a path and nothing else. */
+    public File(URI uri) {
+        if (!uri.isAbsolute()) {
+            throw new IllegalArgumentException("URI is not absolute");
+        }
+        if (uri.isOpaque()) {
+            throw new IllegalArgumentException("URI is not hierarchical");
+        }
+        String scheme = uri.getScheme();
+        if (scheme == null || !scheme.equalsIgnoreCase("file")) {
+            throw new IllegalArgumentException("URI scheme is not \"file\"");
+        }
+        if (uri.getRawAuthority() != null) {
+            throw new IllegalArgumentException("URI has an authority component");
+        }
+        if (uri.getRawFragment() != null) {
+            throw new IllegalArgumentException("URI has a fragment component");
+        }
+        if (uri.getRawQuery() != null) {
+            throw new IllegalArgumentException("URI has a query component");
+        }
+        String p = uri.getPath();
+        if (p.equals("")) {
+            throw new IllegalArgumentException("URI path component is empty");
+        }
+        if (p.length() > 1 && p.endsWith("/")) {
+            p = p.substring(0, p.length() - 1);
+        }
+        if (separatorChar != '/') {
+            p = p.replace('/', separatorChar);
+        }
+        this.path = fs.normalize(p);
         this.prefixLength = fs.prefixLength(this.path);
     }
 
@@ -140,6 +177,18 @@ public class File implements Serializable, Comparable {
             p = p + "/";
         }
         return p;
+    }
+
+    public URI toURI() {
+        try {
+            String p = slashify(getAbsoluteFile().getPath(), isDirectory());
+            if (p.startsWith("//")) {
+                p = "//" + p;
+            }
+            return new URI("file", null, p, null);
+        } catch (URISyntaxException e) {
+            throw new Error(e.getMessage());
+        }
     }
 
     public URL toURL() throws MalformedURLException {

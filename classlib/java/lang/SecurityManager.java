@@ -15,6 +15,9 @@ public class SecurityManager {
     /* Read by getClassContext's native, by name. */
     private boolean initialized;
 
+    /** @deprecated a check of the old style is under way. */
+    protected boolean inCheck;
+
     public SecurityManager() {
         SecurityManager sm = System.getSecurityManager();
         if (sm != null) {
@@ -220,6 +223,133 @@ public class SecurityManager {
 
     public ThreadGroup getThreadGroup() {
         return Thread.currentThread().getThreadGroup();
+    }
+
+    /** @deprecated */
+    public boolean getInCheck() {
+        return inCheck;
+    }
+
+    /*
+     * The members of the older, stack-based style of security manager. A
+     * "non-system" class is one whose loader is neither the system class
+     * loader nor one of its ancestors; a caller holding AllPermission is
+     * treated as having no such class on its stack. Depth 0 is the method
+     * that called the query.
+     */
+
+    /** @deprecated */
+    protected ClassLoader currentClassLoader() {
+        Class[] stack = getClassContext();
+        int d = nonSystemDepth(stack);
+        return (d < 0) ? null : stack[d + 1].getClassLoader0();
+    }
+
+    /** @deprecated */
+    protected Class currentLoadedClass() {
+        Class[] stack = getClassContext();
+        int d = nonSystemDepth(stack);
+        return (d < 0) ? null : stack[d + 1];
+    }
+
+    /** @deprecated */
+    protected int classDepth(String name) {
+        Class[] stack = getClassContext();
+        for (int i = 1; i < stack.length; i++) {
+            if (stack[i].getName().equals(name)) {
+                return i - 1;
+            }
+        }
+        return -1;
+    }
+
+    /** @deprecated */
+    protected int classLoaderDepth() {
+        return nonSystemDepth(getClassContext());
+    }
+
+    /** @deprecated */
+    protected boolean inClass(String name) {
+        Class[] stack = getClassContext();
+        for (int i = 1; i < stack.length; i++) {
+            if (stack[i].getName().equals(name)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** @deprecated */
+    protected boolean inClassLoader() {
+        return nonSystemDepth(getClassContext()) >= 0;
+    }
+
+    /*
+     * The depth below the query (stack[0]) of the first frame whose class a
+     * non-system loader defined, or -1.
+     */
+    private int nonSystemDepth(Class[] stack) {
+        try {
+            checkPermission(new AllPermission());
+            return -1;
+        } catch (SecurityException e) {
+            // not fully trusted: look at the stack
+        }
+        ClassLoader sys = systemLoader();
+        for (int i = 1; i < stack.length; i++) {
+            ClassLoader l = stack[i].getClassLoader0();
+            if (l != null && !isSystemOrAncestor(l, sys)) {
+                return i - 1;
+            }
+        }
+        return -1;
+    }
+
+    private static ClassLoader systemLoader() {
+        return (ClassLoader) AccessController.doPrivileged(new java.security.PrivilegedAction() {
+            public Object run() {
+                return ClassLoader.getSystemClassLoader();
+            }
+        });
+    }
+
+    private static boolean isSystemOrAncestor(ClassLoader l, ClassLoader sys) {
+        for (ClassLoader p = sys; p != null; p = p.getParent()) {
+            if (p == l) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /*
+     * The window, clipboard and event-queue checks ask for the permissions
+     * of java.awt.AWTPermission. This library has no such class, so a grant
+     * naming it stays unresolved and only AllPermission implies them: they
+     * are checked as unresolved permissions of that type.
+     */
+    public boolean checkTopLevelWindow(Object window) {
+        if (window == null) {
+            throw new NullPointerException("window can't be null");
+        }
+        try {
+            checkPermission(awtPermission("showWindowWithoutWarningBanner"));
+            return true;
+        } catch (SecurityException e) {
+            return false;
+        }
+    }
+
+    public void checkSystemClipboardAccess() {
+        checkPermission(awtPermission("accessClipboard"));
+    }
+
+    public void checkAwtEventQueueAccess() {
+        checkPermission(awtPermission("accessEventQueue"));
+    }
+
+    private static Permission awtPermission(String name) {
+        return new java.security.UnresolvedPermission("java.awt.AWTPermission", name, null, null);
     }
 
     static boolean isAllPermission(Permission p) {

@@ -28,6 +28,8 @@ public class Thread implements Runnable {
     private boolean alive;
     private boolean exited;
     private boolean counted;
+    /* A stop asked by another thread, thrown where this thread next checks. */
+    private Throwable pendingStop;
 
     /* Values of ThreadLocal and InheritableThreadLocal for this thread. */
     ThreadLocal.Values threadLocals;
@@ -226,6 +228,7 @@ public class Thread implements Runnable {
     private void startup(boolean isNative) {
         Throwable uncaught = null;
         try {
+            takePendingStop();
             if (isNative) {
                 runNative();
             } else {
@@ -302,7 +305,58 @@ public class Thread implements Runnable {
         if (millis < 0) {
             throw new IllegalArgumentException("timeout value is negative");
         }
-        sleep0(millis);
+        Thread self = currentThread();
+        self.takePendingStop();
+        try {
+            sleep0(millis);
+        } finally {
+            self.takePendingStop();
+        }
+    }
+
+    /*
+     * Stops this thread with obj. The current thread throws it at once.
+     * Another thread gets it when it starts, or when it next enters or
+     * leaves a sleep or a join: the VM delivers no exception into a running
+     * thread from outside.
+     * @deprecated
+     */
+    public final synchronized void stop(Throwable obj) {
+        checkAccess();
+        if (obj == null) {
+            throw new NullPointerException();
+        }
+        Thread self = currentThread();
+        SecurityManager sm = System.getSecurityManager();
+        if (sm != null && (this != self || !(obj instanceof ThreadDeath))) {
+            sm.checkPermission(new RuntimePermission("stopThread"));
+        }
+        if (this == self) {
+            throw ost.misc.QOR.rethrow(obj);
+        }
+        if (!exited) {
+            pendingStop = obj;
+        }
+    }
+
+    private void takePendingStop() {
+        Throwable t;
+        synchronized (this) {
+            t = pendingStop;
+            pendingStop = null;
+        }
+        if (t != null) {
+            throw ost.misc.QOR.rethrow(t);
+        }
+    }
+
+    /*
+     * The thread is never destroyed without clean-up: the method is not
+     * carried out.
+     * @deprecated
+     */
+    public void destroy() {
+        throw new NoSuchMethodError();
     }
 
     public static void sleep(long millis, int nanos) throws InterruptedException {
@@ -326,6 +380,7 @@ public class Thread implements Runnable {
         if (millis < 0) {
             throw new IllegalArgumentException("timeout value is negative");
         }
+        currentThread().takePendingStop();
         if (millis == 0) {
             while (alive) {
                 wait(0);

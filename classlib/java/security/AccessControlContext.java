@@ -8,9 +8,55 @@ package java.security;
 public final class AccessControlContext {
     private ProtectionDomain[] context;
     private AccessControlContext parent;
+    private DomainCombiner combiner;
 
     public AccessControlContext(ProtectionDomain[] context) {
         this.context = compact(context);
+    }
+
+    /*
+     * A context whose domains are those of acc and whose combiner, when a
+     * privileged block runs with it, merges the stack's domains with them.
+     */
+    public AccessControlContext(AccessControlContext acc, DomainCombiner combiner) {
+        if (acc == null) {
+            throw new NullPointerException("null AccessControlContext was provided");
+        }
+        SecurityManager sm = System.getSecurityManager();
+        if (sm != null) {
+            sm.checkPermission(new SecurityPermission("createAccessControlContext"));
+        }
+        this.context = acc.allDomains();
+        this.combiner = combiner;
+    }
+
+    AccessControlContext(ProtectionDomain[] context, DomainCombiner combiner) {
+        this.context = compact(context);
+        this.combiner = combiner;
+    }
+
+    public DomainCombiner getDomainCombiner() {
+        SecurityManager sm = System.getSecurityManager();
+        if (sm != null) {
+            sm.checkPermission(new SecurityPermission("getDomainCombiner"));
+        }
+        return combiner;
+    }
+
+    DomainCombiner combiner() {
+        return combiner;
+    }
+
+    /* The domains of this context and of the contexts it inherits. */
+    ProtectionDomain[] allDomains() {
+        if (parent == null) {
+            return (ProtectionDomain[]) context.clone();
+        }
+        ProtectionDomain[] up = parent.allDomains();
+        ProtectionDomain[] all = new ProtectionDomain[context.length + up.length];
+        System.arraycopy(context, 0, all, 0, context.length);
+        System.arraycopy(up, 0, all, context.length, up.length);
+        return compact(all);
     }
 
     AccessControlContext(ProtectionDomain[] context, AccessControlContext parent) {
@@ -75,6 +121,9 @@ public final class AccessControlContext {
             if (!found) {
                 return false;
             }
+        }
+        if (combiner == null ? that.combiner != null : !combiner.equals(that.combiner)) {
+            return false;
         }
         return (parent == null) ? (that.parent == null) : parent.equals(that.parent);
     }

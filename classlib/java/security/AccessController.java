@@ -45,6 +45,13 @@ public final class AccessController {
         }
         AccessControlContext parent = isPrivileged[0] ? privilegedContext[0]
                                                       : getInheritedAccessControlContext();
+        DomainCombiner combiner = (parent != null) ? parent.combiner() : null;
+        if (combiner != null) {
+            // The combiner decides the domains from the stack's and the
+            // assigned ones, and stays with the result for nested blocks.
+            ProtectionDomain[] combined = combiner.combine(domains, parent.allDomains());
+            return new AccessControlContext(combined, combiner);
+        }
         return new AccessControlContext(domains, parent);
     }
 

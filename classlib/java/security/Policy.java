@@ -15,6 +15,11 @@ public abstract class Policy {
         if (sm != null) {
             sm.checkPermission(new SecurityPermission("getPolicy"));
         }
+        return getPolicyNoCheck();
+    }
+
+    /* For the library's own permission checks, which must not recurse. */
+    static synchronized Policy getPolicyNoCheck() {
         if (policy == null) {
             policy = new ost.security.DefaultPolicy();
         }

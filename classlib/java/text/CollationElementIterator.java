@@ -29,7 +29,9 @@ public final class CollationElementIterator {
             if (offset >= text.length()) {
                 return NULLORDER;
             }
-            int[] e = owner.elements(text.charAt(offset++));
+            int len = owner.unitLength(text, offset);
+            int[] e = owner.elements(text, offset, len);
+            offset += len;
             if (e.length == 0) {
                 return 0;
             }
@@ -43,7 +45,9 @@ public final class CollationElementIterator {
         if (offset <= 0) {
             return NULLORDER;
         }
-        int[] e = owner.elements(text.charAt(--offset));
+        int len = owner.unitLengthBefore(text, offset);
+        offset -= len;
+        int[] e = owner.elements(text, offset, len);
         return e.length == 0 ? 0 : e[e.length - 1];
     }
 

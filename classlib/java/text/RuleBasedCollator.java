@@ -15,6 +15,10 @@ public class RuleBasedCollator extends Collator {
     private final String rules;
     private int[][] table;          // by char: elements, or null
     private int maxPrimary;
+    // Contractions: strings of two or more characters the rules order as
+    // one, longest first, with their elements.
+    private String[] contractions = new String[0];
+    private int[][] contractionElements = new int[0][];
 
     // accents in secondary order, and the Latin-1 letters that carry them
     private static final String ACCENTS = "\u0301\u0300\u0306\u0302\u030c\u030a\u0308\u030b\u0303\u0307\u0327\u0328\u0304\u0338";
@@ -90,6 +94,8 @@ public class RuleBasedCollator extends Collator {
 
     private static int[][] defaultTableCache;
     private static int defaultMaxPrimary;
+    private static String[] defaultContractions;
+    private static int[][] defaultContractionElements;
 
     /* The built-in collation; its tables are shared, they never change once built. */
     RuleBasedCollator(String rules, boolean builtIn) {
@@ -103,9 +109,13 @@ public class RuleBasedCollator extends Collator {
                 }
                 defaultTableCache = table;
                 defaultMaxPrimary = maxPrimary;
+                defaultContractions = contractions;
+                defaultContractionElements = contractionElements;
             }
             table = defaultTableCache;
             maxPrimary = defaultMaxPrimary;
+            contractions = defaultContractions;
+            contractionElements = defaultContractionElements;
         }
     }
 
@@ -163,9 +173,9 @@ public class RuleBasedCollator extends Collator {
             if (item.length() == 0) {
                 throw new ParseException("missing character in the rules", i);
             }
-            char ch = item.charAt(0);
+            String key = item.toString();
             if (reset) {
-                int at = chars.indexOf(new Character(ch));
+                int at = chars.indexOf(key);
                 if (at < 0) {
                     throw new ParseException("reset to a character the rules do not name", i);
                 }
@@ -180,7 +190,7 @@ public class RuleBasedCollator extends Collator {
                 }
                 relation = PRIMARY;
             }
-            int old = chars.indexOf(new Character(ch));
+            int old = chars.indexOf(key);
             if (old >= 0) {
                 chars.removeElementAt(old);
                 rels.removeElementAt(old);
@@ -188,12 +198,14 @@ public class RuleBasedCollator extends Collator {
                     insert--;
                 }
             }
-            chars.insertElementAt(new Character(ch), insert);
+            chars.insertElementAt(key, insert);
             rels.insertElementAt(new Integer(relation), insert);
             insert++;
             relation = -1;
         }
         table = new int[0x10000][];
+        Vector longer = new Vector();
+        Vector longerElements = new Vector();
         int p = 0;
         int s = 0;
         int t = 0;
@@ -209,10 +221,58 @@ public class RuleBasedCollator extends Collator {
             } else if (rel == TERTIARY) {
                 t++;
             }
-            char ch = ((Character) chars.elementAt(k)).charValue();
-            table[ch] = new int[] { (p << 16) | ((s + 1) << 8) | (t + 1) };
+            String item = (String) chars.elementAt(k);
+            int[] e = new int[] { (p << 16) | ((s + 1) << 8) | (t + 1) };
+            if (item.length() == 1) {
+                table[item.charAt(0)] = e;
+            } else {
+                int at = 0;
+                while (at < longer.size() && ((String) longer.elementAt(at)).length() >= item.length()) {
+                    at++;
+                }
+                longer.insertElementAt(item, at);
+                longerElements.insertElementAt(e, at);
+            }
         }
         maxPrimary = p;
+        contractions = new String[longer.size()];
+        longer.copyInto(contractions);
+        contractionElements = new int[longer.size()][];
+        longerElements.copyInto(contractionElements);
+    }
+
+    /* How many characters from offset form one unit: a contraction's length, or 1. */
+    int unitLength(String text, int offset) {
+        for (int k = 0; k < contractions.length; k++) {
+            if (text.startsWith(contractions[k], offset)) {
+                return contractions[k].length();
+            }
+        }
+        return 1;
+    }
+
+    /* How many characters before end form one unit. */
+    int unitLengthBefore(String text, int end) {
+        for (int k = 0; k < contractions.length; k++) {
+            int start = end - contractions[k].length();
+            if (start >= 0 && text.startsWith(contractions[k], start)) {
+                return contractions[k].length();
+            }
+        }
+        return 1;
+    }
+
+    /* The collation elements of the unit of len characters at offset. */
+    int[] elements(String text, int offset, int len) {
+        if (len > 1) {
+            String unit = text.substring(offset, offset + len);
+            for (int k = 0; k < contractions.length; k++) {
+                if (contractions[k].equals(unit)) {
+                    return contractionElements[k];
+                }
+            }
+        }
+        return elements(text.charAt(offset));
     }
 
     /* The collation elements of one character. */
@@ -288,8 +348,10 @@ public class RuleBasedCollator extends Collator {
                     out.write(0);
                 }
             }
-            for (int i = 0; i < source.length(); i++) {
-                int[] e = elements(source.charAt(i));
+            for (int i = 0; i < source.length();) {
+                int len = unitLength(source, i);
+                int[] e = elements(source, i, len);
+                i += len;
                 for (int k = 0; k < e.length; k++) {
                     int v = e[k];
                     if (level == 0) {

@@ -40,6 +40,195 @@ public class Date implements java.io.Serializable, Cloneable, Comparable {
         fastTime = localToUTC(UTC(year, month, date, hrs, min, sec));
     }
 
+    /** @deprecated the text as parse reads it. */
+    public Date(String s) {
+        this(parse(s));
+    }
+
+    private static final String[] WORDS = {
+        "am", "pm",
+        "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday",
+        "january", "february", "march", "april", "may", "june",
+        "july", "august", "september", "october", "november", "december",
+        "gmt", "ut", "utc", "est", "edt", "cst", "cdt", "mst", "mdt", "pst", "pdt"
+    };
+    /* Per word: 1 am/pm, 2 day name, 3 month (value), 4 zone (minutes west of UTC). */
+    private static final int[] WORD_KIND = {
+        1, 1, 2, 2, 2, 2, 2, 2, 2,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4
+    };
+    private static final int[] WORD_VALUE = {
+        0, 12, 0, 0, 0, 0, 0, 0, 0,
+        0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+        0, 0, 0, 300, 240, 360, 300, 420, 360, 480, 420
+    };
+
+    /*
+     * Reads a date in the old free-form grammar: numbers are placed by the
+     * character after them (':' hour then minute, '/' month then day, else
+     * minute, second or day in that order) and by size (70 and above after
+     * a space, comma or slash, or at the end, is the year); words are AM or
+     * PM, day names (ignored), month names, and the zone names GMT, UT, UTC
+     * and the North American ones, or prefixes of them (of two letters at
+     * least; the later name in WORDS wins, so "ma" is May); a signed number after
+     * the year is an offset (hours below 24, else hhmm). Parenthesised text
+     * is a comment. Without a zone the time is local.
+     * @deprecated
+     */
+    public static long parse(String s) {
+        final int unset = Integer.MIN_VALUE;
+        int year = unset;
+        int mon = -1;
+        int mday = -1;
+        int hour = -1;
+        int min = -1;
+        int sec = -1;
+        int tzoffset = -1;
+        char prevc = 0;
+        int i = 0;
+        int limit = (s == null) ? 0 : s.length();
+        if (s == null) {
+            throw new IllegalArgumentException();
+        }
+        while (i < limit) {
+            char c = s.charAt(i);
+            i++;
+            if (c <= ' ' || c == ',') {
+                continue;
+            }
+            if (c == '(') {
+                int depth = 1;
+                while (i < limit && depth > 0) {
+                    c = s.charAt(i++);
+                    if (c == '(') {
+                        depth++;
+                    } else if (c == ')') {
+                        depth--;
+                    }
+                }
+                continue;
+            }
+            if (c >= '0' && c <= '9') {
+                int n = c - '0';
+                while (i < limit && (c = s.charAt(i)) >= '0' && c <= '9') {
+                    n = n * 10 + (c - '0');
+                    i++;
+                }
+                if ((prevc == '+' || prevc == '-') && year != unset) {
+                    n = (n < 24) ? n * 60 : n % 100 + (n / 100) * 60;
+                    if (prevc == '+') {
+                        n = -n;
+                    }
+                    if (tzoffset != 0 && tzoffset != -1) {
+                        throw new IllegalArgumentException();
+                    }
+                    tzoffset = n;
+                } else if (n >= 70 && (prevc == 0 || prevc == ' ' || prevc == ',' || prevc == '/'
+                                       || i >= limit)) {
+                    if (year != unset) {
+                        throw new IllegalArgumentException();
+                    }
+                    year = n;
+                } else if (i < limit && c == ':') {
+                    if (hour < 0) {
+                        hour = n;
+                    } else if (min < 0) {
+                        min = n;
+                    } else {
+                        throw new IllegalArgumentException();
+                    }
+                } else if (i < limit && c == '/') {
+                    if (mon < 0) {
+                        mon = n - 1;
+                    } else if (mday < 0) {
+                        mday = n;
+                    } else {
+                        throw new IllegalArgumentException();
+                    }
+                } else if (i < limit && c != ',' && c > ' ' && c != '-') {
+                    throw new IllegalArgumentException();
+                } else if (hour >= 0 && min < 0) {
+                    min = n;
+                } else if (min >= 0 && sec < 0) {
+                    sec = n;
+                } else if (mday < 0) {
+                    mday = n;
+                } else if (year == unset && mon >= 0 && mday >= 0) {
+                    year = n;
+                } else {
+                    throw new IllegalArgumentException();
+                }
+                prevc = 0;
+                continue;
+            }
+            if (c == '/' || c == ':' || c == '+' || c == '-') {
+                prevc = c;
+                continue;
+            }
+            int start = i - 1;
+            while (i < limit) {
+                c = s.charAt(i);
+                if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+                    break;
+                }
+                i++;
+            }
+            if (i <= start + 1) {
+                throw new IllegalArgumentException();
+            }
+            String word = s.substring(start, i).toLowerCase();
+            // A word stands for the last name in the table it begins.
+            int k = WORDS.length - 1;
+            while (k >= 0 && !WORDS[k].startsWith(word)) {
+                k--;
+            }
+            if (k < 0) {
+                throw new IllegalArgumentException();
+            }
+            switch (WORD_KIND[k]) {
+            case 1:
+                if (hour > 12 || hour < 1) {
+                    throw new IllegalArgumentException();
+                }
+                hour = (hour == 12 ? 0 : hour) + WORD_VALUE[k];
+                break;
+            case 2:
+                break;
+            case 3:
+                if (mon >= 0) {
+                    throw new IllegalArgumentException();
+                }
+                mon = WORD_VALUE[k];
+                break;
+            default:
+                tzoffset = WORD_VALUE[k];
+                break;
+            }
+            prevc = 0;
+        }
+        if (year == unset || mon < 0 || mday < 0) {
+            throw new IllegalArgumentException();
+        }
+        if (year < 100) {
+            // A two-digit year lies within 80 years before and 19 after now.
+            int now = new Date().getYear() + 1900;
+            int start = now - 80;
+            year += (start / 100) * 100;
+            if (year < start) {
+                year += 100;
+            }
+        }
+        if (year >= 1900) {
+            year -= 1900;
+        }
+        long t = UTC(year, mon, mday, hour < 0 ? 0 : hour, min < 0 ? 0 : min, sec < 0 ? 0 : sec);
+        if (tzoffset == -1) {
+            return localToUTC(t);
+        }
+        return t + tzoffset * 60000L;
+    }
+
     /* Local wall time of the default zone to UTC: standard time first, then the offset found. */
     private static long localToUTC(long local) {
         TimeZone tz = TimeZone.getDefault();

@@ -107,6 +107,71 @@ public final class Locale implements Cloneable, java.io.Serializable {
         return l;
     }
 
+    public static String[] getISOCountries() {
+        return twoLetterCodes(LocaleISOData.COUNTRIES);
+    }
+
+    public static String[] getISOLanguages() {
+        return twoLetterCodes(LocaleISOData.LANGUAGES);
+    }
+
+    private static String[] twoLetterCodes(String table) {
+        String[] codes = new String[table.length() / 5];
+        for (int i = 0; i < codes.length; i++) {
+            codes[i] = table.substring(5 * i, 5 * i + 2);
+        }
+        return codes;
+    }
+
+    /* The three-letter code of a two-letter one in a LocaleISOData table, or null. */
+    private static String threeLetterCode(String table, String code) {
+        if (code.length() == 3) {
+            return code;
+        }
+        if (code.length() != 2) {
+            return null;
+        }
+        int lo = 0;
+        int hi = table.length() / 5 - 1;
+        while (lo <= hi) {
+            int mid = (lo + hi) >>> 1;
+            int c = table.substring(5 * mid, 5 * mid + 2).compareTo(code);
+            if (c == 0) {
+                return table.substring(5 * mid + 2, 5 * mid + 5);
+            }
+            if (c < 0) {
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        return null;
+    }
+
+    public String getISO3Language() throws MissingResourceException {
+        if (language.length() == 0) {
+            return "";
+        }
+        String code = threeLetterCode(LocaleISOData.LANGUAGES, language);
+        if (code == null) {
+            throw new MissingResourceException("Couldn't find 3-letter language code for " + language,
+                                               "FormatData_" + toString(), "ShortLanguage");
+        }
+        return code;
+    }
+
+    public String getISO3Country() throws MissingResourceException {
+        if (country.length() == 0) {
+            return "";
+        }
+        String code = (country.length() == 2) ? threeLetterCode(LocaleISOData.COUNTRIES, country) : null;
+        if (code == null) {
+            throw new MissingResourceException("Couldn't find 3-letter country code for " + country,
+                                               "FormatData_" + toString(), "ShortCountry");
+        }
+        return code;
+    }
+
     public String getLanguage() {
         return language;
     }

@@ -7,7 +7,7 @@ public final class QorProvider extends Provider {
     private static final long serialVersionUID = 1L;
 
     public QorProvider() {
-        super("QOR", 1.0, "qor built-in provider (MD5, SHA-1, SHA-256 digests; SHA1PRNG; "
+        super("QOR", 1.0, "qor built-in provider (MD5, SHA-1, SHA-256, SHA-384, SHA-512 digests; SHA1PRNG; "
             + "RSA key factory and SHA1withRSA, SHA256withRSA, MD5withRSA signatures; X.509 certificates and CRLs)");
         put("MessageDigest.MD5", "ost.security.MD5");
         put("MessageDigest.SHA-1", "ost.security.SHA1");
@@ -15,6 +15,10 @@ public final class QorProvider extends Provider {
         put("Alg.Alias.MessageDigest.SHA1", "SHA-1");
         put("MessageDigest.SHA-256", "ost.security.SHA256");
         put("Alg.Alias.MessageDigest.SHA256", "SHA-256");
+        put("MessageDigest.SHA-384", "ost.security.SHA512$SHA384");
+        put("Alg.Alias.MessageDigest.SHA384", "SHA-384");
+        put("MessageDigest.SHA-512", "ost.security.SHA512");
+        put("Alg.Alias.MessageDigest.SHA512", "SHA-512");
         put("SecureRandom.SHA1PRNG", "ost.security.SHA1PRNG");
         put("KeyFactory.RSA", "ost.security.RSAKeyFactory");
         put("Signature.SHA1withRSA", "ost.security.RSASignature$SHA1");

@@ -1,4 +1,4 @@
-// MessageDigest MD5, SHA-1 and SHA-256 over known vectors and seeded random
+// MessageDigest MD5, SHA-1, SHA-256, SHA-384 and SHA-512 over known vectors and seeded random
 // data in every chunking; clones, resets, digest into a buffer, the digest
 // streams, isEqual; unknown algorithms and providers give the documented
 // exceptions.
@@ -31,7 +31,7 @@ public class DigestVectors {
     }
 
     public static void main(String[] args) throws Exception {
-        String[] algs = { "MD5", "SHA-1", "SHA-256", "SHA", "md5", "sha-256" };
+        String[] algs = { "MD5", "SHA-1", "SHA-256", "SHA-384", "SHA-512", "SHA", "md5", "sha-256", "sha-512" };
         StringBuffer million = new StringBuffer();
         for (int i = 0; i < 100000; i++) {
             million.append('a');
@@ -50,14 +50,14 @@ public class DigestVectors {
         }
         // random data, chunked every way: all chunkings agree
         Random rnd = new Random(42);
-        int[] sizes = { 0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128, 1000, 4097 };
-        for (int a = 0; a < 3; a++) {
+        int[] sizes = { 0, 1, 55, 56, 57, 63, 64, 65, 111, 112, 113, 119, 120, 127, 128, 129, 239, 240, 1000, 4097 };
+        for (int a = 0; a < 5; a++) {
             MessageDigest md = MessageDigest.getInstance(algs[a]);
             for (int s = 0; s < sizes.length; s++) {
                 byte[] data = new byte[sizes[s]];
                 rnd.nextBytes(data);
                 byte[] whole = md.digest(data);
-                int[] steps = { 1, 7, 63, 64, 65 };
+                int[] steps = { 1, 7, 63, 64, 65, 127, 128, 129 };
                 boolean same = true;
                 for (int k = 0; k < steps.length; k++) {
                     for (int off = 0; off < data.length; off += steps[k]) {
@@ -81,9 +81,9 @@ public class DigestVectors {
             md.update(ascii("discarded"));
             md.reset();
             System.out.println(algs[a] + " reset " + hex(md.digest()));
-            byte[] buf = new byte[40];
+            byte[] buf = new byte[72];
             md.update(ascii("abc"));
-            int n = md.digest(buf, 4, 36);
+            int n = md.digest(buf, 4, 68);
             System.out.println(algs[a] + " into " + n + " " + hex(buf));
             try {
                 md.digest(buf, 0, md.getDigestLength() - 1);
