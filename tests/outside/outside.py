@@ -175,10 +175,9 @@ FAILURE = re.compile(r"^\d+\) (\w+)\(([\w.$]+)\)", re.M)
 ENV = dict(os.environ, LC_ALL="C.UTF-8", TZ="UTC")
 
 
-def junit_run(cmd, timeout, cwd):
-    """Runs the JUnit text runner; returns (tests run or None, {failed
-    method: report}, output, problem)."""
-    status, out, err, problem = run_qor(cmd, timeout, cwd=cwd, env=ENV)
+def parse_junit(status, out):
+    """From the JUnit text runner's exit status and output: (tests run or
+    None, {failed method: its report}, problem or None)."""
     found = RESULT.findall(out)
     run = None
     if found:
@@ -190,9 +189,43 @@ def junit_run(cmd, timeout, cwd):
     for i, m in enumerate(starts):
         end = starts[i + 1].start() if i + 1 < len(starts) else len(out)
         failed[m.group(1)] = out[m.start():end].strip()
-    if problem is None and (run is None or status not in (0, 1)):
+    problem = None
+    if run is None or status not in (0, 1):
         problem = "exit status %s without a JUnit summary line" % status
-    return run, failed, out + err, problem
+    elif (status == 0) != (not failed):
+        problem = "exit status %s with %d failures reported" % (status, len(failed))
+    return run, failed, problem
+
+
+def junit_run(cmd, timeout, cwd):
+    """Runs the JUnit text runner; returns (tests run or None, {failed
+    method: report}, output, problem)."""
+    status, out, err, problem = run_qor(cmd, timeout, cwd=cwd, env=ENV)
+    run, failed, bad = parse_junit(status, out)
+    return run, failed, out + err, problem or bad
+
+
+def judge(qrun, qfail, jrun, jfail, known):
+    """Compares a class's run on qor (qrun methods run, qfail {method:
+    report} failed) with OpenJDK's (jrun, jfail) and the class's known
+    failures; returns (what is wrong, [(method, reason)] of listed failures
+    seen, [methods failing on OpenJDK too])."""
+    bad, xfails = [], []
+    if qrun != jrun:
+        bad.append("%s test methods ran on qor, %s on OpenJDK" % (qrun, jrun))
+    for m, report in sorted(qfail.items()):
+        if m in jfail:
+            continue
+        if known.get(m, ("",))[0] == "fail":
+            xfails.append((m, known[m][1]))
+            continue
+        bad.append("%s passes on OpenJDK, fails on qor:\n%s" % (m, report))
+    for m, (kind, why) in sorted(known.items()):
+        if kind == "fail" and m not in qfail:
+            bad.append("%s is listed as failing (%s) but passed: remove its line from %s" % (m, why, KNOWN))
+        elif kind == "fail" and m in jfail:
+            bad.append("%s is listed as failing (%s) but fails on OpenJDK too: remove its line" % (m, why))
+    return bad, xfails, sorted(jfail)
 
 
 def cmd_lang(a):
@@ -212,23 +245,10 @@ def cmd_lang(a):
     if qproblem:
         print("FAIL outside/lang/%s: %s\n%s" % (a.name, qproblem, qout[-8000:]))
         return 1
-    known = known_failures(a.name)
-    bad = []
-    if qrun != jrun:
-        bad.append("%s test methods ran on qor, %s on OpenJDK" % (qrun, jrun))
-    for m, report in sorted(qfail.items()):
-        if m in jfail:
-            continue
-        if known.get(m, ("",))[0] == "fail":
-            print("XFAIL %s.%s: %s" % (a.name, m, known[m][1]))
-            continue
-        bad.append("%s passes on OpenJDK, fails on qor:\n%s" % (m, report))
-    for m, (kind, why) in sorted(known.items()):
-        if kind == "fail" and m not in qfail:
-            bad.append("%s is listed as failing (%s) but passed: remove its line from %s" % (m, why, KNOWN))
-        elif kind == "fail" and m in jfail:
-            bad.append("%s is listed as failing (%s) but fails on OpenJDK too: remove its line" % (m, why))
-    for m in sorted(jfail):
+    bad, xfails, notes = judge(qrun, qfail, jrun, jfail, known_failures(a.name))
+    for m, why in xfails:
+        print("XFAIL %s.%s: %s" % (a.name, m, why))
+    for m in notes:
         print("NOTE %s.%s fails on OpenJDK 17 too, so it is not required:\n%s" % (a.name, m, jfail[m]))
     if bad:
         print("FAIL outside/lang/%s" % a.name)
