@@ -28,7 +28,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.dirname(HERE))
-from runner import run_qor  # noqa: E402  (the time-out and stopped-VM handling)
+from runner import check_oracle, run_qor  # noqa: E402  (the oracle check, the time-out and stopped-VM handling)
 
 SKIP = 77
 KNOWN = os.path.join(HERE, "known-failures.txt")
@@ -298,6 +298,8 @@ def main():
         a.qor = os.path.abspath(a.qor)
     if a.mode == "prepare":
         return cmd_prepare(a)
+    if a.java == "java":
+        check_oracle()  # the expected results come from OpenJDK 17 only
     if a.mode == "lang":
         return cmd_lang(a)
     return cmd_jzlib(a)
