@@ -92,6 +92,7 @@ public class JniStress {
     }
 
     static volatile boolean stop;
+    static volatile boolean started;
 
     public static void main(String[] args) throws Exception {
         Object[] values = new Object[40];
@@ -100,14 +101,18 @@ public class JniStress {
         Thread allocator = new Thread() {
             public void run() {
                 Object keep = null;
-                while (!stop) {
+                started = true;
+                do {
                     for (int i = 0; i < 1000; i++)
                         keep = new int[64 + (i & 63)];
-                }
+                } while (!stop);
                 System.out.println("allocator done " + (keep != null));
             }
         };
         allocator.start();
+        // The calls only stress the collector while the allocator runs.
+        while (!started)
+            Thread.yield();
         int times = 3000;
         int intact = callMany(values, times);
         stop = true;
