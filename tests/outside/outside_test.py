@@ -78,7 +78,7 @@ class Judge(unittest.TestCase):
             ((3, ["a"]), (3, ["a"]), {}, 0, 0),           # fails on OpenJDK too
             ((3, ["a"]), (3, []), {"a": fail}, 0, 1),     # listed
             ((3, []), (3, []), {"a": fail}, 1, 0),        # listed, yet passes
-            ((3, ["a"]), (3, ["a"]), {"a": fail}, 1, 0),  # listed, fails on OpenJDK too
+            ((3, ["a"]), (3, ["a"]), {"a": fail}, 0, 1),  # listed, fails on OpenJDK too this time
             ((3, ["a"]), (3, []), {"a": cut}, 1, 0),      # a cut line lists no failure
             ((2, []), (3, []), {}, 1, 0),                 # a method did not run
         ]
