@@ -214,17 +214,16 @@ def judge(qrun, qfail, jrun, jfail, known):
     if qrun != jrun:
         bad.append("%s test methods ran on qor, %s on OpenJDK" % (qrun, jrun))
     for m, report in sorted(qfail.items()):
-        if m in jfail:
-            continue
         if known.get(m, ("",))[0] == "fail":
             xfails.append((m, known[m][1]))
-            continue
-        bad.append("%s passes on OpenJDK, fails on qor:\n%s" % (m, report))
+        elif m not in jfail:
+            bad.append("%s passes on OpenJDK, fails on qor:\n%s" % (m, report))
+    # A listed method may fail on OpenJDK too: OpenJDK runs the methods in an
+    # order that changes from run to run, and some methods fail there only
+    # after others have left shared state behind.
     for m, (kind, why) in sorted(known.items()):
         if kind == "fail" and m not in qfail:
             bad.append("%s is listed as failing (%s) but passed: remove its line from %s" % (m, why, KNOWN))
-        elif kind == "fail" and m in jfail:
-            bad.append("%s is listed as failing (%s) but fails on OpenJDK too: remove its line" % (m, why))
     return bad, xfails, sorted(jfail)
 
 

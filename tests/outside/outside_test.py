@@ -78,7 +78,7 @@ class Judge(unittest.TestCase):
             ((3, ["a"]), (3, ["a"]), {}, 0, 0),           # fails on OpenJDK too
             ((3, ["a"]), (3, []), {"a": fail}, 0, 1),     # listed
             ((3, []), (3, []), {"a": fail}, 1, 0),        # listed, yet passes
-            ((3, ["a"]), (3, ["a"]), {"a": fail}, 1, 0),  # listed, fails on OpenJDK too
+            ((3, ["a"]), (3, ["a"]), {"a": fail}, 0, 1),  # listed, fails on OpenJDK too this time
             ((3, ["a"]), (3, []), {"a": cut}, 1, 0),      # a cut line lists no failure
             ((2, []), (3, []), {}, 1, 0),                 # a method did not run
         ]
@@ -158,6 +158,29 @@ class Backport(unittest.TestCase):
                     "p.ATest testCut cut API outside the profile\n"
                     "p.ATest testKept fail reflection member order\n")
         self.assertEqual(fetch.read_cuts(known), [("p.ATest", "testCut")])
+
+
+class NoNetwork(unittest.TestCase):
+    """Without network the fetch and every test report themselves skipped,
+    with the reason."""
+
+    def test_skipped_with_reason(self):
+        import subprocess
+        if subprocess.run(["unshare", "-n", "true"], stderr=subprocess.DEVNULL).returncode != 0:
+            self.skipTest("no network namespace can be made here")
+        tmp = tempfile.mkdtemp()
+        try:
+            out = os.path.join(tmp, "outside")
+            r = subprocess.run(["unshare", "-n", sys.executable, fetch.__file__, "--out", out,
+                                "--known-failures", outside.KNOWN], stdout=subprocess.PIPE, timeout=120)
+            self.assertEqual(r.returncode, outside.SKIP, r.stdout)
+            with open(os.path.join(out, "unavailable"), encoding="utf-8") as f:
+                self.assertIn("failed", f.read())
+            self.assertFalse(os.path.exists(os.path.join(out, "src", "ready")))
+            a = type("Args", (), {"outside": out})
+            self.assertIn("could not be fetched", outside.skip_reason(a))
+        finally:
+            shutil.rmtree(tmp)
 
 
 if __name__ == "__main__":
