@@ -206,6 +206,20 @@ int QORJITrmCountSavesNeeded(QORJITContext* context, uint32_t keepMask);
 void QORJITrmSaveForCall(QORJITContext* context, uint32_t keepMask);
 void QORJITrmRestoreAfterCall(QORJITContext* context, uint32_t keepMask);
 
+// ---- Blocks and nodes ---------------------------------------------------------------------
+
+// Rebuilds the state for a block: spill slots, registers, the live
+// reference locals, the incoming phi values (bound to their USED nodes) and
+// the block's temporaries' register mask. Records the block's code position.
+void QORJITrmStartBlock(QORJITContext* context, QORJITBlock* block);
+// Gives the block's incoming phi values registers from the phi pool (in
+// the USED nodes' preferredRegister, -1 for a phi slot).
+void QORJITrmBeginBlock(QORJITContext* context, QORJITBlock* block);
+// The allocatable set back to all registers after a block's temporaries.
+void QORJITrmResetSandbox(QORJITRegisterManager* rm, QORJITBlock* block);
+void QORJITrmBindToNode(QORJITRegisterManager* rm, QORJITRMResource* resource, QORJITIRNode* node);
+QORJITRMResource* QORJITrmResourceOfNode(QORJITRegisterManager* rm, QORJITIRNode* node);
+
 // ---- Phi values -------------------------------------------------------------------------
 
 // Register choice for phi values from the pool (lowest free register or
@@ -215,6 +229,15 @@ int QORJITrmTakePhiRegister(uint32_t* pool, int words);
 // (reg -1). useCount uses.
 QORJITRMResource* QORJITrmIncomingPhi(QORJITContext* context, int reg, int words, bool isReference,
                                       int phiWordOffset, int32_t useCount);
+// Gives the phi of a DEFINE_VALUE node its value: a phi with a register
+// records the resource in the node (moved there by QORJITrmPinPhis); a phi
+// in a slot gets the value stored. False when the value already lives in
+// another phi slot (the compilation is retried with less inlining).
+bool QORJITrmAssignPhiValue(QORJITContext* context, QORJITIRNode* defineValue, QORJITRMResource* resource,
+                            int words);
+// At LOAD_PHIS (pin 1): the register phis of the successor get their values
+// pinned in their registers; at RELEASE_PHIS (pin 0) those are released.
+void QORJITrmPinPhis(QORJITContext* context, QORJITIRNode* phisNode, int pin);
 // Gives an outgoing phi in a slot its value (stored there). False when the
 // value already lives in another phi slot.
 bool QORJITrmAssignPhiSlot(QORJITContext* context, int phiWordOffset, QORJITRMResource* resource, int words,
