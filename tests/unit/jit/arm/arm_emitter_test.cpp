@@ -23,7 +23,7 @@ struct GlueScope {
     QORCPUGlueLayout saved = QORCPUglueLayout;
     explicit GlueScope(EmitContext& e) {
         QORCPUglueLayout = {kLinkedStart, 0x20000, kGcRendezvous, kGcRendezvousAdjust, kStackOverflow};
-        e.globals.glueStart = (QORWord)e.context.bufferStart + 0x10000;
+        QORCPUsetGlueCopy(&e.globals, (QORWord)e.context.bufferStart + 0x10000);
     }
     ~GlueScope() { QORCPUglueLayout = saved; }
 };
