@@ -95,7 +95,7 @@ void QORJITcreateHandlerBlocks(QORJITContext* context) {
     QORJITMethodContext* mc = context->currentMethodContext;
     const QORExceptionTableEntry* table = QORmethodInfoExceptionTable(mc->code);
     for (uint32_t i = 0; i < mc->code->exceptionTableLength; i++) {
-        if (table[i].handlerPc >= mc->code->codeLength) QORJITerror(context, QOR_JIT_ERROR_NEVER);
+        if (table[i].handlerPc >= mc->code->codeLength) QORJITrefuse(context, "a handler outside the code");
         QORJITgetTargetBlock(context, table[i].handlerPc)->flags |= QOR_JIT_BLOCK_HANDLER;
     }
 }
@@ -106,10 +106,27 @@ static int32_t be32(const uint8_t* p) { return (int32_t)((uint32_t)p[0] << 24 | 
 // A branch target inside the method; anything else cannot be compiled.
 static QORJITBlock* targetAt(QORJITContext* context, uint32_t branchPc, int64_t target) {
     QORJITMethodContext* mc = context->currentMethodContext;
-    if (target < 0 || target >= mc->code->codeLength) QORJITerror(context, QOR_JIT_ERROR_NEVER);
+    if (target < 0 || target >= mc->code->codeLength) QORJITrefuse(context, "a branch outside the code");
     QORJITBlock* b = QORJITgetTargetBlock(context, (uint32_t)target);
     if ((uint32_t)target <= branchPc && (b->flags & QOR_JIT_BLOCK_SUBROUTINE) == 0) b->flags |= QOR_JIT_BLOCK_LOOP_HEAD;
     return b;
+}
+
+int32_t QORJITinstructionLength(const uint8_t* insn, const uint8_t* codeStart, const uint8_t* codeEnd) {
+    uint8_t op = insn[0];
+    if (QORopLength[op] != 0) return QORopLength[op];
+    if (op == QOR_OPC_tableswitch) {
+        // A table with high below low has no entries: only its default.
+        uint32_t pc = (uint32_t)(insn - codeStart);
+        const uint8_t* p = codeStart + ((pc + 4) & ~3u);
+        if (p + 12 > codeEnd) return -1;
+        int64_t n = (int64_t)be32(p + 8) - be32(p + 4) + 1;
+        if (n < 0) n = 0;
+        int64_t len = (p - insn) + 12 + 4 * n;
+        return len > codeEnd - insn ? -1 : (int32_t)len;
+    }
+    int32_t len = QORopcodeVariableLengthBounded(insn, codeEnd);
+    return len == 255 ? -1 : len;
 }
 
 void QORJITfindBlockBoundaries(QORJITContext* context) {
@@ -121,9 +138,8 @@ void QORJITfindBlockBoundaries(QORJITContext* context) {
     uint32_t pc = 0;
     while (pc < length) {
         uint8_t op = code[pc];
-        int32_t len = QORopLength[op];
-        if (len == 0) len = QORopcodeVariableLengthBounded(code + pc, end);
-        if (len <= 0 || len == 255 || pc + (uint32_t)len > length) QORJITerror(context, QOR_JIT_ERROR_NEVER);
+        int32_t len = QORJITinstructionLength(code + pc, code, end);
+        if (len <= 0 || pc + (uint32_t)len > length) QORJITrefuse(context, "malformed instruction");
         uint16_t attr = QORbcAttributes[op];
         if (op == QOR_OPC_wide) attr = QORbcAttributes[code[pc + 1]];
         uint32_t next = pc + (uint32_t)len;
@@ -143,7 +159,7 @@ void QORJITfindBlockBoundaries(QORJITContext* context) {
                 bool wide = op == QOR_OPC_goto_w || op == QOR_OPC_jsr_w;
                 int64_t target = (int64_t)pc + (wide ? be32(code + pc + 1) : be16(code + pc + 1));
                 if (op == QOR_OPC_jsr || op == QOR_OPC_jsr_w) {
-                    if (target < 0 || target >= length || next >= length) QORJITerror(context, QOR_JIT_ERROR_NEVER);
+                    if (target < 0 || target >= length || next >= length) QORJITrefuse(context, "a jsr outside the code");
                     QORJITBlock* sub = QORJITgetTargetBlock(context, (uint32_t)target);
                     QORJITBlock* ret = QORJITgetTargetBlock(context, next);
                     QORJITnoteReturnAddressStore(context, (uint32_t)target, sub, ret);
@@ -178,7 +194,7 @@ void QORJITnoteReturnAddressStore(QORJITContext* context, uint32_t subroutinePc,
     uint8_t op = code[subroutinePc];
     bool stores = op == QOR_OPC_astore || (op >= QOR_OPC_astore_0 && op <= QOR_OPC_astore_3) ||
                   (op == QOR_OPC_wide && subroutinePc + 1 < length && code[subroutinePc + 1] == QOR_OPC_astore);
-    if (!stores) QORJITerror(context, QOR_JIT_ERROR_NEVER);
+    if (!stores) QORJITrefuse(context, "a subroutine that does not store its return address first");
     subroutineBlock->flags = (subroutineBlock->flags | QOR_JIT_BLOCK_SUBROUTINE) & ~QOR_JIT_BLOCK_LOOP_HEAD;
     returnBlock->flags |= QOR_JIT_BLOCK_RETURN_POINT;
     QORJITSubroutinePair* pair =

@@ -117,6 +117,10 @@ void QORJITblockResetLocals(QORJITBlock* block);
 
 // ---- Discovery ----------------------------------------------------------------------
 
+// Length of the instruction at insn of the code [codeStart, codeEnd), -1
+// when it does not fit; tableswitch and lookupswitch align by pc.
+int32_t QORJITinstructionLength(const uint8_t* insn, const uint8_t* codeStart, const uint8_t* codeEnd);
+
 void QORJITmarkHandlerRanges(QORJITContext* context);
 void QORJITcreateHandlerBlocks(QORJITContext* context);
 void QORJITfindBlockBoundaries(QORJITContext* context);

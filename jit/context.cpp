@@ -54,10 +54,15 @@ void QORJITerror(QORJITContext* context, int32_t code) {
     longjmp(context->errorJump, 1);
 }
 
+void QORJITrefuse(QORJITContext* context, const char* reason) {
+    context->refusal = reason;
+    QORJITerror(context, QOR_JIT_ERROR_NEVER);
+}
+
 void QORJITlimitExceeded(QORJITContext* context, const char* reason) {
-    // The reason is for a reader of the code; nothing reports it.
-    (void)reason;
-    if (context->deepestInlining <= 0 || context->inliningDepthLimit <= 0) QORJITerror(context, QOR_JIT_ERROR_NEVER);
+    // The reason is kept for the front end's reports; nothing prints it.
+    if (context->deepestInlining <= 0 || context->inliningDepthLimit <= 0) QORJITrefuse(context, reason);
+    context->refusal = reason;
     QORJITerror(context, QOR_JIT_ERROR_LIMIT);
 }
 

@@ -134,6 +134,7 @@ struct QORJITContext {
     void* perDepthArray;               // 8 bytes per inlining level (kind 7)
     void* translatorState;             // redundancy caches and assignment list
     QORJITGlobals* jit;                // the options this attempt runs under
+    const char* refusal;               // why error 2 ended the attempt, when known
 };
 
 // ---- Constants ----------------------------------------------------------------
@@ -189,6 +190,9 @@ void QORJITdestroyContext(QORJITContext* context);
 [[noreturn]] void QORJITerror(QORJITContext* context, int32_t code);
 // A size limit was hit: error 2 without inlining in use, else 6.
 [[noreturn]] void QORJITlimitExceeded(QORJITContext* context, const char* reason);
+
+// Ends the attempt with error 2, noting why (for the front end's reports).
+[[noreturn]] void QORJITrefuse(QORJITContext* context, const char* reason);
 
 // The options of the attempt: the context's group, or the VM's.
 QORJITGlobals* QORJITcontextOptions(const QORJITContext* context);

@@ -76,6 +76,8 @@ void QORJITdestroy(QORJITGlobals* jit) {
 
 // ---- Compilation and code management ----------------------------------------------
 
+// The ARM product runs the compile driver (jit/driver.cpp) for these two.
+#if !QOR_TARGET_ARM
 int QORJITcompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
     if (ee != nullptr && ee->noCompilations) return QOR_JIT_RESULT_DISABLED;
     // Nothing can be compiled: push the next request as far away as the
@@ -84,12 +86,15 @@ int QORJITcompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
     return QOR_JIT_RESULT_CANNOT_COMPILE;
 }
 
+#endif
+
 void QORJITdecompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
     (void)ee;
     (void)mb;
     noCompiledCode("QORJITdecompileMethod");
 }
 
+#if !QOR_TARGET_ARM
 int QORJITsetNeverCompile(QORExecutionEnv* ee, QORMethodBlock* mb) {
     (void)ee;
     // No method has compiled code, so every method can be marked.
@@ -98,6 +103,7 @@ int QORJITsetNeverCompile(QORExecutionEnv* ee, QORMethodBlock* mb) {
     QORmicrolockRelease(&QORglobals.jitFlagsMicrolock);
     return 1;
 }
+#endif
 
 void QORJITcodeCacheReclaim(QORExecutionEnv* ee, int32_t bytesWanted) {
     // Code-cache management is off: there is no code cache.

@@ -58,3 +58,11 @@ struct QORJITMethodContext {
 int QORJITbuildIR(QORJITContext* context);
 QORJITMethodContext* QORJITnewMethodContext(QORJITContext* context, QORMethodBlock* method, uint32_t inlineFlags,
                                             int needsReceiverCheck);
+void QORJITtranslateMethodBlocks(QORJITContext* context);
+void QORJITtranslateBlock(QORJITContext* context, QORJITBlock* block);
+// 1 when the block falls through at the end of its range, 0 when control left it.
+int QORJITtranslateBytecodes(QORJITContext* context, QORJITBlock* block, QORJITMethodContext* methodContext);
+// Appends node as a root unless it is anchored.
+void QORJITflushNode(QORJITContext* context, QORJITBlock* block, QORJITIRNode* node);
+// Flushes the stack items that carry effect or may-throw bits.
+void QORJITflushStack(QORJITContext* context, QORJITBlock* block);

@@ -1,0 +1,117 @@
+// Translation of hand-assembled methods, read from the IR dump: statements,
+// trees, flags, phi hand-over, shared values, folding, exception handlers,
+// and the refusals of what this translator does not handle.
+#include "front_fixture.h"
+
+namespace {
+
+struct TranslateCase {
+    const char* name;
+    unsigned access;
+    uint16_t maxLocals;
+    std::vector<uint8_t> code;
+    std::vector<FakeExceptionEntry> handlers;
+    int expectedError;
+    const char* dump; // or, for a refusal, its reason
+};
+
+std::string translate(const TranslateCase& k, int* error, std::string* refusal) {
+    FakeMethod fm(k.maxLocals, 4, k.access, {});
+    QORJavaMethodInfo* mi = (QORJavaMethodInfo*)fm.record;
+    mi->codeLength = (uint16_t)k.code.size();
+    memcpy(QORmethodInfoCode(mi), k.code.data(), k.code.size());
+    mi->exceptionTableLength = (uint16_t)k.handlers.size();
+    QORExceptionTableEntry* t = QORmethodInfoExceptionTable(mi);
+    for (const FakeExceptionEntry& e : k.handlers) *t++ = QORExceptionTableEntry{e.start, e.end, e.handler, e.catchType};
+    FrontCtx x(fm.mb());
+    *error = frontRun(&x.c, [&] {
+        QORJITprepareContext(&x.c);
+        (void)QORJITbuildIR(&x.c);
+    });
+    *refusal = x.c.refusal != nullptr ? x.c.refusal : "";
+    return *error == 1 ? frontDump(&x.c) : "";
+}
+
+TEST(JitTranslate, Dumps) {
+    const TranslateCase cases[] = {
+        {"only return", QOR_METHOD_ACC_STATIC, 0, {0xb1}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "  MAP_PC{E} 0\n"
+         "  RETURN.void{E}\n"},
+        {"counting loop", QOR_METHOD_ACC_STATIC, 2,
+         {0x03, 0x3c, 0x84, 1, 1, 0x1b, 0x1a, 0xa1, 0xff, 0xfb, 0x1b, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated falls preds {} succs {1}\n"
+         "  MAP_PC{E} 0\n"
+         "  ASSIGN.int{E}(LOCAL.int 1, ICONST_32.int 0)\n"
+         "B1 pc 2 depth 0: translated loop falls explicit preds {0,1} succs {1,2}\n"
+         "  MAP_PC{E} 2\n"
+         "  ASSIGN.int{E}(LOCAL.int 1, ADD.int(LOCAL.int 1, ICONST_32.int 1))\n"
+         "  BCOND.int{E}(LOCAL.int 1, LOCAL.int 0) LT B1\n"
+         "B2 pc 10 depth 0: translated explicit preds {1} succs {}\n"
+         "  MAP_PC{E} 10\n"
+         "  XRETURN.int{E}(LOCAL.int 1)\n"},
+        {"a value handed over as a phi", QOR_METHOD_ACC_STATIC, 1,
+         {0x1a, 0x99, 0, 7, 0x04, 0xa7, 0, 4, 0x05, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated falls preds {} succs {1,3}\n"
+         "  MAP_PC{E} 0\n"
+         "  BCOND.int{E}(LOCAL.int 0, ICONST_32.int 0) EQ B1\n"
+         "B3 pc 4 depth 0: translated explicit preds {0} succs {2}\n"
+         "  MAP_PC{E} 4\n"
+         "  DEFINE_VALUE.int{E}(ICONST_32.int 1, USED.int 0/1)\n"
+         "  LOAD_PHIS{E} B2\n"
+         "  GOTO{E} B2\n"
+         "  RELEASE_PHIS{E} B2\n"
+         "B1 pc 8 depth 0: translated falls explicit preds {0} succs {2}\n"
+         "  MAP_PC{E} 8\n"
+         "  DEFINE_VALUE.int{E}(ICONST_32.int 2, USED.int 0/1)\n"
+         "  LOAD_PHIS{E} B2\n"
+         "  RELEASE_PHIS{E} B2\n"
+         "B2 pc 9 depth 0: translated explicit preds {1,3} succs {} phis 1/1 USED.int\n"
+         "  MAP_PC{E} 9\n"
+         "  XRETURN.int{E}(USED.int 0/1)\n"},
+        {"a value used twice is shared", QOR_METHOD_ACC_STATIC, 1, {0x1a, 0x59, 0x68, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(MUL.int(IDENT<0>=LOCAL.int 0, IDENT<0>))\n"},
+        {"(x * 3) * 5 folds", QOR_METHOD_ACC_STATIC, 1, {0x1a, 0x06, 0x68, 0x08, 0x68, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(MUL.int(LOCAL.int 0, ICONST_32.int 15))\n"},
+        {"a handler block starts with its pc and the exception object", QOR_METHOD_ACC_STATIC, 2,
+         {0x1a, 0x1a, 0x6c, 0x3b, 0xb1, 0x4c, 0xb1}, {{0, 4, 5, 0}}, 1,
+         "B1 pc 0 depth 0: translated preds {} succs {0}\n"
+         "  MAP_PC{E} 0\n"
+         "  ASSIGN.int{ET}(LOCAL.int 0, DIV.int{T}(LOCAL.int 0, LOCAL.int 0))\n"
+         "  MAP_PC{E} 4\n"
+         "  RETURN.void{E}\n"
+         "B0 pc 5 depth 0: translated handler explicit preds {1} succs {}\n"
+         "  MAP_PC{E} 5\n"
+         "  ASSIGN.object{E}(LOCAL.object 1, EXCEPTION_OBJECT.object{E})\n"
+         "  RETURN.void{E}\n"},
+        {"ordinary flow into a handler", QOR_METHOD_ACC_STATIC, 2,
+         {0x1a, 0x1a, 0x6c, 0x3b, 0x57, 0xb1}, {{0, 4, 4, 0}}, 2, "ordinary control flow into a handler block"},
+        {"a field access is not translated yet", 0, 1, {0x2a, 0xb4, 0, 1, 0xac}, {}, 2,
+         "not translated yet: field or static access"},
+        {"long compare and branch", QOR_METHOD_ACC_STATIC, 2,
+         {0x1e, 0x09, 0x94, 0x9a, 0, 5, 0x04, 0xac, 0x03, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated falls preds {} succs {1,2}\n"
+         "  MAP_PC{E} 0\n"
+         "  BCOND.int{E}(LCMP.int(LOCAL.long 0, ICONST_64.long 0x0000000000000000), ICONST_32.int 0) NE B1\n"
+         "B2 pc 6 depth 0: translated explicit preds {0} succs {}\n"
+         "  MAP_PC{E} 6\n"
+         "  XRETURN.int{E}(ICONST_32.int 1)\n"
+         "B1 pc 8 depth 0: translated explicit preds {0} succs {}\n"
+         "  MAP_PC{E} 8\n"
+         "  XRETURN.int{E}(ICONST_32.int 0)\n"},
+    };
+    for (const TranslateCase& k : cases) {
+        int error = 0;
+        std::string refusal;
+        std::string dump = translate(k, &error, &refusal);
+        EXPECT_EQ(error, k.expectedError) << k.name << ": " << refusal;
+        // A refused method has no dump: its expectation is the reason.
+        EXPECT_EQ(error == 1 ? dump : refusal, k.dump) << k.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// Translation smoke: the front end builds the IR of every Java method of the
+// built-in image. Each method either translates or is refused with error 2
+// and a reason; no other outcome, crash, assertion or leak is allowed. The
+// refusals are listed by reason on standard output.
+#include "classes/classblock.h"
+#include "classes/classtable.h"
+#include "jit/blocks.h"
+#include "classes/lookup.h"
+#include "jit/context.h"
+#include "jit/intrinsics.h"
+#include "jit/ir.h"
+#include "jit/jit.h"
+#include "jit/translate.h"
+#include "porting/sysstate.h"
+#include "runtime/globals.h"
+#include "runtime/typeid.h"
+#include "runtime/utils.h"
+#include "runtime/vmcreate.h"
+#include "tests/unit/support/vmglobals.h"
+
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <map>
+#include <string>
+
+namespace {
+
+// The process-wide state that VM creation needs once (thread-local key,
+// stack bounds, signal handlers).
+class StaticState : public testing::Environment {
+  public:
+    void SetUp() override {
+        QORPathInfo path;
+        memset(&path, 0, sizeof path);
+        ASSERT_EQ(QORinitStaticState(&path), 1);
+        QORdestroyPathInfo(&path);
+    }
+};
+
+const testing::Environment* const staticState = testing::AddGlobalTestEnvironment(new StaticState);
+
+struct Tally {
+    int methods = 0;
+    int translated = 0;
+    std::map<std::string, int> refused;     // reason -> count
+    std::map<int, int> otherErrors;          // error code -> count
+    int blocks = 0;
+    int roots = 0;
+};
+
+// Runs one attempt's front end on mb; returns the error code (1: built).
+int translateOne(QORExecutionEnv* ee, QORMethodBlock* mb, QORJITContext* c, Tally* t) {
+    QORJITinitContext(c, mb, ee, QORglobals.jit.maxInliningDepth);
+    if (setjmp(c->errorJump) != 0) return c->errorCode;
+    QORJITprepareContext(c);
+    (void)QORJITbuildIR(c);
+    t->blocks += c->blockList.count;
+    for (QORJITBlock* b = (QORJITBlock*)c->blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next)
+        t->roots += b->roots.count;
+    return QOR_JIT_ERROR_NONE;
+}
+
+void visitClass(QORExecutionEnv* ee, QORClassBlock* cb, void* data) {
+    Tally* t = (Tally*)data;
+    if (QORclassIsArray(cb) || QORclassIsPrimitive(cb)) return;
+    for (unsigned i = 0; i < cb->methodCount; i++) {
+        QORMethodBlock* mb = QORclassMethodAt(cb, i);
+        unsigned kind = QORmethodInvoker(mb);
+        if (kind != QOR_INVOKER_JAVA && kind != QOR_INVOKER_SYNC_JAVA) continue;
+        if (QORmethodAccess(mb) & (QOR_METHOD_ACC_NATIVE | QOR_METHOD_ACC_ABSTRACT)) continue;
+        uint16_t flags = mb->jitFlags;
+        QORJITContext c;
+        t->methods++;
+        int code = translateOne(ee, mb, &c, t);
+        if (code == QOR_JIT_ERROR_NONE) {
+            t->translated++;
+        } else if (code == QOR_JIT_ERROR_NEVER && c.refusal != nullptr) {
+            t->refused[c.refusal]++;
+        } else {
+            t->otherErrors[code]++;
+        }
+        QORJITdestroyContext(&c);
+        // Translation alone marks only the flags it may mark (uses ret,
+        // has a loop); nothing is installed.
+        EXPECT_EQ(mb->jitFlags & ~(QOR_JIT_FLAG_USES_RET | 0x4), flags & ~(QOR_JIT_FLAG_USES_RET | 0x4));
+        EXPECT_EQ(mb->compiledStart, 0u);
+    }
+}
+
+class JitSmoke : public testing::Test {
+protected:
+    QORExecutionEnv* ee = nullptr;
+    void SetUp() override {
+        vmGlobalStateSetUp(&ee);
+        ASSERT_NE(ee, nullptr);
+    }
+    void TearDown() override {
+        QORdestroyPathValues(QORgetPathValues());
+        if (QORglobals.initProgress != QOR_INIT_NONE) QORdestroyVMGlobalState(&QORglobals.mainEE, &QORglobals);
+    }
+};
+
+TEST_F(JitSmoke, EveryImageMethodTranslatesOrIsRefusedWithAReason) {
+    Tally t;
+    QORclassIterateAllClasses(ee, visitClass, &t);
+    EXPECT_GT(t.methods, 1000);
+    EXPECT_TRUE(t.otherErrors.empty());
+    for (const auto& e : t.otherErrors) ADD_FAILURE() << "error " << e.first << " in " << e.second << " methods";
+    printf("methods %d, translated %d (%d blocks, %d statements)\n", t.methods, t.translated, t.blocks, t.roots);
+    for (const auto& r : t.refused) printf("refused %6d  %s\n", r.second, r.first.c_str());
+    int refused = 0;
+    for (const auto& r : t.refused) refused += r.second;
+    EXPECT_EQ(t.translated + refused, t.methods);
+}
+
+} // namespace
+
+namespace {
+
+QORMethodBlock* findMethod(QORExecutionEnv* ee, const char* cls, const char* name, const char* sig, int isStatic) {
+    int32_t classID = QORtypeidLookupClassID(ee, cls, strlen(cls));
+    int32_t memberID = QORtypeidLookupMethodID(ee, name, sig);
+    if (classID < 0 || memberID < 0) return nullptr;
+    QORClassBlock* cb = QORclassLookupLoaded(ee, (uint32_t)classID, nullptr);
+    return cb != nullptr ? QORclassFindMethod(cb, (uint32_t)memberID, isStatic) : nullptr;
+}
+
+TEST_F(JitSmoke, IntrinsicsRegistry) {
+    ASSERT_EQ(QORJITinitIntrinsics(ee, &QORglobals.jit), 1);
+    uint32_t counts[4];
+    QORJITintrinsicCounts(counts);
+    // System.arraycopy is named twice: one record, the first entry's.
+    uint32_t entries = 0;
+    for (const QORJITIntrinsicConfigList* l = &QORJITarmIntrinsicsList; l != nullptr; l = l->next) entries += l->count;
+    EXPECT_EQ(counts[0], entries - 1);
+    EXPECT_EQ(counts[0], counts[1] + counts[2] + counts[3]);
+    QORMethodBlock* arraycopy =
+        findMethod(ee, "java/lang/System", "arraycopy", "(Ljava/lang/Object;ILjava/lang/Object;II)V", 1);
+    ASSERT_NE(arraycopy, nullptr);
+    QORJITIntrinsic* r = QORJITfindIntrinsic(ee, arraycopy);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->config->properties, 0x81cd8u);
+    EXPECT_EQ(r->parameterCount, 5);
+    EXPECT_EQ(r->argumentWords, 6); // the frame context counts
+    // A native method is found in the native table and its flags are left alone.
+    QORMethodBlock* hash = findMethod(ee, "java/lang/String", "hashCode", "()I", 0);
+    ASSERT_NE(hash, nullptr);
+    ASSERT_TRUE(QORmethodAccess(hash) & QOR_METHOD_ACC_NATIVE);
+    r = QORJITfindIntrinsic(ee, hash);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->method, hash);
+    EXPECT_EQ(r->parameterCount, 1);
+    EXPECT_STREQ(r->config->methodName, "hashCode");
+    EXPECT_EQ(hash->jitFlags & 0x11, 0);
+    // A Java method with an intrinsic is marked 0x11 (never inlined) and found.
+    QORMethodBlock* abs = findMethod(ee, "java/lang/Math", "abs", "(I)I", 1);
+    ASSERT_NE(abs, nullptr);
+    ASSERT_FALSE(QORmethodAccess(abs) & QOR_METHOD_ACC_NATIVE);
+    EXPECT_EQ(abs->jitFlags & 0x11, 0x11);
+    ASSERT_NE(QORJITfindIntrinsic(ee, abs), nullptr);
+    EXPECT_EQ(QORJITfindIntrinsic(ee, abs)->argumentWords, 1);
+    QORMethodBlock* charAt = findMethod(ee, "java/lang/String", "charAt", "(I)C", 0);
+    ASSERT_NE(charAt, nullptr);
+    r = QORJITfindIntrinsic(ee, charAt);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->argumentWords, 3); // receiver, index, frame context
+    EXPECT_EQ(r->config->properties, 0x81ec2u);
+    // Methods without one, and abstract methods, have none.
+    QORMethodBlock* length = findMethod(ee, "java/lang/String", "length", "()I", 0);
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(QORJITfindIntrinsic(ee, length), nullptr);
+    QORMethodBlock* run = findMethod(ee, "java/lang/Runnable", "run", "()V", 0);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(QORJITfindIntrinsic(ee, run), nullptr);
+    QORJITdestroyIntrinsics(&QORglobals.jit);
+    QORJITintrinsicCounts(counts);
+    EXPECT_EQ(counts[0], 0u);
+    EXPECT_EQ(QORJITfindIntrinsic(ee, hash), nullptr);
+    abs->jitFlags = (uint16_t)(abs->jitFlags & ~0x11);
+    charAt->jitFlags = (uint16_t)(charAt->jitFlags & ~0x11);
+}
+
+} // namespace
