@@ -28,7 +28,9 @@ QORJITRegisterManager* QORJITrmState(QORJITContext* context, int type) {
     return &QORJITrmContextState(context)->manager;
 }
 
-void QORJITrmInit(QORJITContext* context, int32_t localCount, int32_t phiWords) {
+void QORJITrmInit(QORJITContext* context) {
+    int32_t localCount = (int32_t)context->frameLocalWords;
+    int32_t phiWords = context->maxPhiWords;
     QORJITRegisterState* s =
         (QORJITRegisterState*)QORJITmemAlloc(context, QOR_JIT_MEM_REGISTERS, sizeof(QORJITRegisterState));
     context->registerState = s;
@@ -97,6 +99,7 @@ void QORJITrmResetForBlock(QORJITContext* context) {
 void QORJITrmFinishBlock(QORJITContext* context) {
     QORJITRegisterState* s = QORJITrmContextState(context);
     QORJITRegisterManager* rm = &s->manager;
+    QORJITrmCheck(rm);
     while (rm->live != nullptr) {
         QORJITRMResource* r = rm->live;
         rm->live = r->next;
@@ -322,7 +325,7 @@ QORJITRMResource* QORJITrmGetInRegister(QORJITRegisterManager* rm, int reg, int 
     return r;
 }
 
-QORJITRMTempList QORJITrmAllocateTemps(QORJITRegisterManager* rm, uint32_t* blockMask, uint32_t targetSet,
+QORJITRMTempList QORJITrmAllocateTemps(QORJITRegisterManager* rm, QORJITBlock* block, uint32_t targetSet,
                                        uint32_t avoidSet, int count) {
     QORJITRMTempList list = {count > 0 ? count : 0, nullptr};
     if (count <= 0) return list;
@@ -330,7 +333,7 @@ QORJITRMTempList QORJITrmAllocateTemps(QORJITRegisterManager* rm, uint32_t* bloc
                                                         sizeof(QORJITRMResource*) * (size_t)count);
     for (int i = 0; i < count; i++) {
         list.resources[i] = QORJITrmAllocatePinned(rm, targetSet, avoidSet, 1);
-        if (blockMask != nullptr) *blockMask |= list.resources[i]->mask;
+        if (block != nullptr) block->pinnedMask |= list.resources[i]->mask;
     }
     return list;
 }
@@ -671,6 +674,7 @@ void QORJITrmFlushForCall(QORJITContext* context, uint32_t argumentMask, uint32_
         bool reference = r != nullptr && (r->flags & QOR_JIT_RM_REFERENCE) != 0;
         if (reference || (survivingMask & bit(reg)) == 0) flushRegister(rm, reg, argumentMask);
     }
+    QORJITrmCheck(rm);
 }
 
 void QORJITrmKillCallerSaved(QORJITContext* context, uint32_t argumentMask) {
@@ -680,6 +684,7 @@ void QORJITrmKillCallerSaved(QORJITContext* context, uint32_t argumentMask) {
         if ((QOR_JIT_RM_CALLEE_SAVED & bit(reg)) != 0 && (argumentMask & bit(reg)) == 0) continue;
         flushRegister(rm, reg, argumentMask);
     }
+    QORJITrmCheck(rm);
 }
 
 // Register values that a GC check point saves: phi values arriving in
@@ -799,6 +804,7 @@ void QORJITrmStartBlock(QORJITContext* context, QORJITBlock* block) {
     }
     block->logicalPc = context->logicalPc;
     if (block->pinnedMask != 0) rm->allocatable = block->pinnedMask;
+    QORJITrmCheck(rm);
 }
 
 void QORJITrmResetSandbox(QORJITRegisterManager* rm, QORJITBlock* block) {

@@ -134,8 +134,10 @@ enum : int32_t { QOR_JIT_RM_MAX_SPILL_SLOTS = 0x8000 };
 
 // ---- State ------------------------------------------------------------------------
 
-// Sets up the manager at the start of code generation: spill words = phiWords.
-void QORJITrmInit(QORJITContext* context, int32_t localCount, int32_t phiWords);
+// Sets up the manager at the start of code generation for the context's
+// frame locals, with the method's phi words (the context's greatest) as the
+// first spill words.
+void QORJITrmInit(QORJITContext* context);
 QORJITRegisterManager* QORJITrmState(QORJITContext* context, int type);
 QORJITRegisterState* QORJITrmContextState(QORJITContext* context);
 // A clean block state: the phi slots reserved, no values, no registers.
@@ -155,7 +157,9 @@ QORJITRMResource* QORJITrmAllocateUnpinned(QORJITRegisterManager* rm, uint32_t t
 QORJITRMResource* QORJITrmAllocatePinned(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet,
                                          int words);
 QORJITRMResource* QORJITrmGetInRegister(QORJITRegisterManager* rm, int reg, int words);
-QORJITRMTempList QORJITrmAllocateTemps(QORJITRegisterManager* rm, uint32_t* blockMask, uint32_t targetSet,
+// count one-word registers; their bits join the block's register mask
+// (which becomes its allocatable set when its code starts).
+QORJITRMTempList QORJITrmAllocateTemps(QORJITRegisterManager* rm, QORJITBlock* block, uint32_t targetSet,
                                        uint32_t avoidSet, int count);
 // Register number, evicting what it held; -1 when no candidate exists.
 int QORJITrmChooseRegister(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet, int kind,

@@ -479,7 +479,7 @@ TEST(EmitterDeathTest, UnpredictableCombinationsAreRefused) {
                 auto e = std::make_unique<EmitContext>();
                 r.body(*e);
             },
-            "") << r.name;
+            "armemit.cpp:[0-9]+: check failed") << r.name;
     }
 }
 #endif

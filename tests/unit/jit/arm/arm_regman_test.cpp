@@ -91,13 +91,14 @@ TEST(RegisterManager, AllocateGivesPinnedResources) {
         // Released resources are recycled.
         QORJITRMResource* again = QORJITrmAllocatePinned(rm, bit32(3), 0, 1);
         EXPECT_TRUE(again == a || again == p);
-        // Temporaries for a block record their registers.
-        uint32_t mask = 0;
-        QORJITRMTempList list = QORJITrmAllocateTemps(rm, &mask, 0x00c0, 0, 2);
+        // Temporaries for a block record their registers in its mask.
+        QORJITBlock* block = QORJITnewBlock(e->c(), 0);
+        QORJITRMTempList list = QORJITrmAllocateTemps(rm, block, 0x00c0, 0, 2);
         EXPECT_EQ(list.count, 2);
-        EXPECT_EQ(mask, 0x00c0u);
+        EXPECT_EQ(block->pinnedMask, 0x00c0u);
         QORJITrmReleaseList(rm, list);
-        EXPECT_EQ(QORJITrmAllocateTemps(rm, &mask, kAll, 0, 0).count, 0);
+        EXPECT_EQ(QORJITrmAllocateTemps(rm, block, kAll, 0, 0).count, 0);
+        EXPECT_EQ(QORJITrmAllocateTemps(rm, block, kAll, 0, -1).count, 0);
         QORJITrmCheck(rm);
     }), 0);
 }
@@ -496,6 +497,32 @@ TEST(RegisterManager, OutgoingPhiValues) {
         QORJITrmCheck(rm);
     }), 0);
 }
+
+#if QOR_DEBUG
+TEST(RegisterManagerDeathTest, InvariantCheckCatchesInconsistentState) {
+    struct Row {
+        const char* name;
+        void (*corrupt)(QORJITRegisterManager* rm, QORJITRMResource* r);
+    } rows[] = {
+        {"pinned but not in use", [](QORJITRegisterManager* rm, QORJITRMResource*) { rm->pinned |= bit32(3); }},
+        {"register table disagrees", [](QORJITRegisterManager* rm, QORJITRMResource* r) { rm->registers[r->reg] = nullptr; }},
+        {"pinned flag without the mask", [](QORJITRegisterManager* rm, QORJITRMResource* r) { rm->pinned &= ~r->mask; }},
+        {"fixed register handed out", [](QORJITRegisterManager* rm, QORJITRMResource*) { rm->inUse &= ~bit32(5); }},
+    };
+    for (const Row& row : rows) {
+        EXPECT_DEATH(
+            {
+                auto e = std::make_unique<EmitContext>();
+                QORJITRMResource* r = QORJITrmAllocatePinned(e->rm(), bit32(2), 0, 1);
+                QORJITrmCheck(e->rm()); // consistent so far
+                row.corrupt(e->rm(), r);
+                QORJITrmCheck(e->rm());
+            },
+            "regman.cpp:[0-9]+: check failed")
+            << row.name;
+    }
+}
+#endif
 
 // ---- Operand-stack model ---------------------------------------------------------
 

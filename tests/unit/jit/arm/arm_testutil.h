@@ -43,7 +43,8 @@ struct EmitContext {
         context.writePointer = context.bufferStart;
         context.logicalPc = 0;
         context.frameLocalWords = (uint32_t)locals;
-        QORJITrmInit(&context, locals, phiWords);
+        context.maxPhiWords = (uint16_t)phiWords;
+        QORJITrmInit(&context);
         QORJITconstantPoolInit(&context);
         QORJITstackReset(&context, nullptr);
     }
