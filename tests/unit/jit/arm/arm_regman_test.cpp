@@ -524,6 +524,36 @@ TEST(RegisterManagerDeathTest, InvariantCheckCatchesInconsistentState) {
 }
 #endif
 
+TEST(RegisterManager, StoreOverALocalStillInUse) {
+    ARMTEST_NEED_OBJDUMP();
+    auto e = std::make_unique<EmitContext>(4096, 4, 0);
+    QORJITRegisterManager* rm = e->rm();
+    ASSERT_EQ(armtest::guarded(*e, [&] {
+        // The old value of local 2 has a pending use but lives only in the
+        // frame word: it is loaded before the store overwrites that word.
+        QORJITRMResource* old = QORJITrmGetLocal(rm, 1, false, 2);
+        QORJITRMResource* v = QORJITrmAllocatePinned(rm, bit32(0), 0, 1);
+        QORJITrmStoreLocal(rm, v, 1, false, 2);
+        EXPECT_EQ(armtest::listing(*e), "ldr lr, [r4, #-8]; str r0, [r4, #-8]");
+        EXPECT_EQ(old->reg, 14);
+        EXPECT_EQ(old->flags & (QOR_JIT_RM_LOCAL | QOR_JIT_RM_DIRTY | QOR_JIT_RM_PINNED), QOR_JIT_RM_DIRTY);
+        // Evicting it now saves it, as any temporary.
+        int32_t from = e->pc();
+        QORJITRMResource* t = QORJITrmAllocatePinned(rm, bit32(14), 0, 1);
+        EXPECT_EQ(armtest::listing(*e, from), "str lr, [r4, #24]");
+        EXPECT_EQ(old->spillSlot, 0);
+        // A store of a local without other uses frees its old resource.
+        QORJITrmRelease(rm, t);
+        QORJITRMResource* unused = QORJITrmGetLocal(rm, 1, false, 3);
+        QORJITrmRelease(rm, unused);
+        from = e->pc();
+        QORJITrmStoreLocal(rm, v, 1, false, 3);
+        EXPECT_EQ(armtest::listing(*e, from), "str r0, [r4, #-4]");
+        EXPECT_EQ(unused->flags, QOR_JIT_RM_RELEASED);
+        QORJITrmCheck(rm);
+    }), 0);
+}
+
 // ---- Operand-stack model ---------------------------------------------------------
 
 TEST(StackModel, PushPopAndReferenceSlots) {
