@@ -168,8 +168,8 @@ enum : uint32_t { QOR_CPU_FIXED_MASK = 0xa030, QOR_CPU_ALLOCATABLE_MASK = 0x5fcf
 // fill it in).
 extern QORCPUGlueLayout QORCPUglueLayout;
 
-// Records where the glue's copy lies in the JIT group (the code cache does
-// this when it copies the glue; tests with a pretend copy).
+// Records the glue copy's address in the JIT group, where the code cache
+// puts it when it copies the glue (tests use it for a pretend copy).
 void QORCPUsetGlueCopy(QORJITGlobals* jit, QORWord copy);
 
 // ---- Encoders (emit nothing) ----------------------------------------------------
