@@ -17,6 +17,7 @@
 #include "base/base.h"
 
 struct QORJITContext;
+struct QORJITGlobals;
 struct QORJITRegisterManager;
 struct QORJITRMResource;
 
@@ -166,6 +167,10 @@ enum : uint32_t { QOR_CPU_FIXED_MASK = 0xa030, QOR_CPU_ALLOCATABLE_MASK = 0x5fcf
 // The glue as linked in this build (zero entries on the host, where tests
 // fill it in).
 extern QORCPUGlueLayout QORCPUglueLayout;
+
+// Records the glue copy's address in the JIT group, where the code cache
+// puts it when it copies the glue (tests use it for a pretend copy).
+void QORCPUsetGlueCopy(QORJITGlobals* jit, QORWord copy);
 
 // ---- Encoders (emit nothing) ----------------------------------------------------
 

@@ -3,7 +3,10 @@
 
 #include "jit/arm/armemit.h"
 #include "jit/arm/stackmodel.h"
+#include "jit/blocks.h"
 #include "jit/context.h"
+#include "jit/ir.h"
+#include "jit/jit.h"
 
 static inline uint32_t bit(int reg) { return 1u << reg; }
 
@@ -25,7 +28,9 @@ QORJITRegisterManager* QORJITrmState(QORJITContext* context, int type) {
     return &QORJITrmContextState(context)->manager;
 }
 
-void QORJITrmInit(QORJITContext* context, int32_t localCount, int32_t phiWords) {
+void QORJITrmInit(QORJITContext* context) {
+    int32_t localCount = (int32_t)context->frameLocalWords;
+    int32_t phiWords = context->maxPhiWords;
     QORJITRegisterState* s =
         (QORJITRegisterState*)QORJITmemAlloc(context, QOR_JIT_MEM_REGISTERS, sizeof(QORJITRegisterState));
     context->registerState = s;
@@ -94,6 +99,7 @@ void QORJITrmResetForBlock(QORJITContext* context) {
 void QORJITrmFinishBlock(QORJITContext* context) {
     QORJITRegisterState* s = QORJITrmContextState(context);
     QORJITRegisterManager* rm = &s->manager;
+    QORJITrmCheck(rm);
     while (rm->live != nullptr) {
         QORJITRMResource* r = rm->live;
         rm->live = r->next;
@@ -319,7 +325,7 @@ QORJITRMResource* QORJITrmGetInRegister(QORJITRegisterManager* rm, int reg, int 
     return r;
 }
 
-QORJITRMTempList QORJITrmAllocateTemps(QORJITRegisterManager* rm, uint32_t* blockMask, uint32_t targetSet,
+QORJITRMTempList QORJITrmAllocateTemps(QORJITRegisterManager* rm, QORJITBlock* block, uint32_t targetSet,
                                        uint32_t avoidSet, int count) {
     QORJITRMTempList list = {count > 0 ? count : 0, nullptr};
     if (count <= 0) return list;
@@ -327,7 +333,7 @@ QORJITRMTempList QORJITrmAllocateTemps(QORJITRegisterManager* rm, uint32_t* bloc
                                                         sizeof(QORJITRMResource*) * (size_t)count);
     for (int i = 0; i < count; i++) {
         list.resources[i] = QORJITrmAllocatePinned(rm, targetSet, avoidSet, 1);
-        if (blockMask != nullptr) *blockMask |= list.resources[i]->mask;
+        if (block != nullptr) block->pinnedMask |= list.resources[i]->mask;
     }
     return list;
 }
@@ -668,6 +674,7 @@ void QORJITrmFlushForCall(QORJITContext* context, uint32_t argumentMask, uint32_
         bool reference = r != nullptr && (r->flags & QOR_JIT_RM_REFERENCE) != 0;
         if (reference || (survivingMask & bit(reg)) == 0) flushRegister(rm, reg, argumentMask);
     }
+    QORJITrmCheck(rm);
 }
 
 void QORJITrmKillCallerSaved(QORJITContext* context, uint32_t argumentMask) {
@@ -677,6 +684,7 @@ void QORJITrmKillCallerSaved(QORJITContext* context, uint32_t argumentMask) {
         if ((QOR_JIT_RM_CALLEE_SAVED & bit(reg)) != 0 && (argumentMask & bit(reg)) == 0) continue;
         flushRegister(rm, reg, argumentMask);
     }
+    QORJITrmCheck(rm);
 }
 
 // Register values that a GC check point saves: phi values arriving in
@@ -764,4 +772,98 @@ bool QORJITrmAssignPhiSlot(QORJITContext* context, int phiWordOffset, QORJITRMRe
         }
     }
     return true;
+}
+
+// ---- Blocks and nodes ---------------------------------------------------------------------
+
+static int wordsOfNode(const QORJITIRNode* node) { return QORJITirTypeIs64(QORJITirType(node)) ? 2 : 1; }
+
+void QORJITrmBeginBlock(QORJITContext* context, QORJITBlock* block) {
+    bool registers = QORJITcontextOptions(context)->XregisterPhis != 0;
+    uint32_t pool = QOR_JIT_RM_PHI_POOL;
+    for (int16_t i = 0; i < block->phiCount; i++) {
+        QORJITIRNode* used = block->phiArray[i];
+        int reg = -1;
+        if (registers && QORJITirIndexByte(used) != 0) reg = QORJITrmTakePhiRegister(&pool, wordsOfNode(used));
+        used->preferredRegister = (int16_t)reg;
+    }
+}
+
+void QORJITrmStartBlock(QORJITContext* context, QORJITBlock* block) {
+    QORJITRegisterState* s = QORJITrmContextState(context);
+    QORJITRegisterManager* rm = &s->manager;
+    QORJITrmResetForBlock(context);
+    QORJITbitSetCopy(context, &s->liveReferenceLocals, &block->incomingLive);
+    for (int16_t i = (int16_t)(block->phiCount - 1); i >= 0; i--) {
+        QORJITIRNode* used = block->phiArray[i];
+        bool reference = QORJITirType(used) == QOR_JIT_TYPE_OBJECT;
+        QORJITRMResource* r = QORJITrmIncomingPhi(context, used->preferredRegister, wordsOfNode(used), reference,
+                                                  QORJITirIndex(used), used->refCount);
+        r->node = used;
+        used->operand2 = (QORWord)r;
+    }
+    block->logicalPc = context->logicalPc;
+    if (block->pinnedMask != 0) rm->allocatable = block->pinnedMask;
+    QORJITrmCheck(rm);
+}
+
+void QORJITrmResetSandbox(QORJITRegisterManager* rm, QORJITBlock* block) {
+    if (block->pinnedMask == 0) return;
+    rm->allocatable = QOR_JIT_RM_ALLOCATABLE;
+    block->pinnedMask = 0;
+}
+
+void QORJITrmBindToNode(QORJITRegisterManager* rm, QORJITRMResource* r, QORJITIRNode* node) {
+    r->flags |= QOR_JIT_RM_BOUND;
+    if (node == nullptr) {
+        r->flags |= QOR_JIT_RM_DIRTY;
+        QORJITrmUnpin(rm, r);
+        return;
+    }
+    // A value read from the very local the resource caches is not dirty.
+    bool readsOwnLocal = QORJITirOp(node) == QOR_JIT_OP_LOCAL && (r->flags & QOR_JIT_RM_LOCAL) != 0 &&
+                         QORJITirIndex(node) == r->index;
+    if (!readsOwnLocal) r->flags |= QOR_JIT_RM_DIRTY;
+    if (node->refCount > 1) r->refCount += node->refCount - 1;
+    if (QORJITirOp(node) == QOR_JIT_OP_IDENT) node->annotation = (QORWord)r;
+    if (QORJITirType(node) == QOR_JIT_TYPE_OBJECT) r->flags |= QOR_JIT_RM_REFERENCE;
+    r->node = node;
+    QORJITrmUnpin(rm, r);
+}
+
+QORJITRMResource* QORJITrmResourceOfNode(QORJITRegisterManager* rm, QORJITIRNode* node) {
+    (void)rm;
+    if (node == nullptr || QORJITirOp(node) != QOR_JIT_OP_IDENT) return nullptr;
+    QORJITRMResource* r = (QORJITRMResource*)node->annotation;
+    if (r == nullptr || (r->flags & QOR_JIT_RM_RELEASED) != 0) return nullptr;
+    return r;
+}
+
+bool QORJITrmAssignPhiValue(QORJITContext* context, QORJITIRNode* defineValue, QORJITRMResource* r, int words) {
+    QORJITIRNode* used = QORJITirRight(defineValue);
+    if (used->preferredRegister >= 0) {
+        defineValue->annotation = (QORWord)r;
+        return true;
+    }
+    defineValue->annotation = 0;
+    return QORJITrmAssignPhiSlot(context, QORJITirIndex(used), r, words, QORJITirType(used) == QOR_JIT_TYPE_OBJECT);
+}
+
+void QORJITrmPinPhis(QORJITContext* context, QORJITIRNode* phisNode, int pin) {
+    QORJITRegisterManager* rm = QORJITrmState(context, 0);
+    QORJITBlock* successor = (QORJITBlock*)phisNode->operand1;
+    QORJITIRNode** defines = (QORJITIRNode**)phisNode->operand2;
+    for (int16_t i = 0; i < successor->phiCount; i++) {
+        QORJITIRNode* d = defines[i];
+        if (d == nullptr) continue;
+        QORJITRMResource* r = (QORJITRMResource*)d->annotation;
+        int reg = QORJITirRight(d)->preferredRegister;
+        if (r == nullptr || reg < 0) continue;
+        if (pin != 0) {
+            d->annotation = (QORWord)QORJITrmPinToRegister(rm, r, reg);
+        } else {
+            QORJITrmRelease(rm, r);
+            d->annotation = 0;
+        }
+    }
 }

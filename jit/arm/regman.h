@@ -134,8 +134,10 @@ enum : int32_t { QOR_JIT_RM_MAX_SPILL_SLOTS = 0x8000 };
 
 // ---- State ------------------------------------------------------------------------
 
-// Sets up the manager at the start of code generation: spill words = phiWords.
-void QORJITrmInit(QORJITContext* context, int32_t localCount, int32_t phiWords);
+// Sets up the manager at the start of code generation for the context's
+// frame locals, with the method's phi words (the context's greatest) as the
+// first spill words.
+void QORJITrmInit(QORJITContext* context);
 QORJITRegisterManager* QORJITrmState(QORJITContext* context, int type);
 QORJITRegisterState* QORJITrmContextState(QORJITContext* context);
 // A clean block state: the phi slots reserved, no values, no registers.
@@ -155,7 +157,9 @@ QORJITRMResource* QORJITrmAllocateUnpinned(QORJITRegisterManager* rm, uint32_t t
 QORJITRMResource* QORJITrmAllocatePinned(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet,
                                          int words);
 QORJITRMResource* QORJITrmGetInRegister(QORJITRegisterManager* rm, int reg, int words);
-QORJITRMTempList QORJITrmAllocateTemps(QORJITRegisterManager* rm, uint32_t* blockMask, uint32_t targetSet,
+// count one-word registers; their bits join the block's register mask
+// (which becomes its allocatable set when its code starts).
+QORJITRMTempList QORJITrmAllocateTemps(QORJITRegisterManager* rm, QORJITBlock* block, uint32_t targetSet,
                                        uint32_t avoidSet, int count);
 // Register number, evicting what it held; -1 when no candidate exists.
 int QORJITrmChooseRegister(QORJITRegisterManager* rm, uint32_t targetSet, uint32_t avoidSet, int kind,
@@ -206,6 +210,20 @@ int QORJITrmCountSavesNeeded(QORJITContext* context, uint32_t keepMask);
 void QORJITrmSaveForCall(QORJITContext* context, uint32_t keepMask);
 void QORJITrmRestoreAfterCall(QORJITContext* context, uint32_t keepMask);
 
+// ---- Blocks and nodes ---------------------------------------------------------------------
+
+// Rebuilds the state for a block: spill slots, registers, the live
+// reference locals, the incoming phi values (bound to their USED nodes) and
+// the block's temporaries' register mask. Records the block's code position.
+void QORJITrmStartBlock(QORJITContext* context, QORJITBlock* block);
+// Gives the block's incoming phi values registers from the phi pool (in
+// the USED nodes' preferredRegister, -1 for a phi slot).
+void QORJITrmBeginBlock(QORJITContext* context, QORJITBlock* block);
+// The allocatable set back to all registers after a block's temporaries.
+void QORJITrmResetSandbox(QORJITRegisterManager* rm, QORJITBlock* block);
+void QORJITrmBindToNode(QORJITRegisterManager* rm, QORJITRMResource* resource, QORJITIRNode* node);
+QORJITRMResource* QORJITrmResourceOfNode(QORJITRegisterManager* rm, QORJITIRNode* node);
+
 // ---- Phi values -------------------------------------------------------------------------
 
 // Register choice for phi values from the pool (lowest free register or
@@ -215,6 +233,15 @@ int QORJITrmTakePhiRegister(uint32_t* pool, int words);
 // (reg -1). useCount uses.
 QORJITRMResource* QORJITrmIncomingPhi(QORJITContext* context, int reg, int words, bool isReference,
                                       int phiWordOffset, int32_t useCount);
+// Gives the phi of a DEFINE_VALUE node its value: a phi with a register
+// records the resource in the node (moved there by QORJITrmPinPhis); a phi
+// in a slot gets the value stored. False when the value already lives in
+// another phi slot (the compilation is retried with less inlining).
+bool QORJITrmAssignPhiValue(QORJITContext* context, QORJITIRNode* defineValue, QORJITRMResource* resource,
+                            int words);
+// At LOAD_PHIS (pin 1): the register phis of the successor get their values
+// pinned in their registers; at RELEASE_PHIS (pin 0) those are released.
+void QORJITrmPinPhis(QORJITContext* context, QORJITIRNode* phisNode, int pin);
 // Gives an outgoing phi in a slot its value (stored there). False when the
 // value already lives in another phi slot.
 bool QORJITrmAssignPhiSlot(QORJITContext* context, int phiWordOffset, QORJITRMResource* resource, int words,

@@ -5,9 +5,7 @@
 #include "jit/arm/armemit.h"
 #include "jit/arm/regman.h"
 #include "jit/context.h"
-
-// IR type codes of results (see the IR's type list).
-enum : unsigned { TYPE_VOID = 2, TYPE_LONG = 6, TYPE_DOUBLE = 9, TYPE_OBJECT = 11, TYPE_WORD64 = 13 };
+#include "jit/ir.h"
 
 static QORJITRegisterState* state(QORJITContext* context) { return QORJITrmContextState(context); }
 
@@ -79,11 +77,13 @@ void QORJITstackPop64(QORJITContext* context, QORJITRegisterManager* rm, QORJITR
                            QORCPUmemToken(QOR_CPU_ADDR_PREDEC, 4), QOR_CPU_AL);
 }
 
-QORJITRMResource* QORJITstackPushResult(QORJITContext* context, QORJITRegisterManager* rm, unsigned type) {
-    if (type == TYPE_VOID) return nullptr;
-    int words = type == TYPE_LONG || type == TYPE_DOUBLE || type == TYPE_WORD64 ? 2 : 1;
-    grow(context, words, type == TYPE_OBJECT);
-    QORJITRMResource* r = QORJITrmNewStackResource(rm, nullptr, words);
-    if (type == TYPE_OBJECT) r->flags |= QOR_JIT_RM_REFERENCE;
+QORJITRMResource* QORJITstackPushResult(QORJITContext* context, QORJITRegisterManager* rm, QORJITIRNode* node) {
+    unsigned type = QORJITirType(node);
+    if (type == QOR_JIT_TYPE_VOID) return nullptr;
+    int words = QORJITirTypeIs64(type) ? 2 : 1;
+    bool reference = type == QOR_JIT_TYPE_OBJECT;
+    grow(context, words, reference);
+    QORJITRMResource* r = QORJITrmNewStackResource(rm, node, words);
+    if (reference) r->flags |= QOR_JIT_RM_REFERENCE;
     return r;
 }

@@ -10,6 +10,7 @@
 struct QORJITContext;
 struct QORJITRegisterManager;
 struct QORJITRMResource;
+struct QORJITIRNode;
 
 enum : int32_t { QOR_JIT_STACK_MAX_WORDS = 0x7fff };
 
@@ -25,6 +26,6 @@ void QORJITstackPush64(QORJITContext* context, QORJITRegisterManager* rm, QORJIT
 // Pop into the resource's register, or discard (resource null).
 void QORJITstackPop32(QORJITContext* context, QORJITRegisterManager* rm, QORJITRMResource* resource);
 void QORJITstackPop64(QORJITContext* context, QORJITRegisterManager* rm, QORJITRMResource* resource);
-// An invocation result the callee left on the stack, by its type (the IR
-// type code): a new stack resource, or null for void.
-QORJITRMResource* QORJITstackPushResult(QORJITContext* context, QORJITRegisterManager* rm, unsigned type);
+// An invocation result the callee left on the stack, by the invocation
+// node's type: a new stack resource, or null for void.
+QORJITRMResource* QORJITstackPushResult(QORJITContext* context, QORJITRegisterManager* rm, QORJITIRNode* node);

@@ -23,7 +23,7 @@ struct GlueScope {
     QORCPUGlueLayout saved = QORCPUglueLayout;
     explicit GlueScope(EmitContext& e) {
         QORCPUglueLayout = {kLinkedStart, 0x20000, kGcRendezvous, kGcRendezvousAdjust, kStackOverflow};
-        e.globals.glueStart = (QORWord)e.context.bufferStart + 0x10000;
+        QORCPUsetGlueCopy(&e.globals, (QORWord)e.context.bufferStart + 0x10000);
     }
     ~GlueScope() { QORCPUglueLayout = saved; }
 };
@@ -165,6 +165,9 @@ const Case kCases[] = {
     {"pair load into its own base reads the high word first",
      [](EmitContext& e) { QORCPUemitMemoryAccessImmediate(e.c(), QOR_CPU_LOAD_PAIR, 2, 2, 8, QOR_CPU_AL); },
      0, "ldr r3, [r2, #12]; ldr r2, [r2, #8]"},
+    {"pair load into its own base through a register offset reads the high word first",
+     [](EmitContext& e) { QORCPUemitMemoryAccessShifted(e.c(), QOR_CPU_LOAD_PAIR, 2, 2, 6, QOR_CPU_LSL, 0); },
+     0, "add lr, r2, #4; ldr r3, [lr, r6]; ldr r2, [r2, r6]"},
     {"pair with a register offset",
      [](EmitContext& e) { QORCPUemitMemoryAccessShifted(e.c(), QOR_CPU_LOAD_PAIR, 0, 2, 3, QOR_CPU_LSL, 3); },
      0, "ldr r0, [r2, r3, lsl #3]; add lr, r2, #4; ldr r1, [lr, r3, lsl #3]"},
@@ -479,7 +482,7 @@ TEST(EmitterDeathTest, UnpredictableCombinationsAreRefused) {
                 auto e = std::make_unique<EmitContext>();
                 r.body(*e);
             },
-            "") << r.name;
+            "armemit.cpp:[0-9]+: check failed") << r.name;
     }
 }
 #endif

@@ -12,7 +12,7 @@ void fillTo(EmitContext& e, int32_t pc) {
     while (e.pc() < pc) QORCPUemitNop(e.c());
 }
 
-uint32_t wordAt(EmitContext& e, int32_t pc) { return e.buffer[pc / 4]; }
+uint32_t wordAt(EmitContext& e, int32_t pc) { return ((const uint32_t*)e.context.bufferStart)[pc / 4]; }
 
 TEST(ConstantPool, SharingInReach) {
     auto e = std::make_unique<EmitContext>();

@@ -5,6 +5,9 @@
 // and the resources' state, and runs the manager's invariant check.
 #include "arm_testutil.h"
 
+#include "jit/blocks.h"
+#include "jit/ir.h"
+
 #include <memory>
 
 using armtest::EmitContext;
@@ -12,6 +15,10 @@ using armtest::EmitContext;
 namespace {
 
 constexpr uint32_t kAll = QOR_JIT_RM_ALLOCATABLE;
+
+void fillTo(EmitContext& e, int32_t pc) {
+    while (e.pc() < pc) QORCPUemitNop(e.c());
+}
 
 // A resource holding a computed value (dirty, unpinned) in exactly reg.
 QORJITRMResource* temporaryIn(QORJITRegisterManager* rm, int reg, int words = 1) {
@@ -84,13 +91,14 @@ TEST(RegisterManager, AllocateGivesPinnedResources) {
         // Released resources are recycled.
         QORJITRMResource* again = QORJITrmAllocatePinned(rm, bit32(3), 0, 1);
         EXPECT_TRUE(again == a || again == p);
-        // Temporaries for a block record their registers.
-        uint32_t mask = 0;
-        QORJITRMTempList list = QORJITrmAllocateTemps(rm, &mask, 0x00c0, 0, 2);
+        // Temporaries for a block record their registers in its mask.
+        QORJITBlock* block = QORJITnewBlock(e->c(), 0);
+        QORJITRMTempList list = QORJITrmAllocateTemps(rm, block, 0x00c0, 0, 2);
         EXPECT_EQ(list.count, 2);
-        EXPECT_EQ(mask, 0x00c0u);
+        EXPECT_EQ(block->pinnedMask, 0x00c0u);
         QORJITrmReleaseList(rm, list);
-        EXPECT_EQ(QORJITrmAllocateTemps(rm, &mask, kAll, 0, 0).count, 0);
+        EXPECT_EQ(QORJITrmAllocateTemps(rm, block, kAll, 0, 0).count, 0);
+        EXPECT_EQ(QORJITrmAllocateTemps(rm, block, kAll, 0, -1).count, 0);
         QORJITrmCheck(rm);
     }), 0);
 }
@@ -367,6 +375,185 @@ TEST(RegisterManager, ConstantsAndLocals) {
     }), 0);
 }
 
+TEST(RegisterManager, BlockStartWithIncomingPhis) {
+    ARMTEST_NEED_OBJDUMP();
+    auto e = std::make_unique<EmitContext>(4096, 4, 6);
+    QORJITRegisterManager* rm = e->rm();
+    QORJITRegisterState* s = QORJITrmContextState(e->c());
+    ASSERT_EQ(armtest::guarded(*e, [&] {
+        // Phis: an int and a reference that may travel in registers, a long
+        // that may, and an int that must stay in its slot.
+        struct Phi {
+            unsigned type;
+            int16_t offset;
+            uint8_t registers;
+            int16_t uses;
+            int expectedReg;
+        } phis[] = {{QOR_JIT_TYPE_INT, 0, 1, 1, 6},
+                    {QOR_JIT_TYPE_OBJECT, 1, 1, 2, 7},
+                    {QOR_JIT_TYPE_LONG, 2, 1, 1, 8},
+                    {QOR_JIT_TYPE_INT, 4, 0, 1, -1}};
+        QORJITBlock* block = QORJITnewBlock(e->c(), 10);
+        block->phiArray = (QORJITIRNode**)QORJITmemAlloc(e->c(), QOR_JIT_MEM_BLOCKS, sizeof(QORJITIRNode*) * 4);
+        for (int i = 0; i < 4; i++) {
+            block->phiArray[i] = QORJITirNewIndexedLeaf(e->c(), QORJITirTag(QOR_JIT_OP_USED, 6, phis[i].type),
+                                                        phis[i].offset, phis[i].registers);
+            block->phiArray[i]->refCount = phis[i].uses;
+        }
+        block->phiCount = 4;
+        block->phiWords = 6;
+        QORJITbitSetAdd(e->c(), &block->incomingLive, 3);
+        block->pinnedMask = 0x000f;
+        e->globals.XregisterPhis = 0; // without register phis every phi travels in its slot
+        QORJITrmBeginBlock(e->c(), block);
+        for (int i = 0; i < 4; i++) EXPECT_EQ(block->phiArray[i]->preferredRegister, -1) << i;
+        e->globals.XregisterPhis = 1;
+        QORJITrmBeginBlock(e->c(), block);
+        for (int i = 0; i < 4; i++) EXPECT_EQ(block->phiArray[i]->preferredRegister, phis[i].expectedReg) << i;
+
+        fillTo(*e, 12);
+        QORJITrmStartBlock(e->c(), block);
+        EXPECT_EQ(block->logicalPc, 12u);
+        EXPECT_EQ(rm->allocatable, 0x000fu);
+        EXPECT_TRUE(QORJITbitSetHas(&s->liveReferenceLocals, 3));
+        EXPECT_EQ(rm->inUse, QOR_JIT_RM_FIXED | 0x3c0u);
+        for (int i = 0; i < 4; i++) {
+            QORJITRMResource* r = (QORJITRMResource*)block->phiArray[i]->operand2;
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->reg, phis[i].expectedReg) << i;
+            EXPECT_EQ(r->refCount, phis[i].uses) << i;
+            EXPECT_EQ(r->node, block->phiArray[i]);
+            EXPECT_EQ((r->flags & QOR_JIT_RM_REFERENCE) != 0, phis[i].type == QOR_JIT_TYPE_OBJECT) << i;
+        }
+        // Slots below the phi words are reserved for the whole method.
+        EXPECT_EQ(QORJITrmAllocateSpill(e->c(), 1, false), 6);
+        // The block's temporaries come from its mask; the reset restores all.
+        QORJITRMResource* t = QORJITrmAllocatePinned(rm, QOR_JIT_RM_ALLOCATABLE, 0, 1);
+        EXPECT_EQ(t->reg, 3);
+        QORJITrmResetSandbox(rm, block);
+        EXPECT_EQ(rm->allocatable, (uint32_t)QOR_JIT_RM_ALLOCATABLE);
+        EXPECT_EQ(block->pinnedMask, 0u);
+        QORJITrmCheck(rm);
+
+        // Binding: a value read from its own local stays clean; a shared
+        // node's extra uses are added and it records the resource.
+        QORJITIRNode* local = QORJITirNewIndexLeaf(e->c(), QORJITirTag(QOR_JIT_OP_LOCAL, 2, QOR_JIT_TYPE_INT), 1);
+        QORJITRMResource* l = QORJITrmGetLocalPinned(rm, bit32(0), 0, 1, false, true, 1);
+        QORJITrmBindToNode(rm, l, local);
+        EXPECT_EQ(l->flags & (QOR_JIT_RM_DIRTY | QOR_JIT_RM_PINNED | QOR_JIT_RM_BOUND), QOR_JIT_RM_BOUND);
+        QORJITIRNode* ident = QORJITirNewUnary(e->c(), QORJITirTag(QOR_JIT_OP_IDENT, 7, QOR_JIT_TYPE_OBJECT), local);
+        ident->refCount = 3;
+        QORJITRMResource* v = QORJITrmAllocatePinned(rm, bit32(1), 0, 1);
+        QORJITrmBindToNode(rm, v, ident);
+        EXPECT_EQ(v->refCount, 3);
+        EXPECT_EQ(v->flags & (QOR_JIT_RM_DIRTY | QOR_JIT_RM_REFERENCE | QOR_JIT_RM_PINNED),
+                  QOR_JIT_RM_DIRTY | QOR_JIT_RM_REFERENCE);
+        EXPECT_EQ(QORJITrmResourceOfNode(rm, ident), v);
+        for (int i = 0; i < 3; i++) QORJITrmRelease(rm, v);
+        EXPECT_EQ(QORJITrmResourceOfNode(rm, ident), nullptr);
+        EXPECT_EQ(armtest::listing(*e, 12), "ldr r0, [r4, #-12]");
+        QORJITrmCheck(rm);
+    }), 0);
+}
+
+TEST(RegisterManager, OutgoingPhiValues) {
+    ARMTEST_NEED_OBJDUMP();
+    auto e = std::make_unique<EmitContext>(4096, 4, 4);
+    QORJITRegisterManager* rm = e->rm();
+    ASSERT_EQ(armtest::guarded(*e, [&] {
+        // The successor: phi 0 in r6, phi 1 (a pair) in r7:r8, phi 2 in slot 3.
+        QORJITBlock* successor = QORJITnewBlock(e->c(), 20);
+        const unsigned types[3] = {QOR_JIT_TYPE_INT, QOR_JIT_TYPE_LONG, QOR_JIT_TYPE_OBJECT};
+        const int16_t offsets[3] = {0, 1, 3};
+        const int16_t regs[3] = {6, 7, -1};
+        successor->phiArray = (QORJITIRNode**)QORJITmemAlloc(e->c(), QOR_JIT_MEM_BLOCKS, sizeof(QORJITIRNode*) * 3);
+        QORJITIRNode** defines = (QORJITIRNode**)QORJITmemAlloc(e->c(), QOR_JIT_MEM_BLOCKS, sizeof(QORJITIRNode*) * 3);
+        QORJITRMResource* values[3] = {temporaryIn(rm, 0), temporaryIn(rm, 2, 2), temporaryIn(rm, 1)};
+        for (int i = 0; i < 3; i++) {
+            QORJITIRNode* used = QORJITirNewIndexedLeaf(e->c(), QORJITirTag(QOR_JIT_OP_USED, 6, types[i]), offsets[i], 1);
+            used->preferredRegister = regs[i];
+            successor->phiArray[i] = used;
+            defines[i] = QORJITirNewBinaryEffectNode(e->c(), QORJITirTag(QOR_JIT_OP_DEFINE_VALUE, 8, types[i]),
+                                                     QORJITirNewConstant(e->c(), 0x0103, 0), used);
+            EXPECT_TRUE(QORJITrmAssignPhiValue(e->c(), defines[i], values[i], QORJITirTypeIs64(types[i]) ? 2 : 1));
+        }
+        successor->phiCount = 3;
+        EXPECT_EQ(armtest::listing(*e), "str r1, [r4, #36]"); // the slot phi at once
+        EXPECT_EQ(values[2]->flags, QOR_JIT_RM_RELEASED);
+        EXPECT_TRUE(QORJITbitSetHas(&QORJITrmContextState(e->c())->referenceSlots, 3));
+        QORJITIRNode* load = QORJITirNewPairNode(e->c(), QORJITirTag(QOR_JIT_OP_LOAD_PHIS, 3, 0), (QORWord)successor,
+                                                 (QORWord)defines);
+        int32_t from = e->pc();
+        QORJITrmPinPhis(e->c(), load, 1);
+        EXPECT_EQ(armtest::listing(*e, from), "mov r6, r0; mov r7, r2; mov r8, r3");
+        EXPECT_EQ(rm->pinned & 0x1c0u, 0x1c0u);
+        QORJITrmCheck(rm);
+        QORJITrmPinPhis(e->c(), load, 0);
+        EXPECT_EQ(rm->pinned, (uint32_t)QOR_JIT_RM_FIXED);
+        EXPECT_EQ(rm->inUse, (uint32_t)QOR_JIT_RM_FIXED);
+        // A phi-slot value handed to a phi in another slot is refused.
+        QORJITRMResource* inSlot = QORJITrmIncomingPhi(e->c(), -1, 1, true, 2, 1);
+        EXPECT_FALSE(QORJITrmAssignPhiValue(e->c(), defines[2], inSlot, 1));
+        QORJITrmCheck(rm);
+    }), 0);
+}
+
+#if QOR_DEBUG
+TEST(RegisterManagerDeathTest, InvariantCheckCatchesInconsistentState) {
+    struct Row {
+        const char* name;
+        void (*corrupt)(QORJITRegisterManager* rm, QORJITRMResource* r);
+    } rows[] = {
+        {"pinned but not in use", [](QORJITRegisterManager* rm, QORJITRMResource*) { rm->pinned |= bit32(3); }},
+        {"register table disagrees", [](QORJITRegisterManager* rm, QORJITRMResource* r) { rm->registers[r->reg] = nullptr; }},
+        {"pinned flag without the mask", [](QORJITRegisterManager* rm, QORJITRMResource* r) { rm->pinned &= ~r->mask; }},
+        {"fixed register handed out", [](QORJITRegisterManager* rm, QORJITRMResource*) { rm->inUse &= ~bit32(5); }},
+    };
+    for (const Row& row : rows) {
+        EXPECT_DEATH(
+            {
+                auto e = std::make_unique<EmitContext>();
+                QORJITRMResource* r = QORJITrmAllocatePinned(e->rm(), bit32(2), 0, 1);
+                QORJITrmCheck(e->rm()); // consistent so far
+                row.corrupt(e->rm(), r);
+                QORJITrmCheck(e->rm());
+            },
+            "regman.cpp:[0-9]+: check failed")
+            << row.name;
+    }
+}
+#endif
+
+TEST(RegisterManager, StoreOverALocalStillInUse) {
+    ARMTEST_NEED_OBJDUMP();
+    auto e = std::make_unique<EmitContext>(4096, 4, 0);
+    QORJITRegisterManager* rm = e->rm();
+    ASSERT_EQ(armtest::guarded(*e, [&] {
+        // The old value of local 2 has a pending use but lives only in the
+        // frame word: it is loaded before the store overwrites that word.
+        QORJITRMResource* old = QORJITrmGetLocal(rm, 1, false, 2);
+        QORJITRMResource* v = QORJITrmAllocatePinned(rm, bit32(0), 0, 1);
+        QORJITrmStoreLocal(rm, v, 1, false, 2);
+        EXPECT_EQ(armtest::listing(*e), "ldr lr, [r4, #-8]; str r0, [r4, #-8]");
+        EXPECT_EQ(old->reg, 14);
+        EXPECT_EQ(old->flags & (QOR_JIT_RM_LOCAL | QOR_JIT_RM_DIRTY | QOR_JIT_RM_PINNED), QOR_JIT_RM_DIRTY);
+        // Evicting it now saves it, as any temporary.
+        int32_t from = e->pc();
+        QORJITRMResource* t = QORJITrmAllocatePinned(rm, bit32(14), 0, 1);
+        EXPECT_EQ(armtest::listing(*e, from), "str lr, [r4, #24]");
+        EXPECT_EQ(old->spillSlot, 0);
+        // A store of a local without other uses frees its old resource.
+        QORJITrmRelease(rm, t);
+        QORJITRMResource* unused = QORJITrmGetLocal(rm, 1, false, 3);
+        QORJITrmRelease(rm, unused);
+        from = e->pc();
+        QORJITrmStoreLocal(rm, v, 1, false, 3);
+        EXPECT_EQ(armtest::listing(*e, from), "str r0, [r4, #-4]");
+        EXPECT_EQ(unused->flags, QOR_JIT_RM_RELEASED);
+        QORJITrmCheck(rm);
+    }), 0);
+}
+
 // ---- Operand-stack model ---------------------------------------------------------
 
 TEST(StackModel, PushPopAndReferenceSlots) {
@@ -423,7 +610,8 @@ TEST(StackModel, ReferenceSetGrowsAndResults) {
         } rows[] = {{2, 0, false}, {11, 1, true}, {6, 2, false}, {9, 2, false}, {3, 1, false}, {8, 1, false}};
         for (const Row& r : rows) {
             int32_t depth = QORJITstackDepth(e->c());
-            QORJITRMResource* res = QORJITstackPushResult(e->c(), rm, r.type);
+            QORJITIRNode* call = QORJITirNewNullaryNode(e->c(), QORJITirTag(QOR_JIT_OP_INVOKE, 11, r.type));
+            QORJITRMResource* res = QORJITstackPushResult(e->c(), rm, call);
             EXPECT_EQ(QORJITstackDepth(e->c()) - depth, r.words) << r.type;
             if (r.words == 0) {
                 EXPECT_EQ(res, nullptr);
@@ -437,9 +625,10 @@ TEST(StackModel, ReferenceSetGrowsAndResults) {
         }
         EXPECT_EQ(e->pc(), pc);
         // Loading a stack value pops it and leaves it dirty.
-        QORJITRMResource* top = QORJITstackPushResult(e->c(), rm, 3);
+        QORJITRMResource* top =
+            QORJITstackPushResult(e->c(), rm, QORJITirNewNullaryNode(e->c(), QORJITirTag(QOR_JIT_OP_INVOKE, 11, 3)));
         QORJITrmPin(rm, top, bit32(2), 0);
-        EXPECT_EQ(e->buffer[pc / 4], 0xe5352004u); // ldr r2, [r5, #-4]!
+        EXPECT_EQ(e->words(pc)[0], 0xe5352004u); // ldr r2, [r5, #-4]!
         EXPECT_EQ(top->flags & (QOR_JIT_RM_STACK | QOR_JIT_RM_DIRTY), QOR_JIT_RM_DIRTY);
     }), 0);
 }
@@ -448,9 +637,10 @@ TEST(StackModel, LimitEndsTheCompilation) {
     auto e = std::make_unique<EmitContext>();
     int error = armtest::guarded(*e, [&] {
         QORJITstackDrop(e->c(), -(QOR_JIT_STACK_MAX_WORDS - 1));
-        QORJITstackPushResult(e->c(), e->rm(), 3); // word 32767: fine
+        QORJITIRNode* call = QORJITirNewNullaryNode(e->c(), QORJITirTag(QOR_JIT_OP_INVOKE, 11, 3));
+        QORJITstackPushResult(e->c(), e->rm(), call); // word 32767: fine
         EXPECT_EQ(QORJITstackDepth(e->c()), QOR_JIT_STACK_MAX_WORDS);
-        QORJITstackPushResult(e->c(), e->rm(), 3); // word 32768
+        QORJITstackPushResult(e->c(), e->rm(), call); // word 32768
     });
     EXPECT_EQ(error, QOR_JIT_ERROR_NEVER); // no inlining in use
 }

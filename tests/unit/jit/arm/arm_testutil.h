@@ -43,17 +43,27 @@ struct EmitContext {
         context.writePointer = context.bufferStart;
         context.logicalPc = 0;
         context.frameLocalWords = (uint32_t)locals;
-        QORJITrmInit(&context, locals, phiWords);
+        context.maxPhiWords = (uint16_t)phiWords;
+        QORJITrmInit(&context);
         QORJITconstantPoolInit(&context);
         QORJITstackReset(&context, nullptr);
     }
     ~EmitContext() { QORJITdestroyContext(&context); }
 
+    // Emits into memory of the caller's instead (an executable mapping).
+    void useBuffer(uint8_t* start, size_t bytes) {
+        context.bufferStart = start;
+        context.bufferEnd = start + bytes;
+        context.writePointer = start;
+        context.logicalPc = 0;
+    }
+
     QORJITContext* c() { return &context; }
     QORJITRegisterManager* rm() { return QORJITrmState(&context, 0); }
     int32_t pc() const { return (int32_t)context.logicalPc; }
     std::vector<uint32_t> words(int32_t from = 0) const {
-        return std::vector<uint32_t>(buffer + from / 4, buffer + context.logicalPc / 4);
+        const uint32_t* start = (const uint32_t*)context.bufferStart;
+        return std::vector<uint32_t>(start + from / 4, start + context.logicalPc / 4);
     }
 };
 
