@@ -10,10 +10,12 @@
 #include "jit/intrinsics.h"
 #include "jit/ir.h"
 #include "jit/jit.h"
+#include "jit/policy.h"
 #include "jit/translate.h"
 #include "porting/sysstate.h"
 #include "runtime/globals.h"
 #include "runtime/typeid.h"
+#include "runtime/wellknown.h"
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"
 #include "tests/unit/support/vmglobals.h"
@@ -179,6 +181,45 @@ TEST_F(JitSmoke, IntrinsicsRegistry) {
     EXPECT_EQ(QORJITfindIntrinsic(ee, hash), nullptr);
     abs->jitFlags = (uint16_t)(abs->jitFlags & ~0x11);
     charAt->jitFlags = (uint16_t)(charAt->jitFlags & ~0x11);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JitSmoke, DoPrivilegedAndSimpleSyncStartUp) {
+    QORMethodBlock* withContext = *QORglobalsWellKnownSlot(QOR_WK_doPrivilegedActionContext);
+    QORMethodBlock* withContext2 = *QORglobalsWellKnownSlot(QOR_WK_doPrivilegedExceptionActionContext);
+    QORMethodBlock* plain = *QORglobalsWellKnownSlot(QOR_WK_doPrivilegedAction);
+    ASSERT_NE(withContext, nullptr);
+    ASSERT_NE(withContext2, nullptr);
+    ASSERT_NE(plain, nullptr);
+    QORJITGlobals jit = QORglobals.jit;
+    // With Xdopriv the two context methods may be inlined.
+    jit.inlineFlags = 0x63 | QOR_JIT_INLINE_XDOPRIV;
+    QORJITmarkDoPrivileged(ee, &jit);
+    EXPECT_EQ(withContext->jitFlags & QOR_JIT_FLAG_NEVER_INLINE, 0);
+    jit.inlineFlags = 0x63;
+    QORJITmarkDoPrivileged(ee, &jit);
+    EXPECT_EQ(withContext->jitFlags & QOR_JIT_FLAG_NEVER_INLINE, QOR_JIT_FLAG_NEVER_INLINE);
+    EXPECT_EQ(withContext2->jitFlags & QOR_JIT_FLAG_NEVER_INLINE, QOR_JIT_FLAG_NEVER_INLINE);
+    EXPECT_EQ(plain->jitFlags & QOR_JIT_FLAG_NEVER_INLINE, 0);
+    withContext->jitFlags = (uint16_t)(withContext->jitFlags & ~QOR_JIT_FLAG_NEVER_INLINE);
+    withContext2->jitFlags = (uint16_t)(withContext2->jitFlags & ~QOR_JIT_FLAG_NEVER_INLINE);
+    // Every pair built joins a method of the table to its twin, which must be inlined.
+    ASSERT_EQ(QORJITinitSimpleSyncMethods(ee, &jit), 1);
+    int32_t count = -1;
+    const QORJITsimpleSyncPairs* pairs = QORJITsimpleSyncPairList(&count);
+    EXPECT_GE(count, 0);
+    EXPECT_LE(count, QORJITsimpleSyncMethodCount);
+    for (int32_t i = 0; i < count; i++) {
+        EXPECT_EQ(pairs[i].twin->jitFlags & QOR_JIT_FLAG_INLINE_ALWAYS, QOR_JIT_FLAG_INLINE_ALWAYS);
+        EXPECT_EQ(QORJITsimpleSyncTwin(pairs[i].method), pairs[i].twin);
+    }
+    EXPECT_EQ(QORJITsimpleSyncTwin(plain), nullptr);
+    QORJITdestroySimpleSyncMethods();
+    EXPECT_EQ(QORJITsimpleSyncPairList(&count), nullptr);
+    EXPECT_EQ(count, 0);
 }
 
 } // namespace
