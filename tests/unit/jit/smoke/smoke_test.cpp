@@ -8,6 +8,7 @@
 #include "classes/lookup.h"
 #include "jit/context.h"
 #include "jit/intrinsics.h"
+#include "jit/irdump.h"
 #include "jit/ir.h"
 #include "jit/jit.h"
 #include "jit/policy.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -51,12 +53,27 @@ struct Tally {
     int roots = 0;
 };
 
+// With QOR_JIT_DUMP=class.method (for example java/lang/Math.max) in the
+// environment, the IR of the methods of that name is printed: a way to read
+// the translation of any method of the image.
+bool wantDump(QORMethodBlock* mb) {
+    const char* want = getenv("QOR_JIT_DUMP");
+    if (want == nullptr) return false;
+    char cls[256], name[256];
+    QORClassBlock* cb = QORmethodGetClassBlock(mb);
+    if (!QORtypeidClassNameToCString((QORClassTypeID)cb->classTypeID, cls, sizeof cls) ||
+        !QORtypeidMethodNameToCString(mb->memberID, name, sizeof name))
+        return false;
+    return std::string(want) == std::string(cls) + "." + name;
+}
+
 // Runs one attempt's front end on mb; returns the error code (1: built).
 int translateOne(QORExecutionEnv* ee, QORMethodBlock* mb, QORJITContext* c, Tally* t) {
     QORJITinitContext(c, mb, ee, QORglobals.jit.maxInliningDepth);
     if (setjmp(c->errorJump) != 0) return c->errorCode;
     QORJITprepareContext(c);
     (void)QORJITbuildIR(c);
+    if (wantDump(mb)) QORJITirDumpIR(c, stdout);
     t->blocks += c->blockList.count;
     for (QORJITBlock* b = (QORJITBlock*)c->blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next)
         t->roots += b->roots.count;
