@@ -146,6 +146,8 @@ QORMethodBlock* findMethod(QORExecutionEnv* ee, const char* cls, const char* nam
 }
 
 TEST_F(JitSmoke, IntrinsicsRegistry) {
+    // A product that runs the compiler has built the tables at start-up.
+    QORJITdestroyIntrinsics(&QORglobals.jit);
     ASSERT_EQ(QORJITinitIntrinsics(ee, &QORglobals.jit), 1);
     uint32_t counts[4];
     QORJITintrinsicCounts(counts);
@@ -212,6 +214,10 @@ TEST_F(JitSmoke, DoPrivilegedAndSimpleSyncStartUp) {
     ASSERT_NE(withContext2, nullptr);
     ASSERT_NE(plain, nullptr);
     QORJITGlobals jit = QORglobals.jit;
+    // A product that runs the compiler has marked them at start-up.
+    withContext->jitFlags = (uint16_t)(withContext->jitFlags & ~QOR_JIT_FLAG_NEVER_INLINE);
+    withContext2->jitFlags = (uint16_t)(withContext2->jitFlags & ~QOR_JIT_FLAG_NEVER_INLINE);
+    QORJITdestroySimpleSyncMethods();
     // With Xdopriv the two context methods may be inlined.
     jit.inlineFlags = 0x63 | QOR_JIT_INLINE_XDOPRIV;
     QORJITmarkDoPrivileged(ee, &jit);
