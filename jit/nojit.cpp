@@ -5,6 +5,9 @@
 // compiled code or compiled frames can reach end the process with a panic.
 #include "jit/jit.h"
 #include "jit/jitoptions.h"
+#if QOR_TARGET_ARM
+#include "jit/policy.h"
+#endif
 
 #include "classes/classblock.h"
 #include "porting/signals.h"
@@ -52,6 +55,15 @@ int QORJITinit(QORExecutionEnv* ee, QORJITGlobals* jit, const char* optionText) 
         QORconsolePrintf("Out of memory while parsing options.\n");
         return 0;
     }
+#if QOR_TARGET_ARM
+    // The ARM product's compiler: doPrivileged marks, simple-sync pairs and
+    // the intrinsic tables (jit/policy.cpp).
+    if (!QORJITinitFrontEnd(ee, jit)) {
+        free(jit->inliningThresholds);
+        jit->inliningThresholds = nullptr;
+        return 0;
+    }
+#endif
     // No code cache, so no compiled-code area, no copied glue and no GC
     // check points to patch.
     jit->codeCacheStart = jit->codeCacheEnd = 0;
@@ -64,6 +76,9 @@ int QORJITinit(QORExecutionEnv* ee, QORJITGlobals* jit, const char* optionText) 
 }
 
 void QORJITdestroy(QORJITGlobals* jit) {
+#if QOR_TARGET_ARM
+    QORJITdestroyFrontEnd(jit);
+#endif
     free(jit->inliningThresholds);
     jit->inliningThresholds = nullptr;
     QORoptFreeList(&jit->options);
@@ -111,11 +126,13 @@ void QORJITcodeCacheReclaim(QORExecutionEnv* ee, int32_t bytesWanted) {
     (void)bytesWanted;
 }
 
+#if !QOR_TARGET_ARM
 void QORJITbindIntrinsicsOfClass(QORExecutionEnv* ee, QORClassBlock* cb) {
     // Without a compiler there are no intrinsics to bind.
     (void)ee;
     (void)cb;
 }
+#endif
 
 void QORJITcodeCacheMark(void) {
     // There is no code cache to mark.

@@ -336,6 +336,75 @@ static const char* untranslatedGroup(uint8_t op, uint16_t attr) {
     return "not translated yet: field or static access";
 }
 
+static bool wide64(const QORJITIRNode* n) { return QORJITirTypeIs64(QORJITirType(n)); }
+
+// The dup and swap family over nodes: a 64-bit node is both words of its
+// value. A node pushed twice is shared by the numbering pass.
+static void stackManipulation(QORJITContext* context, uint8_t op) {
+    QORJITIRNode* v1 = pop(context);
+    switch (op) {
+    case QOR_OPC_dup_x1: {
+        QORJITIRNode* v2 = pop(context);
+        push(context, v1), push(context, v2), push(context, v1);
+        return;
+    }
+    case QOR_OPC_dup_x2: {
+        QORJITIRNode* v2 = pop(context);
+        if (wide64(v2)) {
+            push(context, v1), push(context, v2), push(context, v1);
+            return;
+        }
+        QORJITIRNode* v3 = pop(context);
+        push(context, v1), push(context, v3), push(context, v2), push(context, v1);
+        return;
+    }
+    case QOR_OPC_dup2: {
+        if (wide64(v1)) {
+            push(context, v1), push(context, v1);
+            return;
+        }
+        QORJITIRNode* v2 = pop(context);
+        push(context, v2), push(context, v1), push(context, v2), push(context, v1);
+        return;
+    }
+    case QOR_OPC_dup2_x1: {
+        QORJITIRNode* v2 = pop(context);
+        if (wide64(v1)) {
+            push(context, v1), push(context, v2), push(context, v1);
+            return;
+        }
+        QORJITIRNode* v3 = pop(context);
+        push(context, v2), push(context, v1), push(context, v3), push(context, v2), push(context, v1);
+        return;
+    }
+    case QOR_OPC_dup2_x2: {
+        QORJITIRNode* v2 = pop(context);
+        if (wide64(v1)) {
+            if (wide64(v2)) {
+                push(context, v1), push(context, v2), push(context, v1);
+                return;
+            }
+            QORJITIRNode* v3 = pop(context);
+            push(context, v1), push(context, v3), push(context, v2), push(context, v1);
+            return;
+        }
+        QORJITIRNode* v3 = pop(context);
+        if (wide64(v3)) {
+            push(context, v2), push(context, v1), push(context, v3), push(context, v2), push(context, v1);
+            return;
+        }
+        QORJITIRNode* v4 = pop(context);
+        push(context, v2), push(context, v1), push(context, v4), push(context, v3), push(context, v2), push(context, v1);
+        return;
+    }
+    default: { // swap
+        QORJITIRNode* v2 = pop(context);
+        push(context, v1), push(context, v2);
+        return;
+    }
+    }
+}
+
 // Translates one instruction; returns 0 when it ended the block.
 static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, const uint8_t* insn,
                         uint32_t pcOffset, uint32_t length) {
@@ -413,6 +482,10 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
         push(context, v);
         return 1;
     }
+    case QOR_OPC_dup_x1: case QOR_OPC_dup_x2: case QOR_OPC_dup2: case QOR_OPC_dup2_x1: case QOR_OPC_dup2_x2:
+    case QOR_OPC_swap:
+        stackManipulation(context, op);
+        return 1;
     case QOR_OPC_goto:
     case QOR_OPC_goto_w: {
         int32_t off = op == QOR_OPC_goto ? readS16(insn + 1) : readS32(insn + 1);

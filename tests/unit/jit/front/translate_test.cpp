@@ -92,6 +92,15 @@ TEST(JitTranslate, Dumps) {
          {0x1a, 0x1a, 0x6c, 0x3b, 0x57, 0xb1}, {{0, 4, 4, 0}}, 2, "ordinary control flow into a handler block"},
         {"a field access is not translated yet", 0, 1, {0x2a, 0xb4, 0, 1, 0xac}, {}, 2,
          "not translated yet: field or static access"},
+        {"swap and dup_x1", QOR_METHOD_ACC_STATIC, 2, {0x1a, 0x1b, 0x5f, 0x5a, 0x64, 0x68, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(MUL.int(IDENT<0>=LOCAL.int 0, SUB.int(LOCAL.int 1, IDENT<0>)))\n"},
+        {"dup2 of a long, dup2_x1, dup_x2", QOR_METHOD_ACC_STATIC, 3,
+         {0x1e, 0x5c, 0x61, 0x88, 0x1a, 0x1b, 0x1a, 0x5d, 0x57, 0x57, 0x57, 0x5b, 0x57, 0x57, 0x60, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(ADD.int(LOCAL.int 0, L2X.int(ADD.long(IDENT<0>=LOCAL.long 0, IDENT<0>))))\n"},
         {"long compare and branch", QOR_METHOD_ACC_STATIC, 2,
          {0x1e, 0x09, 0x94, 0x9a, 0, 5, 0x04, 0xac, 0x03, 0xac}, {}, 1,
          "B0 pc 0 depth 0: translated falls preds {} succs {1,2}\n"

@@ -8,12 +8,15 @@
 #include "classes/lookup.h"
 #include "jit/context.h"
 #include "jit/intrinsics.h"
+#include "jit/irdump.h"
 #include "jit/ir.h"
 #include "jit/jit.h"
+#include "jit/policy.h"
 #include "jit/translate.h"
 #include "porting/sysstate.h"
 #include "runtime/globals.h"
 #include "runtime/typeid.h"
+#include "runtime/wellknown.h"
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"
 #include "tests/unit/support/vmglobals.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -49,12 +53,27 @@ struct Tally {
     int roots = 0;
 };
 
+// With QOR_JIT_DUMP=class.method (for example java/lang/Math.max) in the
+// environment, the IR of the methods of that name is printed: a way to read
+// the translation of any method of the image.
+bool wantDump(QORMethodBlock* mb) {
+    const char* want = getenv("QOR_JIT_DUMP");
+    if (want == nullptr) return false;
+    char cls[256], name[256];
+    QORClassBlock* cb = QORmethodGetClassBlock(mb);
+    if (!QORtypeidClassNameToCString((QORClassTypeID)cb->classTypeID, cls, sizeof cls) ||
+        !QORtypeidMethodNameToCString(mb->memberID, name, sizeof name))
+        return false;
+    return std::string(want) == std::string(cls) + "." + name;
+}
+
 // Runs one attempt's front end on mb; returns the error code (1: built).
 int translateOne(QORExecutionEnv* ee, QORMethodBlock* mb, QORJITContext* c, Tally* t) {
     QORJITinitContext(c, mb, ee, QORglobals.jit.maxInliningDepth);
     if (setjmp(c->errorJump) != 0) return c->errorCode;
     QORJITprepareContext(c);
     (void)QORJITbuildIR(c);
+    if (wantDump(mb)) QORJITirDumpIR(c, stdout);
     t->blocks += c->blockList.count;
     for (QORJITBlock* b = (QORJITBlock*)c->blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next)
         t->roots += b->roots.count;
@@ -127,6 +146,8 @@ QORMethodBlock* findMethod(QORExecutionEnv* ee, const char* cls, const char* nam
 }
 
 TEST_F(JitSmoke, IntrinsicsRegistry) {
+    // A product that runs the compiler has built the tables at start-up.
+    QORJITdestroyIntrinsics(&QORglobals.jit);
     ASSERT_EQ(QORJITinitIntrinsics(ee, &QORglobals.jit), 1);
     uint32_t counts[4];
     QORJITintrinsicCounts(counts);
@@ -179,6 +200,49 @@ TEST_F(JitSmoke, IntrinsicsRegistry) {
     EXPECT_EQ(QORJITfindIntrinsic(ee, hash), nullptr);
     abs->jitFlags = (uint16_t)(abs->jitFlags & ~0x11);
     charAt->jitFlags = (uint16_t)(charAt->jitFlags & ~0x11);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JitSmoke, DoPrivilegedAndSimpleSyncStartUp) {
+    QORMethodBlock* withContext = *QORglobalsWellKnownSlot(QOR_WK_doPrivilegedActionContext);
+    QORMethodBlock* withContext2 = *QORglobalsWellKnownSlot(QOR_WK_doPrivilegedExceptionActionContext);
+    QORMethodBlock* plain = *QORglobalsWellKnownSlot(QOR_WK_doPrivilegedAction);
+    ASSERT_NE(withContext, nullptr);
+    ASSERT_NE(withContext2, nullptr);
+    ASSERT_NE(plain, nullptr);
+    QORJITGlobals jit = QORglobals.jit;
+    // A product that runs the compiler has marked them at start-up.
+    withContext->jitFlags = (uint16_t)(withContext->jitFlags & ~QOR_JIT_FLAG_NEVER_INLINE);
+    withContext2->jitFlags = (uint16_t)(withContext2->jitFlags & ~QOR_JIT_FLAG_NEVER_INLINE);
+    QORJITdestroySimpleSyncMethods();
+    // With Xdopriv the two context methods may be inlined.
+    jit.inlineFlags = 0x63 | QOR_JIT_INLINE_XDOPRIV;
+    QORJITmarkDoPrivileged(ee, &jit);
+    EXPECT_EQ(withContext->jitFlags & QOR_JIT_FLAG_NEVER_INLINE, 0);
+    jit.inlineFlags = 0x63;
+    QORJITmarkDoPrivileged(ee, &jit);
+    EXPECT_EQ(withContext->jitFlags & QOR_JIT_FLAG_NEVER_INLINE, QOR_JIT_FLAG_NEVER_INLINE);
+    EXPECT_EQ(withContext2->jitFlags & QOR_JIT_FLAG_NEVER_INLINE, QOR_JIT_FLAG_NEVER_INLINE);
+    EXPECT_EQ(plain->jitFlags & QOR_JIT_FLAG_NEVER_INLINE, 0);
+    withContext->jitFlags = (uint16_t)(withContext->jitFlags & ~QOR_JIT_FLAG_NEVER_INLINE);
+    withContext2->jitFlags = (uint16_t)(withContext2->jitFlags & ~QOR_JIT_FLAG_NEVER_INLINE);
+    // Every pair built joins a method of the table to its twin, which must be inlined.
+    ASSERT_EQ(QORJITinitSimpleSyncMethods(ee, &jit), 1);
+    int32_t count = -1;
+    const QORJITsimpleSyncPairs* pairs = QORJITsimpleSyncPairList(&count);
+    EXPECT_GE(count, 0);
+    EXPECT_LE(count, QORJITsimpleSyncMethodCount);
+    for (int32_t i = 0; i < count; i++) {
+        EXPECT_EQ(pairs[i].twin->jitFlags & QOR_JIT_FLAG_INLINE_ALWAYS, QOR_JIT_FLAG_INLINE_ALWAYS);
+        EXPECT_EQ(QORJITsimpleSyncTwin(pairs[i].method), pairs[i].twin);
+    }
+    EXPECT_EQ(QORJITsimpleSyncTwin(plain), nullptr);
+    QORJITdestroySimpleSyncMethods();
+    EXPECT_EQ(QORJITsimpleSyncPairList(&count), nullptr);
+    EXPECT_EQ(count, 0);
 }
 
 } // namespace
