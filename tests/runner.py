@@ -30,6 +30,8 @@ A Java test starts with directive comments:
     //: options -Dx=y          VM options for every variant
     //: variants default       variants it runs in (default: every variant of the tree)
     //: skip VARIANT reason    not run in that variant, for the reason given
+    //: skip emulated reason   not run where qor runs under an emulator (--emulator),
+                               for the reason given: a call the emulator refuses
     //: own REASON             the .expected file is qor's own output, not OpenJDK's:
                                OpenJDK's run is not compared (REASON says why qor's
                                output is its own; it is required)
@@ -415,6 +417,9 @@ def run_java(a):
         return SKIP
     if a.variant in d["skip"]:
         print("SKIP %s: not run in variant %s: %s" % (a.file, a.variant, d["skip"][a.variant]))
+        return SKIP
+    if "emulated" in d["skip"] and a.emulator.strip():
+        print("SKIP %s: not run under the emulator: %s" % (a.file, d["skip"]["emulated"]))
         return SKIP
     if getattr(a, "classpath", None) and has_test_natives(os.path.splitext(os.path.basename(a.file))[0]):
         print("SKIP %s: not run from the class path: its natives are bound only in the test image" % a.file)

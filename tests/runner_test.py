@@ -143,6 +143,15 @@ class RunnerTest(unittest.TestCase):
         with self.assertRaises(SystemExit):
             runner.parse_java(os.path.join(self.dir, "Q.java"))
 
+    def test_emulated_skip_only_under_an_emulator(self):
+        src = self.write("T.java", "//: skip emulated the emulator refuses a call\npublic class T {}\n")
+        self.write("T.expected", "exit: 0\n--- stdout\n")
+        rc, text = self.run_quiet(runner.cmd_java, Args(file=src, emulator="qemu-arm -L /x"))
+        self.assertEqual(rc, runner.SKIP, text)
+        self.assertIn("the emulator refuses a call", text)
+        self.assertEqual(self.cmds, [])
+        self.assertEqual(self.run_quiet(runner.cmd_java, Args(file=src))[0], 0)
+
     def test_known_failures(self):
         src = self.write("T.java", "public class T {}\n")
         self.write("T.expected", "exit: 0\n--- stdout\nhi\n")

@@ -115,12 +115,7 @@ JNIEXPORT void JNICALL Java_java_net_DatagramPacket_init(JNIEnv* env, jclass cla
 }
 
 JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_init(JNIEnv* env, jclass clazz) {
-    struct Row {
-        jfieldID* id;
-        const char* name;
-        const char* signature;
-    };
-    const Row rows[] = {
+    const QORNetFieldRow rows[] = {
         {&ids.fd, "fd", "Ljava/io/FileDescriptor;"},
         {&ids.timeout, "timeout", "I"},
         {&ids.trafficClass, "trafficClass", "I"},
@@ -129,9 +124,7 @@ JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_init(JNIEnv* env, j
         {&ids.connectedAddress, "connectedAddress", "Ljava/net/InetAddress;"},
         {&ids.connectedPort, "connectedPort", "I"},
     };
-    for (const Row& row : rows) {
-        if ((*row.id = (*env)->GetFieldID(env, clazz, row.name, row.signature)) == nullptr) return;
-    }
+    if (!QORnetCacheFields(env, clazz, rows, sizeof rows / sizeof rows[0])) return;
     if ((ids.descriptorFd = QORnetFileDescriptorFdID(env)) == nullptr) return;
     QORnetInitAddressIDs(env);
     if ((*env)->ExceptionCheck(env)) return;

@@ -12,6 +12,7 @@
 #include "include/jni.h"
 #include "base/base.h"
 
+#include <cstddef>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -28,6 +29,13 @@ struct QORNetAddressIds {
     jclass inet6Class;
     jfieldID ipaddressField;
     jmethodID inet6Ctor;
+};
+
+// One field id to cache: where it goes, the field's name and signature.
+struct QORNetFieldRow {
+    jfieldID* id;
+    const char* name;
+    const char* signature;
 };
 
 // One address of an interface of the native list.
@@ -114,6 +122,9 @@ void QORnetThrowClosed(JNIEnv* env);
 // Whether off and len select a range of an array of arrayLength elements;
 // when not, ArrayIndexOutOfBoundsException is thrown.
 bool QORnetCheckRange(JNIEnv* env, jint arrayLength, jint off, jint len);
+// Caches the rows' field ids of clazz in order; false at the first that
+// fails (its NoSuchFieldError pending).
+bool QORnetCacheFields(JNIEnv* env, jclass clazz, const QORNetFieldRow* rows, size_t count);
 // A global reference to the named class, or NULL with the error pending.
 jclass QORnetGlobalClass(JNIEnv* env, const char* name);
 // Binds fd to the InetAddress and port (NullPointerException "iaObj is

@@ -17,6 +17,14 @@ static int initialized;
 
 // ---- Address ids ---------------------------------------------------------------------
 
+bool QORnetCacheFields(JNIEnv* env, jclass clazz, const QORNetFieldRow* rows, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        *rows[i].id = (*env)->GetFieldID(env, clazz, rows[i].name, rows[i].signature);
+        if (*rows[i].id == nullptr) return false;
+    }
+    return true;
+}
+
 jclass QORnetGlobalClass(JNIEnv* env, const char* name) {
     jclass local = (*env)->FindClass(env, name);
     if (local == nullptr) return nullptr;

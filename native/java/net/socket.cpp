@@ -94,12 +94,7 @@ static void clearNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~
 extern "C" {
 
 JNIEXPORT void JNICALL Java_java_net_PlainSocketImpl_initProto(JNIEnv* env, jclass clazz) {
-    struct Row {
-        jfieldID* id;
-        const char* name;
-        const char* signature;
-    };
-    const Row rows[] = {
+    const QORNetFieldRow rows[] = {
         {&ids.fd, "fd", "Ljava/io/FileDescriptor;"},
         {&ids.address, "address", "Ljava/net/InetAddress;"},
         {&ids.port, "port", "I"},
@@ -110,10 +105,7 @@ JNIEXPORT void JNICALL Java_java_net_PlainSocketImpl_initProto(JNIEnv* env, jcla
         {&ids.fdLock, "fdLock", "Ljava/lang/Object;"},
         {&ids.closePending, "closePending", "Z"},
     };
-    for (const Row& row : rows) {
-        *row.id = (*env)->GetFieldID(env, clazz, row.name, row.signature);
-        if (*row.id == nullptr) return;
-    }
+    if (!QORnetCacheFields(env, clazz, rows, sizeof rows / sizeof rows[0])) return;
     ids.descriptorFd = QORnetFileDescriptorFdID(env);
     if (ids.descriptorFd == nullptr) return;
     markerFd = createMarkerFd();

@@ -1,15 +1,14 @@
-// Multicast on loopback: join a group, receive a datagram sent to it with
-// loopback on, leave the group, and the errors of a second leave and of a
-// group that is not multicast. Where the kernel refuses a step, the line
-// says so with the exception's class instead of the step's result.
+// Multicast group membership on the loopback interface: the time-to-live
+// and loopback options, joining and leaving a group, and the errors of a
+// second leave and of a group that is not multicast. Where the kernel
+// refuses a step, the line says so with the exception's class instead of
+// the step's result. MulticastLoopback sends to the group.
 import java.io.IOException;
-import java.net.DatagramPacket;
 import java.net.InetAddress;
 import java.net.InetSocketAddress;
 import java.net.MulticastSocket;
 import java.net.NetworkInterface;
 import java.net.SocketException;
-import java.net.SocketTimeoutException;
 
 public class Multicast {
     public static void main(String[] args) throws Exception {
@@ -24,27 +23,10 @@ public class Multicast {
         m.setLoopbackMode(false);
         System.out.println("loopback disabled: " + m.getLoopbackMode());
         try {
-            m.setInterface(loopback);
-            System.out.println("interface: " + m.getInterface().getHostAddress());
-        } catch (SocketException e) {
-            System.out.println("set interface refused: " + e.getClass().getName());
-        }
-        try {
             m.joinGroup(new InetSocketAddress(group, 0), lo);
             System.out.println("joined");
         } catch (IOException e) {
             System.out.println("join refused: " + e.getClass().getName());
-        }
-        byte[] b = "to the group".getBytes();
-        try {
-            m.send(new DatagramPacket(b, b.length, group, m.getLocalPort()));
-            DatagramPacket p = new DatagramPacket(new byte[100], 100);
-            m.receive(p);
-            System.out.println("received: " + new String(p.getData(), 0, p.getLength()));
-        } catch (SocketTimeoutException e) {
-            System.out.println("nothing received: " + e.getClass().getName());
-        } catch (IOException e) {
-            System.out.println("send refused: " + e.getClass().getName());
         }
         try {
             m.leaveGroup(new InetSocketAddress(group, 0), lo);
