@@ -149,6 +149,13 @@ public class URIs {
         for (int i = 0; i < refs.length; i++) {
             System.out.println("resolve " + refs[i] + " -> " + base.resolve(refs[i]));
         }
+        String[][] rooted = { { "http://a", "b" }, { "http://a", "./b/c" }, { "http://a", "../b" },
+                              { "http://a?q", "b?r" }, { "http://u@a:8", "b" }, { "http://a", "" } };
+        for (int i = 0; i < rooted.length; i++) {
+            URI r = new URI(rooted[i][0]).resolve(rooted[i][1]);
+            System.out.println("resolve " + rooted[i][0] + " + " + rooted[i][1] + " -> " + r + " host " + r.getHost()
+                               + " path " + r.getPath());
+        }
         System.out.println("resolve empty-path base " + new URI("http://a?q").resolve("#f") + " " + new URI("mailto:x").resolve("y") + " "
                            + new URI("a/b").resolve("c") + " " + new URI("a").resolve("../b"));
 
