@@ -181,7 +181,9 @@ unsigned QORclassFileCheckInnerClasses(QORClassFileCheckState* st);
 // ---- Names and signatures -------------------------------------------------------
 
 // Checks the name in Utf8 entry index as a name of the given kind; a bad one
-// leaves with "Illegal %s name \"%s\"". Does nothing in either mode.
+// leaves with "Illegal %s name \"%s\"". In either mode only a class name
+// beginning with "[" is checked: it is an array descriptor, which class
+// creation parses.
 void QORclassFileCheckMemberName(QORClassFileCheckState* st, unsigned index, int kind);
 
 // Returns a pointer just past the one field type (or "V" when allowVoid) that

@@ -128,9 +128,12 @@ static bool nameIsLegal(const char* text, size_t length, int kind) {
 }
 
 void QORclassFileCheckMemberName(QORClassFileCheckState* st, unsigned index, int kind) {
-    if (st->skipChecks || st->relaxed) return;
     const char* text = fcUtfBytes(st, index);
     size_t length = fcUtfLength(st, index);
+    // An array class name is a field descriptor: its syntax and its 255
+    // dimensions are checked in every mode, as its type id is made from it.
+    bool descriptor = kind == QOR_CLASSFILE_NAME_CLASS && length > 0 && text[0] == '[';
+    if ((st->skipChecks || st->relaxed) && !descriptor) return;
     if (nameIsLegal(text, length, kind)) return;
     char quoted[100];
     QORclassFileQuote(quoted, text, length);

@@ -200,14 +200,14 @@ std::vector<Case> cases() {
     t.push_back({"class constant java//lang relaxed", [] { return with([](ClassBuilder& b) { b.cls("java//lang"); }); },
                  0, "", RELAXED | SKIP});
     t.push_back({"class constant [V", [] { return with([](ClassBuilder& b) { b.cls("[V"); }); }, -2,
-                 "Illegal Class name \"[V\""});
+                 "Illegal Class name \"[V\"", ALL});
     t.push_back({"class constant lone [", [] { return with([](ClassBuilder& b) { b.cls("["); }); }, -2,
-                 "Illegal Class name \"[\""});
+                 "Illegal Class name \"[\"", ALL});
     t.push_back({"class constant with a blank", [] { return with([](ClassBuilder& b) { b.cls("a b"); }); }, -2,
                  "Illegal Class name \"a b\""});
     t.push_back({"class constant 256 dimensions", [] {
                      return with([](ClassBuilder& b) { b.cls(std::string(256, '[') + "I"); });
-                 }, -2, "Illegal Class name \"" + std::string(99, '[') + "\""});
+                 }, -2, "Illegal Class name \"" + std::string(99, '[') + "\"", ALL});
     t.push_back({"fieldref named <init>", [] { return with([](ClassBuilder& b) { b.fieldref("p/A", "<init>", "I"); }); },
                  -2, "Illegal Field name \"<init>\""});
     t.push_back({"fieldref without semicolon", [] {

@@ -191,6 +191,18 @@ std::vector<HostileCase> table() {
                  "t/Hostile (Field \"f\" has illegal signature \"L;\")",
                  "t/Hostile (Field \"f\" has illegal signature \"L;\")",
                  "ClassFormatError: Class name is empty or contains illegal character in descriptor / runs"});
+    // Array class names are descriptors, made into type ids.
+    t.push_back({"Class constant [", [](ClassBuilder& b) { b.cls("["); return 0u; },
+                 "t/Hostile (Illegal Class name \"[\")", "t/Hostile (Illegal Class name \"[\")", "ClassFormatError: Illegal class name \"[\" / runs"});
+    t.push_back({"Class constant [Lx without ;", [](ClassBuilder& b) { b.cls("[Lx"); return 0u; },
+                 "t/Hostile (Illegal Class name \"[Lx\")", "t/Hostile (Illegal Class name \"[Lx\")", "ClassFormatError: Illegal class name \"[Lx\" / runs"});
+    t.push_back({"Class constant [V", [](ClassBuilder& b) { b.cls("[V"); return 0u; },
+                 "t/Hostile (Illegal Class name \"[V\")", "t/Hostile (Illegal Class name \"[V\")", "ClassFormatError: Illegal class name \"[V\" / runs"});
+    // The quoted name is cut at 99 bytes.
+    static const std::string dims = "t/Hostile (Illegal Class name \"" + std::string(99, '[') + "\")";
+    t.push_back({"Class constant of 256 dimensions",
+                 [](ClassBuilder& b) { b.cls(std::string(256, '[') + "I"); return 0u; }, dims.c_str(), dims.c_str(),
+                 "ClassFormatError: Array type descriptor has more than 255 dimensions / runs"});
     // Frames are sized from max_locals, which must hold the arguments.
     t.push_back({"static (IJ)V with max_locals 2", [](ClassBuilder& b) { b.method(0x0009, "m", "(IJ)V", 2); return 0u; },
                  "t/Hostile (Arguments can't fit into locals)", "t/Hostile (Arguments can't fit into locals)",
