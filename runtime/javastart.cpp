@@ -531,6 +531,18 @@ void QORvmExit(int status) {
     QORexit(status);
 }
 
+// Calls the static method name of java.lang.Shutdown; an exception it throws
+// is described and cleared, so that the exit goes on.
+static void callShutdown(JNIEnv* env, jclass shutdown, const char* name, const char* signature, jint status) {
+    jmethodID m = (*env)->GetStaticMethodID(env, shutdown, name, signature);
+    if (m != nullptr)
+        (*env)->CallStaticVoidMethod(env, shutdown, m, status);
+    if ((*env)->ExceptionCheck(env)) {
+        (*env)->ExceptionDescribe(env);
+        (*env)->ExceptionClear(env);
+    }
+}
+
 void QORjavaSignalExit(int signal) {
     JNIEnv* env = nullptr;
     char name[] = "Signal exit";
@@ -540,17 +552,9 @@ void QORjavaSignalExit(int signal) {
     const jint status = 128 + signal;
     jclass shutdown = (*env)->FindClass(env, "java/lang/Shutdown");
     if (shutdown != nullptr) {
-        static const char* const steps[] = {"beginExit", "exit", "halt"};
-        for (const char* step : steps) {
-            const bool noArgument = strcmp(step, "beginExit") == 0;
-            jmethodID m = (*env)->GetStaticMethodID(env, shutdown, step, noArgument ? "()V" : "(I)V");
-            if (m != nullptr)
-                (*env)->CallStaticVoidMethod(env, shutdown, m, status);
-            if ((*env)->ExceptionCheck(env)) {
-                (*env)->ExceptionDescribe(env);
-                (*env)->ExceptionClear(env);
-            }
-        }
+        callShutdown(env, shutdown, "beginExit", "()V", status);
+        callShutdown(env, shutdown, "exit", "(I)V", status);
+        callShutdown(env, shutdown, "halt", "(I)V", status);
     }
     // Shutdown.halt does not return; without it the process still ends
     // through the VM's exit.

@@ -28,6 +28,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 
@@ -142,14 +143,23 @@ def damaged(change):
 
 
 def set_attr(index, **kw):
+    """A change that sets attributes of entry index."""
     def change(entries):
         for k, v in kw.items():
             setattr(entries[index], k, v)
     return change
 
 
-def with_raw(index, raw):
-    return set_attr(index, raw=raw)
+def cut_short(entries):
+    entries[1].raw = entries[1].raw[:len(entries[1].raw) // 2]
+
+
+def declare_more(entries):
+    entries[1].size += 100
+
+
+def comment_too_long(entries):
+    return archive(entries)[:-2] + struct.pack("<H", 0x8000)
 
 
 # The exception that ends the program, without its stack trace (a row's
@@ -186,17 +196,16 @@ ARCHIVE_ROWS = [
     ("name running past the directory", damaged(set_attr(1, name_len=0xFFFF)), 1, "",
      "count = 1, total = 2\n" + NO_MAIN),
     ("local header with a bad signature", damaged(set_attr(0, loc_sig=0x04034B99)), 1, "", NO_MAIN),
-    ("class entry of garbage deflate data", damaged(with_raw(1, b"\xff" * 64)), 1, "",
+    ("class entry of garbage deflate data", damaged(set_attr(1, raw=b"\xff" * 64)), 1, "",
      "@JAR@: invalid block type\n" + NO_HELPER),
-    ("class entry cut short", damaged(lambda e: (with_raw(1, e[1].raw[:len(e[1].raw) // 2])(e), None)[1]),
-     1, "", "@JAR@: inflateFully: Unexpected end of stream\n" + NO_HELPER),
+    ("class entry cut short", damaged(cut_short), 1, "",
+     "@JAR@: inflateFully: Unexpected end of stream\n" + NO_HELPER),
     ("class entry declaring less than it holds", damaged(set_attr(1, size=10)), 1, "",
      "@JAR@: inflateFully: Unexpected end of stream\n" + NO_HELPER),
-    ("class entry declaring more than it holds", damaged(lambda e: (set_attr(1, size=e[1].size + 100)(e), None)[1]),
-     1, "", "@JAR@: inflateFully: Unexpected end of stream\n" + NO_HELPER),
+    ("class entry declaring more than it holds", damaged(declare_more), 1, "",
+     "@JAR@: inflateFully: Unexpected end of stream\n" + NO_HELPER),
     ("class entry declaring more than the heap", damaged(set_attr(1, size=64 << 20)), 1, "", TOO_LARGE),
-    ("end record with a comment longer than the file", damaged(
-        lambda e: archive(e)[:-2] + struct.pack("<H", 0x8000)), 1, "", NO_MAIN),
+    ("end record with a comment longer than the file", damaged(comment_too_long), 1, "", NO_MAIN),
 ]
 
 
@@ -318,7 +327,6 @@ def signal_run(cmd, signals, preexec, timeout):
         deadline = time.monotonic() + timeout
         killer = None
         try:
-            import threading
             killer = threading.Timer(timeout, p.kill)
             killer.start()
             first = p.stdout.readline().decode()
@@ -351,7 +359,6 @@ def closed_pipe_run(cmd, timeout):
     the first line (as "| head -1" does)."""
     with tempfile.TemporaryFile() as err:
         p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=err, stdin=subprocess.DEVNULL)
-        import threading
         killer = threading.Timer(timeout, p.kill)
         killer.start()
         try:
