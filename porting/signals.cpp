@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <semaphore.h>
 #include <string.h>
+#include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -207,8 +208,13 @@ static void dieBySignal(int signal) {
     sigaddset(&set, signal);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     kill(getpid(), signal);
-    // The default action of the three signals ends the process; should the
-    // signal be held up, end it with the status a shell would report.
+    // The default action of the three signals ends the process, though not
+    // always before kill returns (an emulator delivers it at its next
+    // chance): give it time, then end with the status a shell would report.
+    for (int i = 0; i < 100; i++) {
+        struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
     _exit(128 + signal);
 }
 
