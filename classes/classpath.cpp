@@ -300,7 +300,8 @@ void QORclassPathFindClassFile(QORExecutionEnv* ee, const char* name, char* buff
                 result->filePath = buffer;
                 result->inArchive = 1;
                 result->location = entry->archive->path;
-                if (size > 0x7FFFFFFF) {
+                // A class file never exceeds the heap it will be loaded into.
+                if (size > 0x7FFFFFFF || !QORzipEntryFitsHeap(size)) {
                     QORzipFreeEntry(entry->archive, ze);
                     QORthrowOutOfMemoryError(ee, "loading class file");
                     return;

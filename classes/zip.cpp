@@ -1,6 +1,7 @@
 // zip.cpp: the ZIP and JAR archive reader (see zip.h).
 #include "classes/zip.h"
 
+#include "gc/heap.h"
 #include "porting/io.h"
 #include "porting/threads.h"
 #include "runtime/console.h"
@@ -346,7 +347,7 @@ static int64_t readCentralDirectory(QORZipFile* zip) {
     }
     free(directory);
     if (filled < total) {
-        QORconsoleStdoutPrintf(nullptr, "count = %d, total = %d\n", (int)filled, (int)total);
+        QORconsolePrintf("count = %d, total = %d\n", (int)filled, (int)total);
         freeDirectory(zip);
         return -1;
     }
@@ -690,8 +691,7 @@ int QORzipReadEntry(QORZipFile* zip, QORZipEntry* entry, void* buffer, char* nam
     if (entry->compressedSize != 0) {
         const char* message = nullptr;
         if (!inflateFully(zip, entry, buffer, &message)) {
-            QORconsoleStdoutPrintf(nullptr, "%s: %s\n", zip->path,
-                                   failureText(zip, message, scratch, sizeof scratch));
+            QORconsolePrintf("%s: %s\n", zip->path, failureText(zip, message, scratch, sizeof scratch));
             return 0;
         }
     } else {
@@ -708,7 +708,7 @@ int QORzipReadEntry(QORZipFile* zip, QORZipEntry* entry, void* buffer, char* nam
                 const char* text = failureText(zip, nullptr, scratch, sizeof scratch);
                 if (n == 0 && zip->message == nullptr && errno == 0)
                     text = "unexpected end of file";
-                QORconsoleStdoutPrintf(nullptr, "%s: %s\n", zip->path, text);
+                QORconsolePrintf("%s: %s\n", zip->path, text);
                 return 0;
             }
             done += (uint32_t)n;
@@ -716,6 +716,12 @@ int QORzipReadEntry(QORZipFile* zip, QORZipEntry* entry, void* buffer, char* nam
     }
     QORzipFreeEntry(zip, entry);
     return 1;
+}
+
+int QORzipEntryFitsHeap(uint32_t size) {
+    const QORGCHeapState* hs = QORgcHeapState();
+    const uint32_t heapMax = hs != nullptr ? hs->heapMaxBytes : 0;
+    return heapMax == 0 || size <= heapMax;
 }
 
 // ---- JAR questions ------------------------------------------------------------------------------
@@ -741,7 +747,7 @@ int QORzipHasClassPathAttribute(QORZipFile* zip) {
     if (manifest == nullptr)
         return 0;
     const size_t size = manifest->size;
-    if ((int64_t)size > zip->length) {
+    if ((int64_t)size > zip->length || !QORzipEntryFitsHeap(manifest->size)) {
         QORzipFreeEntry(zip, manifest);
         return -1;
     }

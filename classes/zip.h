@@ -135,8 +135,15 @@ int inflateFully(QORZipFile* zip, QORZipEntry* entry, void* buffer, const char**
 // Reads the whole entry into buffer (its uncompressed size), copying its name
 // into nameBuffer first (room: name length + 1; null: no copy). Success frees
 // the entry (QORzipFreeEntry) and returns 1; failure prints "path: message"
-// on standard output, keeps the entry with the caller and returns 0.
+// on standard error, keeps the entry with the caller and returns 0.
 [[nodiscard]] int QORzipReadEntry(QORZipFile* zip, QORZipEntry* entry, void* buffer, char* nameBuffer);
+
+// 1 when an entry of size bytes may be read whole into memory outside the
+// heap: it is no larger than the maximum heap size. A small archive can
+// declare and hold an entry of gigabytes; reading it whole would exhaust the
+// device whatever -Xmx says. Before the heap exists (tools, the reader on its
+// own) only the caller's own bounds apply and the answer is 1.
+int QORzipEntryFitsHeap(uint32_t size);
 
 // ---- JAR questions ---------------------------------------------------------------------
 

@@ -4,7 +4,10 @@
 #include "porting/signals.h"
 
 #include <errno.h>
+#include <pthread.h>
+#include <semaphore.h>
 #include <string.h>
+#include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -153,6 +156,112 @@ int QORsignalInstallSegvHandler(void) {
     int rc = sigaction(SIGSEGV, &sa, nullptr);
     QORsignalChainTable.installing = 0;
     return rc == 0;
+}
+
+// ---- Termination signals ---------------------------------------------------------------
+
+static const int s_terminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+static sem_t s_terminationWakeup;
+static int s_terminationSignal;  // the first termination signal received, 0 before
+static QORSignalExitFn s_exitFunction;
+static int s_watcherStarted;  // a VM created again in the process keeps the first watcher
+static pid_t s_watcherPid;    // the process whose watcher the handler wakes
+
+void QORsignalSetExitFunction(QORSignalExitFn fn) {
+    __atomic_store_n(&s_exitFunction, fn, __ATOMIC_RELEASE);
+}
+
+void QORsignalTerminationHandler(int signal) {
+    int saved = errno;
+    if (getpid() != s_watcherPid) {
+        // A child between fork and exec (Runtime.exec) has the handler but
+        // no watcher: the signal gets its default action there, as it
+        // would in the program about to run.
+        struct sigaction sa;
+        memset(&sa, 0, sizeof sa);
+        sa.sa_handler = SIG_DFL;
+        sigemptyset(&sa.sa_mask);
+        sigaction(signal, &sa, nullptr);
+        kill(getpid(), signal);  // delivered when the handler returns
+        errno = saved;
+        return;
+    }
+    int none = 0;
+    // Only the first signal starts the exit; later ones find it under way.
+    if (__atomic_compare_exchange_n(&s_terminationSignal, &none, signal, false, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE))
+        sem_post(&s_terminationWakeup);
+    errno = saved;
+}
+
+// Ends the process by the signal's default action, as if the VM had no
+// handler for it.
+static void dieBySignal(int signal) {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sigaction(signal, &sa, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    kill(getpid(), signal);
+    // The default action of the three signals ends the process, though not
+    // always before kill returns (an emulator delivers it at its next
+    // chance): give it time, then end with the status a shell would report.
+    for (int i = 0; i < 100; i++) {
+        struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    _exit(128 + signal);
+}
+
+static void* terminationWatcher(void*) {
+    while (sem_wait(&s_terminationWakeup) != 0) {
+        // EINTR: keep waiting.
+    }
+    const int signal = __atomic_load_n(&s_terminationSignal, __ATOMIC_ACQUIRE);
+    QORSignalExitFn fn = __atomic_load_n(&s_exitFunction, __ATOMIC_ACQUIRE);
+    if (fn != nullptr)
+        fn(signal);
+    dieBySignal(signal);
+    return nullptr;
+}
+
+static int startWatcher(void) {
+    if (sem_init(&s_terminationWakeup, 0, 0) != 0) return 0;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t watcher;
+    const int rc = pthread_create(&watcher, &attr, terminationWatcher, nullptr);
+    pthread_attr_destroy(&attr);
+    s_watcherPid = getpid();
+    return rc == 0;
+}
+
+int QORsignalInstallTerminationHandlers(void) {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = QORsignalIgnoreHandler;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    if (sigaction(SIGPIPE, &sa, nullptr) != 0) return 0;
+    if (!s_watcherStarted && !startWatcher()) return 0;
+    s_watcherStarted = 1;
+    for (int sig : s_terminationSignals) {
+        struct sigaction old;
+        if (sigaction(sig, nullptr, &old) != 0) return 0;
+        if (old.sa_handler == SIG_IGN) continue;  // ignored at start-up: stays ignored
+        memset(&sa, 0, sizeof sa);
+        sa.sa_handler = QORsignalTerminationHandler;
+        sa.sa_flags = SA_RESTART;
+        sigemptyset(&sa.sa_mask);
+        if (sigaction(sig, &sa, nullptr) != 0) return 0;
+    }
+    return 1;
 }
 
 // ---- Chaining ---------------------------------------------------------------------

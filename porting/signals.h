@@ -9,6 +9,13 @@
 // only the compiler knows: it registers a fault classifier at start-up
 // (QORsignalSetFaultClassifier). Without one no pc is compiled code.
 //
+// The process's termination signals get handlers of their own
+// (QORsignalInstallTerminationHandlers): SIGPIPE is made harmless, so that a
+// write to a closed pipe or socket fails with EPIPE and raises IOException,
+// and SIGINT, SIGTERM and SIGHUP wake a watcher thread that hands the signal
+// to the VM's exit function, which runs the normal exit procedure (shutdown
+// hooks) and ends the process with status 128 + the signal number.
+//
 // The chaining record would let an application's sigaction calls be
 // redirected into saved records for the signals the VM owns; nothing in this
 // system routes such calls here, so its records stay empty.
@@ -81,6 +88,26 @@ void QORsignalSegvHandler(int signal, siginfo_t* info, void* context);
 // Registers the compiler's classifier (null: no pc is compiled code). The
 // record must live as long as the process.
 void QORsignalSetFaultClassifier(const QORFaultClassifier* classifier);
+
+// The VM's exit function for a termination signal: runs the exit procedure
+// and ends the process with status 128 + signal; it returns only when the VM
+// cannot run Java code (not created yet, or already torn down).
+typedef void (*QORSignalExitFn)(int signal);
+
+// SIGPIPE gets an empty handler (a handler rather than SIG_IGN: programs the
+// VM starts get the default action back at exec, while an ignored signal
+// would stay ignored in them). SIGINT, SIGTERM and SIGHUP, unless ignored
+// when the process started (nohup, a background job), get a handler that
+// wakes the watcher thread, which this call starts. Returns 1, or 0 when a
+// sigaction call or the thread fails. Once per process.
+[[nodiscard]] int QORsignalInstallTerminationHandlers(void);
+// Registers the VM's exit function (null: none). Until one is registered, or
+// when it returns, a termination signal ends the process by its default
+// action.
+void QORsignalSetExitFunction(QORSignalExitFn fn);
+// The termination signals' handler: records the signal and wakes the
+// watcher (async-signal-safe).
+void QORsignalTerminationHandler(int signal);
 
 // Records or passes on a sigaction call (which: the function slot, 0 or 1).
 // Returns 0, or -1 when the system function fails or its slot is empty.

@@ -118,6 +118,7 @@ int QORinitStaticState(QORPathInfo* info) {
     QORthreadInitPrimordialStack();
     if (!QORsignalInstallHandlers()) return 0;
     if (!QORsignalInstallSegvHandler()) return 0;
+    if (!QORsignalInstallTerminationHandlers()) return 0;
     if (!QORioInitBlockedListLock()) return 0;
     QORnetInit();
 

@@ -13,6 +13,7 @@
 #include "jit/jit.h"
 #include "jni/jnienv.h"
 #include "porting/io.h"
+#include "porting/signals.h"
 #include "porting/sysstate.h"
 #include "porting/threads.h"
 #include "runtime/console.h"
@@ -436,6 +437,10 @@ jint JNICALL QORjniDestroyJavaVM(JavaVM* vm) {
 
     callStaticReporting(env, QOR_WK_shutdownWaitAllUserThreads, "Exception occurred during Shutdown.shutdown()\n");
     QORrunExitProcedures();
+    // The shutdown sequence is over: a termination signal from here on ends
+    // the process by its default action, never runs Java code in a VM that
+    // may be torn down.
+    QORsignalSetExitFunction(nullptr);
     QORthreadPostExit(ee);
 
     int full = QORglobals.fullShutdown;
@@ -524,6 +529,36 @@ void QORvmExit(int status) {
     if (QORglobals.exitHook != nullptr)
         QORglobals.exitHook(status);
     QORexit(status);
+}
+
+// Calls the static method name of java.lang.Shutdown; an exception it throws
+// is described and cleared, so that the exit goes on.
+static void callShutdown(JNIEnv* env, jclass shutdown, const char* name, const char* signature, jint status) {
+    jmethodID m = (*env)->GetStaticMethodID(env, shutdown, name, signature);
+    if (m != nullptr)
+        (*env)->CallStaticVoidMethod(env, shutdown, m, status);
+    if ((*env)->ExceptionCheck(env)) {
+        (*env)->ExceptionDescribe(env);
+        (*env)->ExceptionClear(env);
+    }
+}
+
+void QORjavaSignalExit(int signal) {
+    JNIEnv* env = nullptr;
+    char name[] = "Signal exit";
+    JavaVMAttachArgs args = {JNI_VERSION_1_2, name, nullptr};
+    if (QORjniAttachThread(&QORglobals.javaVM, (void**)&env, &args, 1) != JNI_OK)
+        return;
+    const jint status = 128 + signal;
+    jclass shutdown = (*env)->FindClass(env, "java/lang/Shutdown");
+    if (shutdown != nullptr) {
+        callShutdown(env, shutdown, "beginExit", "()V", status);
+        callShutdown(env, shutdown, "exit", "(I)V", status);
+        callShutdown(env, shutdown, "halt", "(I)V", status);
+    }
+    // Shutdown.halt does not return; without it the process still ends
+    // through the VM's exit.
+    QORvmExit(status);
 }
 
 int QORthreadSafeExit(QORExecutionEnv* ee, int status) {

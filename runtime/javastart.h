@@ -111,6 +111,14 @@ void QORrunExitProcedures(void);
 // status (1 if the hook returns).
 [[nodiscard]] int QORthreadSafeExit(QORExecutionEnv* ee, int status);
 
+// The exit of a termination signal (SIGINT, SIGTERM, SIGHUP), registered with
+// the porting layer once the VM runs: on the signal watcher thread, attached
+// as a daemon, it runs the shutdown sequence as Runtime.exit does (hooks,
+// finalization on exit as configured; no security check, the signal is no
+// request of the program) and ends the process with status 128 + signal.
+// Returns only when the thread cannot be attached.
+void QORjavaSignalExit(int signal);
+
 // Calls the "abort" hook once (or aborts the process without one); a nested
 // call returns at once.
 void QORabort(void);

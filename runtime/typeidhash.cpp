@@ -206,17 +206,40 @@ uint16_t QORutfNextChar(const char** cursor) {
     return c;
 }
 
+// The code point of a well-formed standard 4-byte UTF-8 sequence at p
+// (U+10000..U+10FFFF), or 0. The OS writes supplementary characters this
+// way; class files never do.
+static uint32_t fourByteCodePoint(const unsigned char* p) {
+    if (p[0] < 0xF0 || p[0] > 0xF4 || !isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3]))
+        return 0;
+    const uint32_t cp = ((uint32_t)(p[0] & 0x07) << 18) | ((uint32_t)(p[1] & 0x3F) << 12) |
+                        ((uint32_t)(p[2] & 0x3F) << 6) | (uint32_t)(p[3] & 0x3F);
+    return cp >= 0x10000 && cp <= 0x10FFFF ? cp : 0;
+}
+
+// The next one or two characters of untrusted text: a 4-byte sequence gives
+// its surrogate pair, everything else QORutfNextChar's character.
+static int nextCheckedChars(const char** cursor, uint16_t out[2]) {
+    const uint32_t cp = fourByteCodePoint((const unsigned char*)*cursor);
+    if (cp != 0) {
+        out[0] = (uint16_t)(0xD800 + ((cp - 0x10000) >> 10));
+        out[1] = (uint16_t)(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        *cursor += 4;
+        return 2;
+    }
+    out[0] = QORutfNextChar(cursor);
+    return 1;
+}
+
 int32_t QORutfCheckedLength(const char* utf8) {
     int32_t n = 0;
-    while (*utf8) {
-        (void)QORutfNextChar(&utf8);
-        n++;
-    }
+    uint16_t pair[2];
+    while (*utf8) n += nextCheckedChars(&utf8, pair);
     return n;
 }
 
 void QORutfToUnicode(const char* utf8, uint16_t* out) {
-    while (*utf8) *out++ = QORutfNextChar(&utf8);
+    while (*utf8) out += nextCheckedChars(&utf8, out);
 }
 
 char* QORunicodeToUtf(const uint16_t* chars, char* out, size_t n) {

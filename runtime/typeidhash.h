@@ -198,10 +198,12 @@ size_t QORutfCopyToUnicode(const char* utf8, uint16_t* out, size_t n);
 uint16_t QORutfNextChar(const char** cursor);
 
 // Number of characters of an untrusted NUL-terminated text, counted with the
-// rules of QORutfNextChar.
+// rules of QORutfNextChar, except that a well-formed standard 4-byte
+// sequence (a supplementary character from the OS) counts two: its
+// surrogate pair.
 int32_t QORutfCheckedLength(const char* utf8);
 
-// Decodes a whole untrusted text with QORutfNextChar until the NUL (no
+// Decodes a whole untrusted text with those rules until the NUL (no
 // terminator written); out needs QORutfCheckedLength characters.
 void QORutfToUnicode(const char* utf8, uint16_t* out);
 

@@ -6,6 +6,7 @@
 #include "classes/preloader.h"
 
 #include "porting/io.h"
+#include "porting/signals.h"
 #include "porting/threads.h"
 #include "porting/sysstate.h"
 #include "runtime/console.h"
@@ -346,6 +347,7 @@ static jint startJavaSide(JavaVM** pvm, void** penv, void* vargs, const QORVMOpt
     }
 
     QORcreatedVMCount++;
+    QORsignalSetExitFunction(QORjavaSignalExit);
     // 0 also means that recording is off: a failure shows as the pending exception.
     (void)QORtimeStampRecord(ee, "VM Created", -1);
     if (ee->exceptionPending)

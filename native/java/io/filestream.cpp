@@ -34,7 +34,10 @@ static void throwNullPointer(JNIEnv* env) { QORioThrowByName(env, "java/lang/Nul
 static void throwOutOfMemory(JNIEnv* env) { QORioThrowByName(env, "java/lang/OutOfMemoryError", ""); }
 static void throwIndexOutOfBounds(JNIEnv* env) { QORioThrowByName(env, "java/lang/IndexOutOfBoundsException", nullptr); }
 
-char* QORioPlatformChars(JNIEnv* env, jstring s) {
+// The String's characters as ISO-8859-1 bytes; with substitute, '?' for a
+// character above 0xFF, otherwise such a character or a NUL makes *invalid 1
+// and the answer NULL.
+static char* platformBytes(JNIEnv* env, jstring s, bool substitute, int* invalid) {
     const jsize length = (*env)->GetStringLength(env, s);
     char* out = (char*)malloc((size_t)length + 1);
     jchar* chars = (jchar*)malloc(((size_t)length + 1) * sizeof(jchar));
@@ -45,14 +48,26 @@ char* QORioPlatformChars(JNIEnv* env, jstring s) {
         return nullptr;
     }
     (*env)->GetStringRegion(env, s, 0, length, chars);
-    for (jsize i = 0; i < length; i++) out[i] = chars[i] <= 0xFF ? (char)chars[i] : '?';
+    bool representable = true;
+    for (jsize i = 0; i < length; i++) {
+        if (!substitute && (chars[i] > 0xFF || chars[i] == 0)) representable = false;
+        out[i] = chars[i] <= 0xFF ? (char)chars[i] : '?';
+    }
     out[length] = '\0';
     free(chars);
-    if ((*env)->ExceptionCheck(env)) {
+    if ((*env)->ExceptionCheck(env) || !representable) {
+        if (!representable && invalid != nullptr) *invalid = 1;
         free(out);
         return nullptr;
     }
     return out;
+}
+
+char* QORioPlatformChars(JNIEnv* env, jstring s) { return platformBytes(env, s, true, nullptr); }
+
+char* QORioPlatformPath(JNIEnv* env, jstring s, int* invalid) {
+    *invalid = 0;
+    return platformBytes(env, s, false, invalid);
 }
 
 jstring QORioPlatformString(JNIEnv* env, const char* bytes) {
@@ -109,7 +124,14 @@ void QORioFileOpen(JNIEnv* env, jobject stream, jstring path, jfieldID fdField, 
         throwNullPointer(env);
         return;
     }
-    char* platformPath = QORioPlatformChars(env, path);
+    int invalid = 0;
+    char* platformPath = QORioPlatformPath(env, path, &invalid);
+    if (invalid) {
+        // No file has this name: opening another one in its place (a name cut
+        // at a NUL, a '?' for a character) would read or overwrite it.
+        QORioThrowByName(env, "java/io/FileNotFoundException", QOR_IO_INVALID_PATH);
+        return;
+    }
     if (platformPath == nullptr) return;
     const int fd = QORioOpen(platformPath, flags, 0666);
     if (fd != -1) {

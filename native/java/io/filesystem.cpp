@@ -27,17 +27,29 @@ enum : int {
 };
 
 // The File's path in platform characters (malloc'd), or NULL: after raising
-// NullPointerException for a null File or path, or with the conversion's
-// exception pending.
+// NullPointerException for a null File or path, with the conversion's
+// exception pending, or, without an exception, for a name that no file can
+// have (a NUL or an unrepresentable character): the query then answers as a
+// failed system call would.
 static char* pathOf(JNIEnv* env, jobject file) {
     jstring path = file != nullptr ? (jstring)(*env)->GetObjectField(env, file, filePath) : nullptr;
     if (path == nullptr) {
         QORioThrowByName(env, "java/lang/NullPointerException", "");
         return nullptr;
     }
-    char* chars = QORioPlatformChars(env, path);
+    int invalid = 0;
+    char* chars = QORioPlatformPath(env, path, &invalid);
     (*env)->DeleteLocalRef(env, path);
     return chars;
+}
+
+// A path String in platform characters, or NULL: with the conversion's
+// exception pending, or after raising IOException "Invalid file path".
+static char* pathOrIOException(JNIEnv* env, jstring pathString) {
+    int invalid = 0;
+    char* path = QORioPlatformPath(env, pathString, &invalid);
+    if (invalid) QORioThrowByName(env, "java/io/IOException", QOR_IO_INVALID_PATH);
+    return path;
 }
 
 extern "C" {
@@ -107,7 +119,7 @@ JNIEXPORT jboolean JNICALL Java_java_io_UnixFileSystem_createFileExclusively(JNI
         QORioThrowByName(env, "java/lang/NullPointerException", "");
         return JNI_FALSE;
     }
-    char* path = QORioPlatformChars(env, pathString);
+    char* path = pathOrIOException(env, pathString);
     if (path == nullptr) return JNI_FALSE;
     jboolean result = JNI_FALSE;
     if (strcmp(path, "/") != 0) {
@@ -249,7 +261,7 @@ JNIEXPORT jstring JNICALL Java_java_io_UnixFileSystem_canonicalize0(JNIEnv* env,
         QORioThrowByName(env, "java/lang/NullPointerException", "");
         return nullptr;
     }
-    char* path = QORioPlatformChars(env, pathString);
+    char* path = pathOrIOException(env, pathString);
     if (path == nullptr) return nullptr;
     char canonical[QOR_FS_CANONICAL_SIZE];
     jstring result = nullptr;

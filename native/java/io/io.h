@@ -27,6 +27,9 @@ enum : int {
     QOR_IO_FLAGS_READ_WRITE = 0x42, // O_RDWR | O_CREAT
 };
 
+// The message of a file operation on a name that no file can have.
+#define QOR_IO_INVALID_PATH "Invalid file path"
+
 // ---- Functions ---------------------------------------------------------------------
 
 // The cached id of FileDescriptor.fd (0 until FileDescriptor.initIDs ran).
@@ -36,7 +39,9 @@ jfieldID QORioFileDescriptorFdField(void);
 [[nodiscard]] jint QORioStreamFd(JNIEnv* env, jobject stream, jfieldID fdField);
 
 // Opens path (a String) with flags and mode 0666 into the stream's
-// FileDescriptor; a failure raises FileNotFoundException(path, reason).
+// FileDescriptor; a failure raises FileNotFoundException(path, reason), a
+// name with a NUL or an unrepresentable character FileNotFoundException
+// "Invalid file path".
 void QORioFileOpen(JNIEnv* env, jobject stream, jstring path, jfieldID fdField, int flags);
 // Reads up to length bytes into the array at offset: the count, -1 at end of
 // file or after raising an exception, 0 for a length of 0.
@@ -55,7 +60,13 @@ void QORioStreamClose(JNIEnv* env, jobject stream, jfieldID fdField);
 void QORioThrowByName(JNIEnv* env, const char* className, const char* message);
 // The String's characters as NUL-terminated platform bytes (ISO-8859-1,
 // '?' for characters above 0xFF), malloc'd; NULL with an exception pending.
+// Not for file names: see QORioPlatformPath.
 [[nodiscard]] char* QORioPlatformChars(JNIEnv* env, jstring s);
+// A file name as NUL-terminated platform bytes (ISO-8859-1), malloc'd. A name
+// with a NUL or a character above 0xFF names no file the system can reach:
+// NULL with *invalid 1 and no exception, so that the caller fails as for a
+// missing file. NULL with *invalid 0 has an exception pending.
+[[nodiscard]] char* QORioPlatformPath(JNIEnv* env, jstring s, int* invalid);
 // A String of NUL-terminated platform bytes; NULL with an exception pending.
 jstring QORioPlatformString(JNIEnv* env, const char* bytes);
 

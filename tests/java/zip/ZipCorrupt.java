@@ -2,7 +2,7 @@
 // Damaged or foreign files given to ZipFile fail with a ZipException that
 // names the problem, and the program goes on; a damaged entry fails when it
 // is read. The reader reports a central directory that stops early with a
-// count line on standard output.
+// count line on standard error, never in the program's own output.
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;

@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -238,4 +239,134 @@ TEST_F(ChainTest, InstallingRecordsPreviousAndOwnsTheSignal) {
     // Other signals stay pass-through.
     EXPECT_EQ(QORsignalChainSigaction0(SIGUSR1, &app, nullptr), 0);
     EXPECT_EQ(fakeCalls, 3);
+}
+
+// ---- Termination signals ------------------------------------------------------------------
+
+// The exit function a VM would register: reports the signal it was given on
+// standard error and ends the child as the VM's exit does.
+static void reportingExit(int signal) {
+    char line[32];
+    int n = snprintf(line, sizeof line, "exit for %d\n", signal);
+    ssize_t ignored = write(STDERR_FILENO, line, (size_t)n);
+    (void)ignored;
+    _exit(128 + signal);
+}
+
+struct TerminationCase {
+    int signal;
+    bool ignoredBefore;  // SIG_IGN when the handlers are installed
+    bool exitFunction;   // a VM registered its exit function
+};
+
+static TerminationCase s_case;
+
+static void raiseTermination(int) {
+    if (s_case.ignoredBefore)
+        signal(s_case.signal, SIG_IGN);
+    if (!QORsignalInstallTerminationHandlers()) _exit(3);
+    QORsignalSetExitFunction(s_case.exitFunction ? reportingExit : nullptr);
+    kill(getpid(), s_case.signal);
+    // An ignored signal is discarded when it is sent; otherwise the watcher
+    // ends the process: give it the time it needs.
+    for (int i = 0; !s_case.ignoredBefore && i < 500; i++) usleep(10000);
+    _exit(9);
+}
+
+TEST(Termination, SignalsReachTheExitFunctionOrTheirDefault) {
+    const TerminationCase cases[] = {
+        {SIGINT, false, true},  {SIGTERM, false, true}, {SIGHUP, false, true},
+        {SIGINT, false, false}, {SIGTERM, false, false},
+        {SIGINT, true, true},   {SIGHUP, true, true},
+    };
+    for (const TerminationCase& t : cases) {
+        s_case = t;
+        Child c = forkChild(raiseTermination, 0);
+        ASSERT_GT(c.pid, 0);
+        int status = waitStoppedOrExited(c.pid);
+        if (WIFSTOPPED(status)) killAndReap(c.pid);
+        std::string err = drain(c.errRead);
+        close(c.errRead);
+        if (t.ignoredBefore) {
+            // Ignored when the VM started: the signal stays ignored.
+            ASSERT_TRUE(WIFEXITED(status)) << t.signal << " status " << status;
+            EXPECT_EQ(WEXITSTATUS(status), 9) << t.signal;
+            EXPECT_EQ(err, "") << t.signal;
+        } else if (t.exitFunction) {
+            ASSERT_TRUE(WIFEXITED(status)) << t.signal << " status " << status;
+            EXPECT_EQ(WEXITSTATUS(status), 128 + t.signal) << t.signal;
+            EXPECT_EQ(err, "exit for " + std::to_string(t.signal) + "\n");
+        } else {
+            // No VM to run the exit: the signal's default action.
+            ASSERT_TRUE(WIFSIGNALED(status)) << t.signal << " status " << status;
+            EXPECT_EQ(WTERMSIG(status), t.signal);
+            EXPECT_EQ(err, "");
+        }
+    }
+}
+
+static void writeToClosedPipe(int) {
+    if (!QORsignalInstallTerminationHandlers()) _exit(3);
+    int p[2];
+    if (pipe(p) != 0) _exit(4);
+    close(p[0]);
+    errno = 0;
+    ssize_t n = write(p[1], "x", 1);
+    _exit(n == -1 && errno == EPIPE ? 10 : 11);
+}
+
+TEST(Termination, WriteToClosedPipeFailsWithEpipe) {
+    Child c = forkChild(writeToClosedPipe, 0);
+    ASSERT_GT(c.pid, 0);
+    int status = waitStoppedOrExited(c.pid);
+    if (WIFSTOPPED(status)) killAndReap(c.pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 10);
+    EXPECT_EQ(drain(c.errRead), "");
+    close(c.errRead);
+}
+
+// SIGPIPE has a handler, not SIG_IGN: a program the VM starts gets the
+// default action back when it execs.
+TEST(Termination, PipeSignalHasAHandlerNotIgnore) {
+    Child c = forkChild([](int) {
+        if (!QORsignalInstallTerminationHandlers()) _exit(3);
+        struct sigaction sa;
+        if (sigaction(SIGPIPE, nullptr, &sa) != 0) _exit(4);
+        _exit(sa.sa_handler != SIG_IGN && sa.sa_handler != SIG_DFL ? 12 : 13);
+    }, 0);
+    ASSERT_GT(c.pid, 0);
+    int status = waitStoppedOrExited(c.pid);
+    if (WIFSTOPPED(status)) killAndReap(c.pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 12);
+    close(c.errRead);
+}
+
+// A child forked by a VM process (Runtime.exec, before its exec) inherits the
+// handler but not the watcher: the signal still ends it by default.
+static void signalInForkedChild(int) {
+    if (!QORsignalInstallTerminationHandlers()) _exit(3);
+    QORsignalSetExitFunction(reportingExit);
+    pid_t pid = fork();
+    if (pid == 0) {
+        kill(getpid(), SIGTERM);
+        for (int i = 0; i < 500; i++) usleep(10000);
+        _exit(9);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? 14 : 15);
+}
+
+TEST(Termination, ForkedChildGetsTheDefaultAction) {
+    Child c = forkChild(signalInForkedChild, 0);
+    ASSERT_GT(c.pid, 0);
+    int status = waitStoppedOrExited(c.pid);
+    if (WIFSTOPPED(status)) killAndReap(c.pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 14);
+    EXPECT_EQ(drain(c.errRead), "");
+    close(c.errRead);
 }

@@ -6,8 +6,17 @@
 // contents are pinned with GetPrimitiveArrayCritical for exactly one zlib
 // call. Every (off, len) range is checked against its array before anything
 // is pinned, so zlib never reads or writes outside a Java array.
+//
+// Every live record is also on one list of the natives. A stream the
+// program never ends (a resource stream left open at exit) belongs to a Java
+// object the VM does not collect before the process ends; without -XfullShutdown
+// the VM is not torn down, and other threads may still be inflating when
+// the process exits, so the record cannot be freed then. The list keeps it
+// reachable (leak checkers see what it is) until end frees it; with
+// -XfullShutdown the finalizers end every stream first.
 #include "native/java/util/zip/zipnatives.h"
 
+#include <pthread.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -18,8 +27,55 @@ QORZipNativeIDs QORzipNativeIDs;
 
 // ---- Helpers ---------------------------------------------------------------------
 
+// One stream record; strm first, so that the handle is the record's address.
+struct QORZipStream {
+    z_stream strm;
+    QORZipStream* prev;
+    QORZipStream* next;
+};
+
+static pthread_mutex_t liveStreamsLock = PTHREAD_MUTEX_INITIALIZER;
+static QORZipStream* liveStreams;
+
 static z_stream* streamOf(jlong handle) { return (z_stream*)(uintptr_t)(uint64_t)handle; }
 static jlong handleOf(z_stream* strm) { return (jlong)(uint64_t)(uintptr_t)strm; }
+
+// A zeroed record on the live list, or null.
+static z_stream* newStream(void) {
+    QORZipStream* record = (QORZipStream*)calloc(1, sizeof(QORZipStream));
+    if (record == nullptr)
+        return nullptr;
+    pthread_mutex_lock(&liveStreamsLock);
+    record->next = liveStreams;
+    if (liveStreams != nullptr)
+        liveStreams->prev = record;
+    liveStreams = record;
+    pthread_mutex_unlock(&liveStreamsLock);
+    return &record->strm;
+}
+
+// Takes the record off the live list and frees it.
+static void freeStream(z_stream* strm) {
+    QORZipStream* record = (QORZipStream*)strm;
+    pthread_mutex_lock(&liveStreamsLock);
+    if (record->prev != nullptr)
+        record->prev->next = record->next;
+    else
+        liveStreams = record->next;
+    if (record->next != nullptr)
+        record->next->prev = record->prev;
+    pthread_mutex_unlock(&liveStreamsLock);
+    free(record);
+}
+
+int QORzipLiveStreamCount(void) {
+    int n = 0;
+    pthread_mutex_lock(&liveStreamsLock);
+    for (QORZipStream* r = liveStreams; r != nullptr; r = r->next)
+        n++;
+    pthread_mutex_unlock(&liveStreamsLock);
+    return n;
+}
 
 // Raises an exception of the named class with msg (NULL: no message).
 static void throwByName(JNIEnv* env, const char* className, const char* msg) {
@@ -68,7 +124,7 @@ extern "C" JNIEXPORT void JNICALL Java_java_util_zip_Inflater_initIDs(JNIEnv* en
 }
 
 extern "C" JNIEXPORT jlong JNICALL Java_java_util_zip_Inflater_init(JNIEnv* env, jclass, jboolean nowrap) {
-    z_stream* strm = (z_stream*)calloc(1, sizeof(z_stream));
+    z_stream* strm = newStream();
     if (strm == nullptr) {
         throwByName(env, "java/lang/OutOfMemoryError", "");
         return 0;
@@ -77,14 +133,14 @@ extern "C" JNIEXPORT jlong JNICALL Java_java_util_zip_Inflater_init(JNIEnv* env,
     if (r == Z_OK)
         return handleOf(strm);
     if (r == Z_MEM_ERROR) {
-        free(strm);
+        freeStream(strm);
         throwByName(env, "java/lang/OutOfMemoryError", "");
         return 0;
     }
     char msg[256];
     strncpy(msg, zlibMessage(strm), sizeof msg - 1);
     msg[sizeof msg - 1] = '\0';
-    free(strm);
+    freeStream(strm);
     throwByName(env, "java/lang/InternalError", msg);
     return 0;
 }
@@ -188,7 +244,7 @@ extern "C" JNIEXPORT void JNICALL Java_java_util_zip_Inflater_end(JNIEnv* env, j
         throwByName(env, "java/lang/InternalError", "");
         return;
     }
-    free(strm);
+    freeStream(strm);
 }
 
 // ---- Deflater ---------------------------------------------------------------------
@@ -210,7 +266,7 @@ extern "C" JNIEXPORT void JNICALL Java_java_util_zip_Deflater_initIDs(JNIEnv* en
 
 extern "C" JNIEXPORT jlong JNICALL Java_java_util_zip_Deflater_init(JNIEnv* env, jclass, jint level,
                                                                     jint strategy, jboolean nowrap) {
-    z_stream* strm = (z_stream*)calloc(1, sizeof(z_stream));
+    z_stream* strm = newStream();
     if (strm == nullptr) {
         throwByName(env, "java/lang/OutOfMemoryError", "");
         return 0;
@@ -219,19 +275,19 @@ extern "C" JNIEXPORT jlong JNICALL Java_java_util_zip_Deflater_init(JNIEnv* env,
     if (r == Z_OK)
         return handleOf(strm);
     if (r == Z_MEM_ERROR) {
-        free(strm);
+        freeStream(strm);
         throwByName(env, "java/lang/OutOfMemoryError", "");
         return 0;
     }
     if (r == Z_STREAM_ERROR) {
-        free(strm);
+        freeStream(strm);
         throwByName(env, "java/lang/IllegalArgumentException", "");
         return 0;
     }
     char msg[256];
     strncpy(msg, zlibMessage(strm), sizeof msg - 1);
     msg[sizeof msg - 1] = '\0';
-    free(strm);
+    freeStream(strm);
     throwByName(env, "java/lang/InternalError", msg);
     return 0;
 }
@@ -347,7 +403,7 @@ extern "C" JNIEXPORT void JNICALL Java_java_util_zip_Deflater_end(JNIEnv* env, j
         throwByName(env, "java/lang/InternalError", "");
         return;
     }
-    free(strm);
+    freeStream(strm);
 }
 
 // ---- Checksums ---------------------------------------------------------------------

@@ -26,6 +26,10 @@ struct QORZipNativeIDs {
 
 extern QORZipNativeIDs QORzipNativeIDs;
 
+// The number of Inflater and Deflater streams begun and not yet ended (the
+// live list of compress.cpp, which keeps every such stream reachable).
+int QORzipLiveStreamCount(void);
+
 // ---- Inflater ---------------------------------------------------------------------
 
 extern "C" {

@@ -149,8 +149,10 @@ TEST_F(ClassPathTest, SearchesEntriesInOrder) {
     };
     for (const Row& r : rows) {
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         QORClassFileSearch res = find(r.name);
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << r.name;
         EXPECT_EQ(res.found != 0, r.found) << r.name;
         if (!r.found)
             continue;
@@ -160,7 +162,7 @@ TEST_F(ClassPathTest, SearchesEntriesInOrder) {
         EXPECT_EQ(std::string(res.filePath), r.filePath) << r.name;
         EXPECT_STREQ(res.location, boot()->entries[r.entry].location) << r.name;
         if (std::string(r.name) == "p/B") {
-            EXPECT_EQ(out.rfind(bad + ": ", 0), 0u) << out;  // the failed read is reported
+            EXPECT_EQ(out.rfind(bad + ": ", 0), 0u) << out;  // the failed read is reported on standard error
         }
         free(res.bytes);
     }

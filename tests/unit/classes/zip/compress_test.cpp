@@ -218,6 +218,27 @@ TEST_F(CompressTest, DeflaterInitAndParams) {
     Java_java_util_zip_Deflater_end(jni.env(), nullptr, strm);
 }
 
+// Every stream begun is on the live list until it is ended; one whose
+// initialisation failed never stays there.
+TEST_F(CompressTest, LiveStreamsAreListedUntilEnded) {
+    const int before = QORzipLiveStreamCount();
+    jlong a = Java_java_util_zip_Inflater_init(jni.env(), nullptr, JNI_TRUE);
+    jlong b = Java_java_util_zip_Deflater_init(jni.env(), nullptr, 6, 0, JNI_FALSE);
+    jlong c = Java_java_util_zip_Inflater_init(jni.env(), nullptr, JNI_FALSE);
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    ASSERT_NE(c, 0);
+    EXPECT_EQ(QORzipLiveStreamCount(), before + 3);
+    EXPECT_EQ(Java_java_util_zip_Deflater_init(jni.env(), nullptr, 10, 0, JNI_TRUE), 0);  // refused level
+    jni.clearException();
+    EXPECT_EQ(QORzipLiveStreamCount(), before + 3);
+    Java_java_util_zip_Inflater_end(jni.env(), nullptr, c);  // the newest, the oldest, the middle one
+    Java_java_util_zip_Inflater_end(jni.env(), nullptr, a);
+    EXPECT_EQ(QORzipLiveStreamCount(), before + 1);
+    Java_java_util_zip_Deflater_end(jni.env(), nullptr, b);
+    EXPECT_EQ(QORzipLiveStreamCount(), before);
+}
+
 TEST_F(CompressTest, Checksums) {
     const uint32_t a = (uint32_t)crc32(0, (const Bytef*)"A", 1);
     EXPECT_EQ((uint32_t)Java_java_util_zip_CRC32_update(jni.env(), nullptr, 0, 0x141), a);

@@ -1,5 +1,6 @@
 // Tests of the archive reader over archives written at test time.
 #include "classes/zip.h"
+#include "gc/heap.h"
 
 #include "tests/unit/classes/zip/zip_writer.h"
 
@@ -33,6 +34,19 @@ std::string readAll(QORZipFile* zip, const char* name, int* ok) {
     else
         QORzipFreeEntry(zip, e);
     return out;
+}
+
+// Runs fn with both standard streams captured and returns what it wrote to
+// standard error; the reader's diagnostics never enter a program's own
+// standard output.
+template <class F>
+std::string diagnostics(F fn) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    fn();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    return err;
 }
 
 class ZipTest : public ::testing::Test {
@@ -446,9 +460,8 @@ TEST_F(ZipTest, CorruptArchivesFailWithClearMessages) {
     for (const BadArchive& r : rows) {
         std::string path = tmp.write("bad" + std::to_string(n++) + ".zip", r.bytes);
         const char* msg = "untouched";
-        testing::internal::CaptureStdout();
-        QORZipFile* zip = QORzipOpen(path.c_str(), &msg);
-        std::string out = testing::internal::GetCapturedStdout();
+        QORZipFile* zip = nullptr;
+        std::string out = diagnostics([&] { zip = QORzipOpen(path.c_str(), &msg); });
         EXPECT_EQ(zip, nullptr) << r.what;
         if (r.message == nullptr)
             EXPECT_EQ(msg, nullptr) << r.what;
@@ -460,9 +473,8 @@ TEST_F(ZipTest, CorruptArchivesFailWithClearMessages) {
     }
     // The count line gives the entries read and the total.
     std::string path = tmp.write("count.zip", rows.back().bytes);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(QORzipOpen(path.c_str(), nullptr), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "count = 1, total = 2\n");
+    EXPECT_EQ(diagnostics([&] { EXPECT_EQ(QORzipOpen(path.c_str(), nullptr), nullptr); }),
+              "count = 1, total = 2\n");
 }
 
 TEST_F(ZipTest, OpenFailures) {
@@ -510,9 +522,7 @@ TEST_F(ZipTest, BadEntryDataFailsTheRead) {
         QORZipEntry* e = QORzipGetEntry(zip, t.name.c_str());
         ASSERT_NE(e, nullptr) << t.name;
         std::vector<char> buf(e->size + 1);
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(QORzipReadEntry(zip, e, buf.data(), nullptr), 0) << t.name;
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = diagnostics([&] { EXPECT_EQ(QORzipReadEntry(zip, e, buf.data(), nullptr), 0) << t.name; });
         EXPECT_EQ(out.rfind(path + ": ", 0), 0u) << t.name << ": " << out;
         QORzipFreeEntry(zip, e);
     }
@@ -527,9 +537,8 @@ TEST_F(ZipTest, BadEntryDataFailsTheRead) {
     QORZipEntry* e = QORzipGetEntry(z2, "cut");
     ASSERT_NE(e, nullptr);
     std::vector<char> buf(e->size);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(QORzipReadEntry(z2, e, buf.data(), nullptr), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind(p2 + ": ", 0), 0u);
+    EXPECT_EQ(diagnostics([&] { EXPECT_EQ(QORzipReadEntry(z2, e, buf.data(), nullptr), 0); }).rfind(p2 + ": ", 0),
+              0u);
     QORzipFreeEntry(z2, e);
     QORzipClose(z2);
     QORzipClose(zip);
@@ -649,10 +658,38 @@ TEST_F(ZipTest, ManifestLargerThanTheArchive) {
     std::string path = tmp.write("badmanifest.jar", buildZip(entries).bytes);
     QORZipFile* zip = QORzipOpen(path.c_str(), nullptr);
     ASSERT_NE(zip, nullptr);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(QORzipHasClassPathAttribute(zip), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), path + ": invalid block type\n");
+    EXPECT_EQ(diagnostics([&] { EXPECT_EQ(QORzipHasClassPathAttribute(zip), -1); }), path + ": invalid block type\n");
     QORzipClose(zip);
+}
+
+// An entry larger than the maximum heap is never read whole: the manifest
+// question fails as for an allocation failure, and QORzipEntryFitsHeap
+// answers the class path's question the same way.
+TEST_F(ZipTest, EntriesLargerThanTheHeapAreNotRead) {
+    std::vector<TestZipEntry> entries(1);
+    entries[0].name = "META-INF/MANIFEST.MF";
+    entries[0].data = "Class-Path: x\n" + std::string(5000, ' ') + "\n";  // stored
+    std::string path = tmp.write("heap.jar", buildZip(entries).bytes);
+    QORGCAllocWords* words = QORgcAllocWords();
+    QORGCHeapState* before = QORgcHeapState();
+    QORGCHeapState heap;
+    memset(&heap, 0, sizeof heap);
+    QORgcBindGlobalState(words, &heap);
+    struct Row { uint32_t heapMax; int answer; } rows[] = {
+        {0, 1},      // no heap yet: no limit of its own
+        {1000, -1},  // the manifest is larger than the heap
+        {5015, 1},   // exactly the heap's size
+        {5014, -1},
+    };
+    for (const Row& r : rows) {
+        heap.heapMaxBytes = r.heapMax;
+        QORZipFile* zip = QORzipOpen(path.c_str(), nullptr);
+        ASSERT_NE(zip, nullptr);
+        EXPECT_EQ(QORzipHasClassPathAttribute(zip), r.answer) << r.heapMax;
+        EXPECT_EQ(QORzipEntryFitsHeap(5015), r.answer == 1) << r.heapMax;
+        QORzipClose(zip);
+    }
+    QORgcBindGlobalState(words, before);
 }
 
 }  // namespace

@@ -111,8 +111,10 @@ TEST_F(ZipFileNativesTest, OpenFailures) {
     };
     for (const Row& r : rows) {
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(open(r.path), 0) << r.what;
-        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << r.what;
         EXPECT_EQ(jni.thrownClass, r.exception) << r.what;
         EXPECT_EQ(jni.thrownMessage, r.message) << r.what;
         jni.clearException();

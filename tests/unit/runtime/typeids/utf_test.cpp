@@ -70,7 +70,7 @@ const CheckedCase kChecked[] = {
     {"\xE2\x82" "x", {0x80, 'x'}, {2, 1}},
     {"\xE2" "x", {0x80, 'x'}, {1, 1}},               // first follower bad: advance one
     {"\xE2\x82\xAC", {0x20AC}, {3}},
-    {"\xF0\x9F\x98\x80", {0x80, 0x80, 0x80, 0x80}, {1, 1, 1, 1}},  // four-byte forms are not modified UTF-8
+    {"\xF0\x9F\x98\x80", {0x80, 0x80, 0x80, 0x80}, {1, 1, 1, 1}},  // one character at a time: no pair
     {"\xFF", {0x80}, {1}},
     {"\xC0\x80", {0x0000}, {2}},                     // the two-byte NUL decodes to 0
 };
@@ -90,10 +90,38 @@ TEST(ModifiedUtf8, CheckedDecoderNeverPassesTheNul) {
         }
         EXPECT_EQ(got, c.chars);
         EXPECT_EQ(adv, c.advances);
+        if ((unsigned char)c.bytes[0] >= 0xF0)
+            continue;  // the whole-text decoders read four-byte forms as pairs (below)
         EXPECT_EQ(QORutfCheckedLength(base), (int32_t)c.chars.size());
         std::vector<uint16_t> whole(c.chars.size());
         QORutfToUnicode(base, whole.data());
         EXPECT_EQ(whole, c.chars);
+    }
+}
+
+// Text from the OS (arguments, paths, environment) writes a supplementary
+// character in four bytes: the whole-text decoders give its surrogate pair;
+// a malformed or out-of-range four-byte form keeps one 0x80 per bad byte.
+TEST(ModifiedUtf8, FourByteSequencesFromTheSystemBecomeSurrogatePairs) {
+    struct Row { std::string bytes; std::vector<uint16_t> chars; } rows[] = {
+        {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},                 // U+1F600
+        {"a\xF0\x90\x80\x80" "b", {'a', 0xD800, 0xDC00, 'b'}},  // U+10000, the first
+        {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},                 // U+10FFFF, the last
+        {"\xF4\x90\x80\x80", {0x80, 0x80, 0x80, 0x80}},         // beyond U+10FFFF
+        {"\xF0\x8F\xBF\xBF", {0x80, 0x80, 0x80, 0x80}},         // overlong: below U+10000
+        {"\xF0\x9F\x98", {0x80, 0x80, 0x80}},                    // truncated at the NUL
+        {"\xF0\x9F\x98" "x", {0x80, 0x80, 0x80, 'x'}},
+        {"\xF8\x88\x80\x80", {0x80, 0x80, 0x80, 0x80}},         // no five-byte forms
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x81", {0xD83D, 0xDE00, 0xD83D, 0xDE01}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.bytes));
+        EXPECT_EQ(QORutfCheckedLength(r.bytes.c_str()), (int32_t)r.chars.size());
+        std::vector<uint16_t> whole(r.chars.size() + 1, 0xFFFF);
+        QORutfToUnicode(r.bytes.c_str(), whole.data());
+        EXPECT_EQ(whole.back(), 0xFFFF);  // nothing written beyond the count
+        whole.pop_back();
+        EXPECT_EQ(whole, r.chars);
     }
 }
 
