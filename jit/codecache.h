@@ -80,6 +80,12 @@ enum : int {
 // Largest estimate a code buffer may have (offsets in the header are 16-bit).
 enum : int32_t { QOR_JIT_MAX_BUFFER_ESTIMATE = 65535 };
 
+static_assert(offsetof(QORJITCodeBlock, link) == sizeof(QORWord), "block word 1");
+static_assert(offsetof(QORJITCodeBlock, prevFree) == 2 * sizeof(QORWord), "block word 2");
+#if QOR_TARGET_ARM
+static_assert(QOR_JIT_BLOCK_MIN == 16 && QOR_JIT_BLOCK_HEAD == 8, "ARM blocks: 16 bytes at least, 8 head bytes");
+#endif
+
 // ---- Inline helpers -------------------------------------------------------------
 
 static inline QORWord QORJITcodeBlockSize(const QORJITCodeBlock* b) { return b->sizeTag & ~QOR_JIT_BLOCK_TAG_MASK; }

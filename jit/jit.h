@@ -103,7 +103,16 @@ struct QORJITCompiledMethodHeader {
 };
 #if QOR_TARGET_ARM
 static_assert(sizeof(QORJITCompiledMethodHeader) == 24, "the ARM compiled-method header is 24 bytes");
+static_assert(offsetof(QORJITCompiledMethodHeader, spillWords) == 2, "spill words at byte 2");
+static_assert(offsetof(QORJITCompiledMethodHeader, useCount) == 3, "use count at byte 3");
+static_assert(offsetof(QORJITCompiledMethodHeader, method) == 4, "method block at byte 4");
 static_assert(offsetof(QORJITCompiledMethodHeader, locals) == 8, "locals at byte 8");
+static_assert(offsetof(QORJITCompiledMethodHeader, blockOffset) == 10, "block offset at byte 10");
+static_assert(offsetof(QORJITCompiledMethodHeader, interpreterEntry) == 12, "interpreter entry at byte 12");
+static_assert(offsetof(QORJITCompiledMethodHeader, pcMap) == 14, "pc map at byte 14");
+static_assert(offsetof(QORJITCompiledMethodHeader, stackMaps) == 16, "stack maps at byte 16");
+static_assert(offsetof(QORJITCompiledMethodHeader, inliningTable) == 18, "inlining table at byte 18");
+static_assert(offsetof(QORJITCompiledMethodHeader, gcPatchTable) == 20, "GC-check patch table at byte 20");
 static_assert(offsetof(QORJITCompiledMethodHeader, reserved) == 22, "reserved at byte 22");
 #endif
 

@@ -238,6 +238,49 @@ TEST_F(CodeCacheTest, SizeLimitsAndFullCache) {
     checkInvariants();
 }
 
+TEST_F(CodeCacheTest, EnsureSpaceReclaimsColdMethods) {
+    makeCache(4096);
+    std::vector<QORJITCodeBlock*> blocks;
+    for (unsigned i = 0; i < 8; i++) {
+        QORJITCodeBlock* b = install(&methods.m[i], 400);
+        if (b == nullptr)
+            break;
+        headerOf(b)->useCount = 1;
+        blocks.push_back(b);
+    }
+    ASSERT_GE(blocks.size(), 6u);
+    QORJITCodeBuffer buf;
+    memset(&buf, 0, sizeof buf);
+    buf.bytecodeSize = 200;  // 1600 bytes
+    EXPECT_EQ(QORJITcodeCacheEnsureSpace(ee, &buf), QOR_JIT_CACHE_OK);
+    EXPECT_FALSE(decompiled.empty());
+    EXPECT_EQ(jit.largestFree, 0u);  // cleared once the room was found
+    EXPECT_EQ(jit.cacheFullCount, 0u);
+    bool found = false;
+    for (QORJITCodeBlock* b = (QORJITCodeBlock*)jit.freeList; b != nullptr; b = (QORJITCodeBlock*)b->link)
+        found = found || QORJITcodeBlockSize(b) >= 1600;
+    EXPECT_TRUE(found);
+    checkInvariants();
+    // More than the whole cache: counted as full.
+    buf.bytecodeSize = 1000;
+    EXPECT_EQ(QORJITcodeCacheEnsureSpace(ee, &buf), QOR_JIT_CACHE_NO_SPACE);
+    EXPECT_EQ(jit.cacheFullCount, 1u);
+    checkInvariants();
+}
+
+TEST_F(CodeCacheTest, DestroyDecompilesEveryMethod) {
+    makeCache(8192);
+    for (unsigned i = 0; i < 4; i++) ASSERT_NE(install(&methods.m[i], 300), nullptr);
+    QORJITcodeCacheFree((QORJITCodeBlock*)(QORJITcompiledMethodHeader(methods.m[1].compiledStart)->blockOffset * 2 +
+                                           (uint8_t*)QORJITcompiledMethodHeader(methods.m[1].compiledStart)),
+                        1);
+    methods.m[1].compiledStart = 0;
+    QORJITcodeCacheDestroy(&jit);
+    ASSERT_EQ(decompiled.size(), 3u);
+    for (unsigned i = 0; i < 4; i++) EXPECT_EQ(methods.m[i].compiledStart, 0u) << i;
+    EXPECT_EQ(jit.cacheStart, 0u);
+}
+
 TEST_F(CodeCacheTest, LogicalPcsNestFourDeep) {
     makeCache(4096);
     QORJITCodeBuffer buf;

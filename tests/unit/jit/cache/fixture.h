@@ -47,7 +47,6 @@ struct CodeCacheTest : testing::Test {
         if (jit.cacheStart != 0)
             QORJITcodeCacheDestroy(&jit);
         QORJITcodeCacheSetDecompiler(nullptr);
-        QORcsBecomeGCUnsafe(ee);
         vmCoreTearDown();
     }
 
