@@ -119,20 +119,25 @@ TEST(StackMaps, NoRecordsWriteNothing) {
 // A compiled method in the cache, with its code record, pc map, inlining
 // table and stack maps, and a frame of it.
 struct LayoutTest : CodeCacheTest {
-    alignas(8) uint8_t codeRecord[sizeof(QORJavaMethodInfo) + 64];
+    alignas(8) uint8_t codeRecord[sizeof(QORJavaMethodInfo) + 64 + 2 * sizeof(QORExceptionTableEntry)];
     uint8_t* bytecode = nullptr;
     QORJITCompiledMethodHeader* header = nullptr;
     QORWord codeStart = 0;
     alignas(8) QORWord stack[64];
     QORFrame* frame = nullptr;
     static constexpr unsigned kLocals = 10;
+    QORExceptionTableEntry handlers[2] = {};
+    unsigned handlerCount = 0;
 
     // Builds method 0 with the given pairs and inlining entries.
     void build(std::initializer_list<QORJITPcMapPair> pairs, std::initializer_list<QORJITInliningEntry> entries,
                QORJITStackMapList* maps = nullptr) {
         makeCache(16384);
+        QORJavaMethodInfo* info = (QORJavaMethodInfo*)codeRecord;
         memset(codeRecord, 0, sizeof codeRecord);
-        ((QORJavaMethodInfo*)codeRecord)->codeLength = 64;
+        info->codeLength = 64;
+        info->exceptionTableLength = (uint16_t)handlerCount;
+        memcpy(QORmethodInfoExceptionTable(info), handlers, sizeof(QORExceptionTableEntry) * handlerCount);
         bytecode = codeRecord + sizeof(QORJavaMethodInfo);
         QORMethodBlock* mb = &methods.m[0];
         mb->codeOrNative = (QORWord)codeRecord;
@@ -382,6 +387,39 @@ TEST_F(LayoutTest, ScannerClearsLocalsWhereThereIsNoMap) {
     for (unsigned i = 0; i < kLocals; i++) EXPECT_EQ(local0[i], i == 5 ? 0x1005u : 0u) << i;
     std::vector<QORWord*> want = {&local0[5], &((QORJITCompiledFrame*)frame)->syncObject};
     EXPECT_EQ(seen.slots, want);
+    for (void* p : mem) free(p);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayoutTest, ScannerUsesTheHandlersMapAtAThrow) {
+    // pc 4 (code offset 44) throws; the handler at pc 10 (code offset 60)
+    // has a map. Synchronized B's range holds the throw but not the handler:
+    // B is being left and its lock word stays alive; C's range holds both.
+    std::vector<void*> mem;
+    QORJITStackMapList list;
+    memset(&list, 0, sizeof list);
+    Bits lr({1, 8});
+    ASSERT_NE(QORJITstackMapCapture(&list, heapAlloc, &mem, 60, &lr.view, 0, nullptr, nullptr, 0, nullptr, 0), nullptr);
+    methods.m[1].invokerAndAccess = QOR_METHOD_ACC_SYNCHRONIZED;
+    methods.m[2].invokerAndAccess = QOR_METHOD_ACC_SYNCHRONIZED;
+    handlers[0] = {2, 8, 10, 0};
+    handlerCount = 1;
+    build({{0, 0}, {4, 44}, {10, 60}}, {entry(40, 50, &methods.m[1], 0, 3, 7, 2), entry(40, 70, &methods.m[2], 0, 6, 1, 1)},
+          &list);
+    atOffset(48);
+    QORWord* local0 = (QORWord*)frame - kLocals;
+    for (unsigned i = 0; i < kLocals; i++) local0[i] = 0x1000 + i;
+    QORStackScanRecord rec = {ee, nullptr, nullptr};
+    Seen seen;
+    rec.callbackData = &seen;
+    QORJITcompiledFrameScanner(ee, frame, nullptr, record, &rec, nullptr);
+    // B's lock word (local 5) for being left, then the map's locals 1 and 8.
+    std::vector<QORWord*> want = {&local0[5], &local0[1], &local0[8]};
+    EXPECT_EQ(seen.slots, want);
+    for (unsigned i = 0; i < kLocals; i++) EXPECT_EQ(local0[i], 0x1000u + i) << i;  // nothing cleared
     for (void* p : mem) free(p);
 }
 
