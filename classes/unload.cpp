@@ -135,7 +135,7 @@ static bool hasCode(const QORMethodBlock* mb) {
 }
 
 static bool inCompiledArea(const QORMethodBlock* mb) {
-    return mb->compiledStart >= QORglobals.jit.compiledStart && mb->compiledStart < QORglobals.jit.compiledEnd;
+    return QORJITisCompiledStart(mb->compiledStart) != 0;
 }
 
 void QORclassDecompileMethods(QORExecutionEnv* ee, QORClassBlock* cb) {

@@ -35,7 +35,7 @@ int QORframeIterSkip(QORJavaFrameIterator* it, int skip, int skipArtificial, int
     QORFrame* f;
     if (it->inlined) {
         f = it->currentFrame;
-        while (QORJITframeIterNext(&it->compiled, skipArtificial, pop)) {
+        while (QORJITframeIterNext(&it->compiled, skipArtificial)) {
             if (skip == 0)
                 return stopOn(it, f, pop);
             skip--;
@@ -59,14 +59,14 @@ examine:
         goto passOver;
     if (f->type == QOR_FRAME_COMPILED) {
         QORJITframeIterInit(f, &it->compiled);
-        if (!QORJITframeIterNext(&it->compiled, skipArtificial, pop))
+        if (!QORJITframeIterNext(&it->compiled, skipArtificial))
             goto passOver;
         it->inlined = 1;
         for (;;) {
             if (skip == 0)
                 return stopOn(it, f, pop);
             skip--;
-            if (!QORJITframeIterNext(&it->compiled, skipArtificial, pop))
+            if (!QORJITframeIterNext(&it->compiled, skipArtificial))
                 break;
         }
         it->inlined = 0;

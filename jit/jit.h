@@ -26,6 +26,13 @@ struct QORGCOptions;
 
 // ---- Records ------------------------------------------------------------------
 
+// A GC-rendezvous patch point: the word at site and the word swapped in
+// while a rendezvous is requested.
+struct QORJITGcPatchPair {
+    QORWord site;       // address of the patched instruction, 0: none
+    uint32_t savedWord;
+};
+
 // The JIT's group of the global state. The i32 option values are filled by
 // the option parser from QORJIToptionTable, in the table's order.
 struct QORJITGlobals {
@@ -59,14 +66,18 @@ struct QORJITGlobals {
     int32_t destroyed;                  // 1 after QORJITdestroy
     int32_t gcPatchesInstalled;         // 1 while GC check points are patched
 
-    // Code cache: the copied glue lies in [glueStart, glueEnd), compiled
-    // methods in [compiledStart, compiledEnd). All 0 when there is no cache.
-    QORWord codeCacheStart;
-    QORWord codeCacheEnd;
-    QORWord glueStart;
-    QORWord glueEnd;
-    QORWord compiledStart;
-    QORWord compiledEnd;
+    // Code cache (jit/codecache.h). All 0 when there is no cache.
+    QORWord cacheStart;                 // the mapping; the glue copy's block comes first
+    QORWord cacheEnd;
+    QORWord mark;                       // blocks below it are never reclaimed
+    QORWord sweepResume;                // where the next reclaim sweep starts
+    QORWord compiledAreaStart;          // cacheStart + the glue block's size
+    QORWord freeList;                   // first free block, 0 when none
+    uint32_t bytesInUse;                // sizes of all committed method blocks
+    uint32_t largestFree;               // largest free block seen since last cleared
+    QORWord glueCopy;                   // address of the copied glue
+    uint32_t lowestUsageAfterReclaim;   // starts at codeCacheSize
+    QORJITGcPatchPair gluePatches[3];   // patch points in the glue, moved into its copy
 
     uint32_t compileAttempts;
     uint32_t neverCompileCount;
@@ -92,19 +103,30 @@ struct QORJITCompiledMethodHeader {
 };
 #if QOR_TARGET_ARM
 static_assert(sizeof(QORJITCompiledMethodHeader) == 24, "the ARM compiled-method header is 24 bytes");
+static_assert(offsetof(QORJITCompiledMethodHeader, spillWords) == 2, "spill words at byte 2");
+static_assert(offsetof(QORJITCompiledMethodHeader, useCount) == 3, "use count at byte 3");
+static_assert(offsetof(QORJITCompiledMethodHeader, method) == 4, "method block at byte 4");
 static_assert(offsetof(QORJITCompiledMethodHeader, locals) == 8, "locals at byte 8");
+static_assert(offsetof(QORJITCompiledMethodHeader, blockOffset) == 10, "block offset at byte 10");
+static_assert(offsetof(QORJITCompiledMethodHeader, interpreterEntry) == 12, "interpreter entry at byte 12");
+static_assert(offsetof(QORJITCompiledMethodHeader, pcMap) == 14, "pc map at byte 14");
+static_assert(offsetof(QORJITCompiledMethodHeader, stackMaps) == 16, "stack maps at byte 16");
+static_assert(offsetof(QORJITCompiledMethodHeader, inliningTable) == 18, "inlining table at byte 18");
+static_assert(offsetof(QORJITCompiledMethodHeader, gcPatchTable) == 20, "GC-check patch table at byte 20");
 static_assert(offsetof(QORJITCompiledMethodHeader, reserved) == 22, "reserved at byte 22");
 #endif
 
-// Walks the activations of one compiled frame, inlined callees innermost
-// first, then the frame's own method. Lives on the caller's stack.
+// Walks the levels of one compiled frame: its inlined methods at the saved
+// pc, innermost first, then the frame's own method. Lives on the caller's stack.
+struct QORJITInliningEntry;
 struct QORJITFrameIterator {
     QORFrame* frame;
-    QORMethodBlock* method;
-    QORWord* locals;
-    QORWord pcMapEntry;
-    int32_t index;
-    int32_t count;
+    QORMethodBlock* method;              // the frame's method
+    QORJITInliningEntry* entries;        // first inlining-table entry, NULL without a table
+    int32_t pcOffset;                    // saved pc - 4 - code start; 0 at the code start
+    int32_t index;                       // entry of the current level; count: outermost
+    int32_t count;                       // entries in the table
+    int32_t invokePc;                    // invoke pc of the level last left, -1: none
 };
 
 // ---- Constants ----------------------------------------------------------------
@@ -252,9 +274,10 @@ QORMethodBlock* QORCCMcurrentMethod(QORExecutionEnv* ee);
 // build without the compiler: every call below then ends in a panic).
 // Starts a walk over frame's activations, innermost inlined callee first.
 void QORJITframeIterInit(QORFrame* frame, QORJITFrameIterator* iter);
-// Moves to the next activation; non-zero while one is available. skipHidden
-// passes over activations whose flag bit 0 is set; pop marks a popping walk.
-int QORJITframeIterNext(QORJITFrameIterator* iter, int skipHidden, int pop);
+// Moves to the next level; 1 while on one (inlined or outermost), 0 when
+// exhausted. skipArtificial passes over levels (and a frame) whose flags
+// bit 0 is set.
+int QORJITframeIterNext(QORJITFrameIterator* iter, int skipArtificial);
 // The physical compiled frame.
 QORFrame* QORJITframeIterGetFrame(QORJITFrameIterator* iter);
 // The current activation's method block.

@@ -3,7 +3,14 @@
 // them), but no method is ever compiled: there is no code cache, every query
 // about compiled code answers "not compiled", and the entries that only
 // compiled code or compiled frames can reach end the process with a panic.
+//
+// The ARM build has the real code cache and compiled-method layout
+// (jit/codecache.cpp, jit/compiledmethod.cpp): there the entries they cover
+// are left out here and the cache is made at start-up. The host build keeps
+// them, as weak definitions, so that the unit tests, which link the real
+// ones, get those instead.
 #include "jit/jit.h"
+#include "jit/codecache.h"
 #include "jit/jitoptions.h"
 #if QOR_TARGET_ARM
 #include "jit/policy.h"
@@ -21,6 +28,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+// The entries that the code cache and the compiled-method layout cover.
+#define QOR_NOJIT_COVERED __attribute__((weak))
 
 // The group QORJITinit was given; NULL before start-up and after teardown.
 static QORJITGlobals* s_jit;
@@ -48,7 +58,6 @@ static const QORFaultClassifier s_faultClassifier = {
 };
 
 int QORJITinit(QORExecutionEnv* ee, QORJITGlobals* jit, const char* optionText) {
-    (void)ee;
     if (!QORJITparseOptions(jit, optionText)) return 0;
     QORJITapplyCompilePolicy(jit);
     if (!QORJITbuildInliningThresholds(jit)) {
@@ -64,12 +73,21 @@ int QORJITinit(QORExecutionEnv* ee, QORJITGlobals* jit, const char* optionText) 
         return 0;
     }
 #endif
+    jit->gcPatchesInstalled = 0;
+#if QOR_TARGET_ARM
+    if (!QORJITcodeCacheInit(ee, jit)) {
+        QORJITdestroyFrontEnd(jit);
+        free(jit->inliningThresholds);
+        jit->inliningThresholds = nullptr;
+        return 0;
+    }
+#else
+    (void)ee;
     // No code cache, so no compiled-code area, no copied glue and no GC
     // check points to patch.
-    jit->codeCacheStart = jit->codeCacheEnd = 0;
-    jit->glueStart = jit->glueEnd = 0;
-    jit->compiledStart = jit->compiledEnd = 0;
-    jit->gcPatchesInstalled = 0;
+    jit->cacheStart = jit->cacheEnd = 0;
+    jit->compiledAreaStart = jit->glueCopy = 0;
+#endif
     s_jit = jit;
     QORsignalSetFaultClassifier(&s_faultClassifier);
     return 1;
@@ -82,6 +100,9 @@ void QORJITdestroy(QORJITGlobals* jit) {
     free(jit->inliningThresholds);
     jit->inliningThresholds = nullptr;
     QORoptFreeList(&jit->options);
+#if QOR_TARGET_ARM
+    QORJITcodeCacheDestroy(jit);
+#endif
     jit->destroyed = 1;
     if (s_jit == jit) {
         s_jit = nullptr;
@@ -120,11 +141,13 @@ int QORJITsetNeverCompile(QORExecutionEnv* ee, QORMethodBlock* mb) {
 }
 #endif
 
-void QORJITcodeCacheReclaim(QORExecutionEnv* ee, int32_t bytesWanted) {
+#if !QOR_TARGET_ARM
+QOR_NOJIT_COVERED void QORJITcodeCacheReclaim(QORExecutionEnv* ee, int32_t bytesWanted) {
     // Code-cache management is off: there is no code cache.
     (void)ee;
     (void)bytesWanted;
 }
+#endif
 
 #if !QOR_TARGET_ARM
 void QORJITbindIntrinsicsOfClass(QORExecutionEnv* ee, QORClassBlock* cb) {
@@ -134,9 +157,11 @@ void QORJITbindIntrinsicsOfClass(QORExecutionEnv* ee, QORClassBlock* cb) {
 }
 #endif
 
-void QORJITcodeCacheMark(void) {
+#if !QOR_TARGET_ARM
+QOR_NOJIT_COVERED void QORJITcodeCacheMark(void) {
     // There is no code cache to mark.
 }
+#endif
 
 void QORJITinstallGcPatches(QORExecutionEnv* ee) {
     // No compiled method has GC check points to patch.
@@ -147,21 +172,23 @@ void QORJITremoveGcPatches(QORExecutionEnv* ee) { (void)ee; }
 
 // ---- Code-cache queries -------------------------------------------------------------
 
-int QORJITisCompiledCodePc(QORWord pc) {
-    return s_jit != nullptr && pc >= s_jit->compiledStart && pc < s_jit->compiledEnd;
+#if !QOR_TARGET_ARM
+QOR_NOJIT_COVERED int QORJITisCompiledCodePc(QORWord pc) {
+    return s_jit != nullptr && s_jit->compiledAreaStart != 0 && pc >= s_jit->compiledAreaStart && pc < s_jit->cacheEnd;
 }
 
-int QORJITisCopiedGluePc(QORWord pc) {
-    return s_jit != nullptr && pc >= s_jit->glueStart && pc < s_jit->glueEnd;
+QOR_NOJIT_COVERED int QORJITisCopiedGluePc(QORWord pc) {
+    return s_jit != nullptr && pc >= s_jit->cacheStart && pc < s_jit->compiledAreaStart;
 }
 
-int QORJITisCompiledStart(QORWord compiledStart) { return QORJITisCompiledCodePc(compiledStart); }
+QOR_NOJIT_COVERED int QORJITisCompiledStart(QORWord compiledStart) { return QORJITisCompiledCodePc(compiledStart); }
 
-const uint8_t* QORJITpcMapCompiledToJava(QORMethodBlock* mb, QORWord compiledPc) {
+QOR_NOJIT_COVERED const uint8_t* QORJITpcMapCompiledToJava(QORMethodBlock* mb, QORWord compiledPc) {
     (void)mb;
     (void)compiledPc;
     return nullptr;
 }
+#endif
 
 // ---- Frames ---------------------------------------------------------------------------
 
@@ -171,34 +198,36 @@ void QORCCMfixupFrames(QORFrame* frame) {
     (void)frame;
 }
 
-QORMethodBlock* QORCCMcurrentMethod(QORExecutionEnv* ee) {
+#if !QOR_TARGET_ARM
+QOR_NOJIT_COVERED QORMethodBlock* QORCCMcurrentMethod(QORExecutionEnv* ee) {
     QORFrame* frame = ee->javaStack.currentFrame;
     QORCCMfixupFrames(frame);
     return frame != nullptr ? frame->method : nullptr;
 }
 
-void QORJITframeIterInit(QORFrame* frame, QORJITFrameIterator* iter) {
+QOR_NOJIT_COVERED void QORJITframeIterInit(QORFrame* frame, QORJITFrameIterator* iter) {
     (void)frame;
     (void)iter;
     noCompiledCode("QORJITframeIterInit");
 }
 
-int QORJITframeIterNext(QORJITFrameIterator*, int, int) { noCompiledCode("QORJITframeIterNext"); }
-QORFrame* QORJITframeIterGetFrame(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetFrame"); }
-QORMethodBlock* QORJITframeIterGetMethod(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetMethod"); }
-QORWord* QORJITframeIterGetLocals(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetLocals"); }
-QORWord* QORJITframeIterSyncObjectSlot(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterSyncObjectSlot"); }
-int QORJITframeIterGetFlags(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetFlags"); }
-void QORJITframeIterSetFlags(QORJITFrameIterator*, int) { noCompiledCode("QORJITframeIterSetFlags"); }
-const uint8_t* QORJITframeIterGetJavaPc(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetJavaPc"); }
-void QORJITframeIterSetJavaPc(QORJITFrameIterator*, const uint8_t*) { noCompiledCode("QORJITframeIterSetJavaPc"); }
-int QORJITframeIterIsInlined(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterIsInlined"); }
-int QORJITframeIterAtOutermost(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterAtOutermost"); }
+QOR_NOJIT_COVERED int QORJITframeIterNext(QORJITFrameIterator*, int) { noCompiledCode("QORJITframeIterNext"); }
+QOR_NOJIT_COVERED QORFrame* QORJITframeIterGetFrame(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetFrame"); }
+QOR_NOJIT_COVERED QORMethodBlock* QORJITframeIterGetMethod(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetMethod"); }
+QOR_NOJIT_COVERED QORWord* QORJITframeIterGetLocals(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetLocals"); }
+QOR_NOJIT_COVERED QORWord* QORJITframeIterSyncObjectSlot(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterSyncObjectSlot"); }
+QOR_NOJIT_COVERED int QORJITframeIterGetFlags(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetFlags"); }
+QOR_NOJIT_COVERED void QORJITframeIterSetFlags(QORJITFrameIterator*, int) { noCompiledCode("QORJITframeIterSetFlags"); }
+QOR_NOJIT_COVERED const uint8_t* QORJITframeIterGetJavaPc(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterGetJavaPc"); }
+QOR_NOJIT_COVERED void QORJITframeIterSetJavaPc(QORJITFrameIterator*, const uint8_t*) { noCompiledCode("QORJITframeIterSetJavaPc"); }
+QOR_NOJIT_COVERED int QORJITframeIterIsInlined(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterIsInlined"); }
+QOR_NOJIT_COVERED int QORJITframeIterAtOutermost(QORJITFrameIterator*) { noCompiledCode("QORJITframeIterAtOutermost"); }
 
-void QORJITcompiledFrameScanner(QORExecutionEnv*, QORFrame*, QORStackChunk*, void (*)(QORWord*, void*), void*,
+QOR_NOJIT_COVERED void QORJITcompiledFrameScanner(QORExecutionEnv*, QORFrame*, QORStackChunk*, void (*)(QORWord*, void*), void*,
                                 QORGCOptions*) {
     noCompiledCode("QORJITcompiledFrameScanner");
 }
+#endif
 
 // ---- Transitions ----------------------------------------------------------------------
 

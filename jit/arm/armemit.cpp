@@ -659,26 +659,7 @@ template <typename Emit> static void rewriteAt(QORJITContext* context, int32_t a
     context->logicalPc = savedPc;
 }
 
-// Where the code cache copied the glue. The JIT group names that address
-// glueStart or, with the code cache's layout of the group, glueCopy; either
-// spelling is read until the two are one.
-template <typename Globals> static QORWord glueCopyAddress(const Globals* g) {
-    if constexpr (requires { g->glueCopy; }) {
-        return g->glueCopy;
-    } else {
-        return g->glueStart;
-    }
-}
-
-template <typename Globals> static void setGlueCopyAddress(Globals* g, QORWord copy) {
-    if constexpr (requires { g->glueCopy; }) {
-        g->glueCopy = copy;
-    } else {
-        g->glueStart = copy;
-    }
-}
-
-void QORCPUsetGlueCopy(QORJITGlobals* jit, QORWord copy) { setGlueCopyAddress(jit, copy); }
+void QORCPUsetGlueCopy(QORJITGlobals* jit, QORWord copy) { jit->glueCopy = copy; }
 
 static bool isGlueRoutine(QORWord target) {
     return target != 0 && target >= QORCPUglueLayout.linkedStart && target < QORCPUglueLayout.linkedEnd;
@@ -687,7 +668,7 @@ static bool isGlueRoutine(QORWord target) {
 // Logical pc of the copy of a glue routine. The copy lies in the same code
 // cache as the buffer, so it is within a branch's reach.
 static int32_t glueCopyPc(QORJITContext* context, QORWord routine) {
-    QORWord copy = glueCopyAddress(QORJITcontextOptions(context));
+    QORWord copy = QORJITcontextOptions(context)->glueCopy;
     if (copy == 0 || !isGlueRoutine(routine)) QORJITerror(context, QOR_JIT_ERROR_NEVER);
     int64_t pc = (int64_t)(copy + (routine - QORCPUglueLayout.linkedStart)) - (int64_t)(QORWord)context->bufferStart;
     if (pc < -(int64_t)0x2000000 || pc >= (int64_t)0x2000000) QORJITerror(context, QOR_JIT_ERROR_NEVER);

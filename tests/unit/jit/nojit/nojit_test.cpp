@@ -48,7 +48,17 @@ TEST(JitOptions, Defaults) {
     EXPECT_EQ(j.maxCompiledMethodSize, 65535);
     EXPECT_EQ(j.codeCacheSize, 524288);
     EXPECT_EQ(j.upperCodeCacheThreshold, 95);
+#if QOR_TARGET_ARM
+    // The ARM build makes its code cache at start-up: the unset lower
+    // threshold becomes 95 % of the upper one, and both become byte counts.
+    EXPECT_EQ(j.lowerCodeCacheThreshold, 90);
+    EXPECT_EQ(j.upperThresholdBytes, 498073u);
+    EXPECT_EQ(j.lowerThresholdBytes, 471859u);
+    EXPECT_NE(j.cacheStart, 0u);
+#else
     EXPECT_EQ(j.lowerCodeCacheThreshold, -1);
+    EXPECT_EQ(j.cacheStart, 0u);
+#endif
     EXPECT_EQ(j.XregisterPhis, 1);
     EXPECT_EQ(j.XregisterLocals, 1);
     EXPECT_EQ(j.XcompilingCausesClassLoading, 0);
@@ -238,8 +248,11 @@ TEST(NoJitDeathTest, EnteringGlueIsFatal) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_DEATH(QORCCMletInterpreterDoInvoke(), "QORCCMletInterpreterDoInvoke entered");
     EXPECT_DEATH(QORCCMinvokeJNIMethod(), "QORCCMinvokeJNIMethod entered");
+#if !QOR_TARGET_ARM
+    // The ARM build has the real compiled-frame iterator.
     QORJITFrameIterator it;
     EXPECT_DEATH(QORJITframeIterInit(nullptr, &it), "no compiled code");
+#endif
 }
 
 TEST(NoJit, DoubleArithmetic) {
