@@ -259,8 +259,10 @@ static QORJITIRNode* unaryFromBytecode(QORJITContext* context, unsigned op, unsi
 }
 
 // Records a successor of b (not for switches and ret).
-static void recordSuccessor(QORJITContext* context, QORJITBlock* b, QORJITBlock* target, bool conditional) {
-    if (target->flags & QOR_JIT_BLOCK_LOOP_HEAD) context->gcCheckCount++;
+static void recordSuccessor(QORJITContext* context, QORJITBlock* b, QORJITBlock* target, bool conditional,
+                            bool transfer) {
+    // A branch to a loop head is a GC check site; falling into one is not.
+    if (transfer && (target->flags & QOR_JIT_BLOCK_LOOP_HEAD)) context->gcCheckCount++;
     for (unsigned i = 0; i < b->successorCount; i++)
         if (b->successorRecords[i].block == target) return;
     unsigned index = b->successorCount;
@@ -280,7 +282,7 @@ static QORJITBlock* nextInList(QORJITBlock* b) { return (QORJITBlock*)b->link.ne
 static void jumpTo(QORJITContext* context, QORJITBlock* b, QORJITBlock* target) {
     QORJITIRNode* go = QORJITirNewDataNode(context, QORJITirTag(QOR_JIT_OP_GOTO, QOR_JIT_SHAPE_DATA, 0), (QORWord)target);
     QORJITendBlock(context, b, target, nullptr, nullptr, go, 1);
-    recordSuccessor(context, b, target, false);
+    recordSuccessor(context, b, target, false, true);
 }
 
 // Exception edges of an instruction that may throw. Local stores are made
@@ -406,8 +408,9 @@ static void stackManipulation(QORJITContext* context, uint8_t op) {
 }
 
 // Translates one instruction; returns 0 when it ended the block.
+// *extra receives the bytes of a following instruction translated with it.
 static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, const uint8_t* insn,
-                        uint32_t pcOffset, uint32_t length) {
+                        uint32_t pcOffset, uint32_t length, uint32_t* extra) {
     uint8_t op = insn[0];
     uint32_t nextPc = pcOffset + length;
     switch (op) {
@@ -489,8 +492,11 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
     case QOR_OPC_goto:
     case QOR_OPC_goto_w: {
         int32_t off = op == QOR_OPC_goto ? readS16(insn + 1) : readS32(insn + 1);
-        jumpTo(context, b, m->blockTable[pcOffset + off]);
+        QORJITBlock* target = m->blockTable[pcOffset + off];
         m->stop = 1;
+        // To the next block: nothing is emitted; the block falls into it.
+        if (target == nextInList(b)) return 1;
+        jumpTo(context, b, target);
         return 0;
     }
     case QOR_OPC_return:
@@ -565,10 +571,29 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
     if (op >= QOR_OPC_lcmp && op <= QOR_OPC_dcmpg) {
         static const unsigned ops[5] = {QOR_JIT_OP_LCMP, QOR_JIT_OP_FCMPL, QOR_JIT_OP_FCMPG, QOR_JIT_OP_DCMPL,
                                         QOR_JIT_OP_DCMPG};
+        static const unsigned types[5] = {QOR_JIT_TYPE_LONG, QOR_JIT_TYPE_FLOAT, QOR_JIT_TYPE_FLOAT, QOR_JIT_TYPE_DOUBLE,
+                                          QOR_JIT_TYPE_DOUBLE};
+        bool lessOnNaN = op == QOR_OPC_fcmpl || op == QOR_OPC_dcmpl;
         QORJITIRNode* r = pop(context);
         QORJITIRNode* l = pop(context);
-        push(context, QORJITirNewBinary(context, QORJITirTag(ops[op - QOR_OPC_lcmp], QOR_JIT_SHAPE_BINARY, QOR_JIT_TYPE_INT),
-                                        l, r));
+        const uint8_t* next = insn + 1;
+        if (next + 3 <= m->translationEnd && *next >= QOR_OPC_ifeq && *next <= QOR_OPC_ifle &&
+            !(m->depth == 0 && QORJITbitSetHas(&m->boundaries, nextPc))) {
+            // The compare and the if become one branch on the compared values.
+            static const uint32_t conds[6] = {QOR_JIT_COND_EQ, QOR_JIT_COND_NE, QOR_JIT_COND_LT,
+                                              QOR_JIT_COND_GE, QOR_JIT_COND_GT, QOR_JIT_COND_LE};
+            QORJITBlock* target = m->blockTable[nextPc + readS16(next + 1)];
+            QORJITBranchNode* br = QORJITirNewBranch(context, l, r, types[op - QOR_OPC_lcmp], conds[*next - QOR_OPC_ifeq],
+                                                     target, lessOnNaN ? 2 : 0);
+            QORJITendBlock(context, b, target, l, r, &br->node, 0);
+            recordSuccessor(context, b, target, true, true);
+            *extra = 3;
+            return 1;
+        }
+        QORJITIRNode* n =
+            QORJITirNewBinary(context, QORJITirTag(ops[op - QOR_OPC_lcmp], QOR_JIT_SHAPE_BINARY, QOR_JIT_TYPE_INT), l, r);
+        if (lessOnNaN) n->annotation |= 0x2;
+        push(context, n);
         return 1;
     }
     if ((op >= QOR_OPC_ifeq && op <= QOR_OPC_if_acmpne) || op == QOR_OPC_ifnull || op == QOR_OPC_ifnonnull) {
@@ -600,19 +625,12 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
             l = pop(context);
         }
         QORJITBlock* target = m->blockTable[pcOffset + readS16(insn + 1)];
+        // The block is ended towards the target; translation goes on with
+        // the fall-through in the same (extended) block.
         QORJITBranchNode* br = QORJITirNewBranch(context, l, r, type, cond, target, 0);
         QORJITendBlock(context, b, target, l, r, &br->node, 0);
-        recordSuccessor(context, b, target, true);
-        QORJITBlock* fall = QORJITaddBlockSuccessor(context, b, nextPc);
-        if (nextInList(b) == fall) {
-            QORJITendBlock(context, b, fall, nullptr, nullptr, nullptr, 1);
-            recordSuccessor(context, b, fall, false);
-            b->flags |= QOR_JIT_BLOCK_FALLS_THROUGH;
-        } else {
-            jumpTo(context, b, fall);
-        }
-        m->stop = 1;
-        return 0;
+        recordSuccessor(context, b, target, true, true);
+        return 1;
     }
     QORJITrefuse(context, untranslatedGroup(op, QORbcAttributes[op]));
 }
@@ -633,13 +651,14 @@ int QORJITtranslateBytecodes(QORJITContext* context, QORJITBlock* b, QORJITMetho
         if (len <= 0) QORJITrefuse(context, "malformed instruction");
         uint16_t attr = QORbcAttributes[op];
         if (m->handlersInScope && (attr & QOR_BC_THROWS) && !(attr & QOR_BC_INVOKE)) linkHandlers(context, b, m, pcOffset);
-        if (!translateOne(context, b, m, m->pc, pcOffset, (uint32_t)len)) {
+        uint32_t extra = 0;
+        if (!translateOne(context, b, m, m->pc, pcOffset, (uint32_t)len, &extra)) {
             result = 0;
             m->pc += len;
             break;
         }
-        m->pc += len;
-        pcOffset += (uint32_t)len;
+        m->pc += len + extra;
+        pcOffset += (uint32_t)len + extra;
     }
     if (result == 0) context->operandStack->top = 0;
     return result;
@@ -683,7 +702,7 @@ void QORJITtranslateBlock(QORJITContext* context, QORJITBlock* b) {
         if (n->flags & QOR_JIT_BLOCK_EXPLICIT) {
             context->currentMethodContext = n->methodContext;
             QORJITendBlock(context, b, n, nullptr, nullptr, nullptr, 1);
-            recordSuccessor(context, b, n, false);
+            recordSuccessor(context, b, n, false, false);
             b->flags |= QOR_JIT_BLOCK_FALLS_THROUGH;
             return;
         }

@@ -38,25 +38,21 @@ TEST(JitTranslate, Dumps) {
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
          "  RETURN.void{E}\n"},
-        {"counting loop", QOR_METHOD_ACC_STATIC, 2,
+        {"counting loop: the loop test and the return share an extended block", QOR_METHOD_ACC_STATIC, 2,
          {0x03, 0x3c, 0x84, 1, 1, 0x1b, 0x1a, 0xa1, 0xff, 0xfb, 0x1b, 0xac}, {}, 1,
          "B0 pc 0 depth 0: translated falls preds {} succs {1}\n"
          "  MAP_PC{E} 0\n"
          "  ASSIGN.int{E}(LOCAL.int 1, ICONST_32.int 0)\n"
-         "B1 pc 2 depth 0: translated loop falls explicit preds {0,1} succs {1,2}\n"
+         "B1 pc 2 depth 0: translated loop explicit preds {0,1} succs {1}\n"
          "  MAP_PC{E} 2\n"
          "  ASSIGN.int{E}(LOCAL.int 1, ADD.int(LOCAL.int 1, ICONST_32.int 1))\n"
          "  BCOND.int{E}(LOCAL.int 1, LOCAL.int 0) LT B1\n"
-         "B2 pc 10 depth 0: translated explicit preds {1} succs {}\n"
-         "  MAP_PC{E} 10\n"
          "  XRETURN.int{E}(LOCAL.int 1)\n"},
         {"a value handed over as a phi", QOR_METHOD_ACC_STATIC, 1,
          {0x1a, 0x99, 0, 7, 0x04, 0xa7, 0, 4, 0x05, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated falls preds {} succs {1,3}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {1,2}\n"
          "  MAP_PC{E} 0\n"
          "  BCOND.int{E}(LOCAL.int 0, ICONST_32.int 0) EQ B1\n"
-         "B3 pc 4 depth 0: translated explicit preds {0} succs {2}\n"
-         "  MAP_PC{E} 4\n"
          "  DEFINE_VALUE.int{E}(ICONST_32.int 1, USED.int 0/1)\n"
          "  LOAD_PHIS{E} B2\n"
          "  GOTO{E} B2\n"
@@ -66,7 +62,7 @@ TEST(JitTranslate, Dumps) {
          "  DEFINE_VALUE.int{E}(ICONST_32.int 2, USED.int 0/1)\n"
          "  LOAD_PHIS{E} B2\n"
          "  RELEASE_PHIS{E} B2\n"
-         "B2 pc 9 depth 0: translated explicit preds {1,3} succs {} phis 1/1 USED.int\n"
+         "B2 pc 9 depth 0: translated explicit preds {0,1} succs {} phis 1/1 USED.int\n"
          "  MAP_PC{E} 9\n"
          "  XRETURN.int{E}(USED.int 0/1)\n"},
         {"a value used twice is shared", QOR_METHOD_ACC_STATIC, 1, {0x1a, 0x59, 0x68, 0xac}, {}, 1,
@@ -101,17 +97,28 @@ TEST(JitTranslate, Dumps) {
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{E}(ADD.int(LOCAL.int 0, L2X.int(ADD.long(IDENT<0>=LOCAL.long 0, IDENT<0>))))\n"},
-        {"long compare and branch", QOR_METHOD_ACC_STATIC, 2,
+        {"a long compare and its if are one branch", QOR_METHOD_ACC_STATIC, 2,
          {0x1e, 0x09, 0x94, 0x9a, 0, 5, 0x04, 0xac, 0x03, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated falls preds {} succs {1,2}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {1}\n"
          "  MAP_PC{E} 0\n"
-         "  BCOND.int{E}(LCMP.int(LOCAL.long 0, ICONST_64.long 0x0000000000000000), ICONST_32.int 0) NE B1\n"
-         "B2 pc 6 depth 0: translated explicit preds {0} succs {}\n"
-         "  MAP_PC{E} 6\n"
+         "  BCOND.long{E}(LOCAL.long 0, ICONST_64.long 0x0000000000000000) NE B1\n"
          "  XRETURN.int{E}(ICONST_32.int 1)\n"
          "B1 pc 8 depth 0: translated explicit preds {0} succs {}\n"
          "  MAP_PC{E} 8\n"
          "  XRETURN.int{E}(ICONST_32.int 0)\n"},
+        {"a float compare alone pushes its value", QOR_METHOD_ACC_STATIC, 2, {0x22, 0x23, 0x95, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(FCMPL.int(LOCAL.float 0, LOCAL.float 1))\n"},
+        {"goto to the next block emits nothing", QOR_METHOD_ACC_STATIC, 1, {0x1a, 0xa7, 0, 3, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated falls preds {} succs {1}\n"
+         "  MAP_PC{E} 0\n"
+         "  DEFINE_VALUE.int{E}(LOCAL.int 0, USED.int 0/1)\n"
+         "  LOAD_PHIS{E} B1\n"
+         "  RELEASE_PHIS{E} B1\n"
+         "B1 pc 4 depth 0: translated explicit preds {0} succs {} phis 1/1 USED.int\n"
+         "  MAP_PC{E} 4\n"
+         "  XRETURN.int{E}(USED.int 0/1)\n"},
     };
     for (const TranslateCase& k : cases) {
         int error = 0;
