@@ -292,9 +292,10 @@ static int fillLocale(QORPlatformProperties* props) {
 //
 // getpwuid_r goes through the name-service switch: it reads the switch file,
 // asks a cache daemon, then each service in turn. On a small device (and
-// under emulation) that is a large part of the start-up's C-library work. When the
-// switch makes the plain password file decisive, reading that file gives the
-// same entry; whatever this reader is not sure of goes to getpwuid_r.
+// under emulation) that is a large part of the start-up's C-library work.
+// When the switch makes the plain password file decisive, reading that file
+// gives the same entry; whatever this reader is not sure of goes to
+// getpwuid_r.
 
 // Reads the whole file (at most limit bytes) into a NUL-terminated heap text;
 // null when it cannot, is larger, or holds a NUL byte.
