@@ -459,14 +459,6 @@ int QORJITtranslateInvokeInstruction(QORJITContext* context, QORJITBlock* b, QOR
     case QOR_OPC_invokeignored_quick:
         translateInvokeIgnored(context, b, m, insn);
         return 1;
-    case QOR_OPC_invokevirtual_quick:
-    case QOR_OPC_vinvokevirtual_quick:
-    case QOR_OPC_ainvokevirtual_quick:
-    case QOR_OPC_dinvokevirtual_quick:
-    case QOR_OPC_invokevirtualobject_quick:
-        // Only a method-table index and a word count: no method to type
-        // the call's result or to decide on an intrinsic.
-        QORJITrefuse(context, "a virtual call by method-table index alone");
     default:
         return -1;
     }
