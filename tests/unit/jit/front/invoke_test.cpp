@@ -5,6 +5,7 @@
 #include "front_fixture.h"
 
 #include "runtime/globals.h"
+#include "runtime/locks.h"
 #include "runtime/typeid.h"
 
 namespace {
@@ -46,7 +47,13 @@ struct Pool {
 
 class JitInvoke : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(QORtypeidInit(&QORglobals.mainEE), 1); }
+    void SetUp() override {
+        // The type ids that name the callees need their lock.
+        if (!QORglobals.typeidLock.name) {
+            ASSERT_TRUE(QORsysMutexInit(&QORglobals.typeidLock, "typeid lock", QOR_LOCK_RANK_typeidLock));
+        }
+        ASSERT_EQ(QORtypeidInit(&QORglobals.mainEE), 1);
+    }
     void TearDown() override { QORtypeidDestroy(); }
 
     // Translates code as a method of a class whose pool is pool.
