@@ -51,19 +51,12 @@ static void endSwitch(QORJITContext* context, QORJITBlock* b, QORJITIRNode* key,
     }
 }
 
-static QORJITTableSwitchNode* tableSwitch(QORJITContext* context, QORJITIRNode* key, int32_t low, int32_t high,
-                                          QORJITBlock* defaultBlock) {
-    return QORJITirNewTableSwitch(context, low, high, key, defaultBlock);
-}
-
-static void translateTableSwitch(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, const uint8_t* insn,
-                                 uint32_t pcOffset) {
+static void translateTableSwitch(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint32_t pcOffset) {
     const uint8_t* p = m->codeStart + ((pcOffset + 4) & ~3u);
     QORJITBlock* defaultBlock = switchTarget(context, m, pcOffset, readS32(p));
     int32_t low = readS32(p + 4), high = readS32(p + 8);
-    (void)insn;
     QORJITIRNode* key = popKey(context);
-    QORJITTableSwitchNode* sw = tableSwitch(context, key, low, high, defaultBlock);
+    QORJITTableSwitchNode* sw = QORJITirNewTableSwitch(context, low, high, key, defaultBlock);
     for (int32_t i = 0; i < sw->count; i++) sw->targets[i] = switchTarget(context, m, pcOffset, readS32(p + 12 + 4 * i));
     endSwitch(context, b, key, &sw->node, defaultBlock, sw->targets, sw->count, sizeof(QORJITBlock*));
 }
@@ -112,7 +105,8 @@ static void translateLookupSwitch(QORJITContext* context, QORJITBlock* b, QORJIT
     countLoopHead(context, outlierTarget);
     int32_t first = outlier == 0 ? 1 : 0;
     int32_t rest = count - 1;
-    QORJITTableSwitchNode* sw = tableSwitch(context, key, matches[first], matches[first + rest - 1], defaultBlock);
+    QORJITTableSwitchNode* sw =
+        QORJITirNewTableSwitch(context, matches[first], matches[first + rest - 1], key, defaultBlock);
     for (int32_t i = 0; i < rest; i++)
         sw->targets[i] = switchTarget(context, m, pcOffset, readS32(p + 12 + 8 * (first + i)));
     endSwitch(context, b, key, &sw->node, defaultBlock, sw->targets, sw->count, sizeof(QORJITBlock*));
@@ -173,7 +167,7 @@ int QORJITtranslateControlInstruction(QORJITContext* context, QORJITBlock* b, QO
                                       const uint8_t* insn, uint32_t pcOffset) {
     switch (insn[0]) {
     case QOR_OPC_tableswitch:
-        translateTableSwitch(context, b, m, insn, pcOffset);
+        translateTableSwitch(context, b, m, pcOffset);
         return 0;
     case QOR_OPC_lookupswitch:
         translateLookupSwitch(context, b, m, pcOffset);
