@@ -58,7 +58,7 @@ protected:
 
     // Translates code as a method of a class whose pool is pool.
     std::string translate(Pool& pool, unsigned access, uint16_t maxLocals, std::vector<uint8_t> code,
-                          std::vector<FakeExceptionEntry> handlers, int* error) {
+                          std::vector<FakeExceptionEntry> handlers, int* error, QORClassBlock* super = nullptr) {
         FakeMethod fm(maxLocals, 6, access, {});
         QORJavaMethodInfo* mi = (QORJavaMethodInfo*)fm.record;
         mi->codeLength = (uint16_t)code.size();
@@ -68,6 +68,7 @@ protected:
         for (const FakeExceptionEntry& e : handlers) *t++ = QORExceptionTableEntry{e.start, e.end, e.handler, e.catchType};
         fm.cb.constantPool = (QORConstantPool*)pool.words;
         fm.cb.constantPoolCount = 8;
+        fm.cb.superClass = (QORWord)super;
         FrontCtx x(fm.mb());
         *error = frontRun(&x.c, [&] {
             QORJITprepareContext(&x.c);
@@ -177,7 +178,20 @@ TEST_F(JitInvoke, Dumps) {
         EXPECT_EQ(error, k.expectedError) << k.name << ": " << text;
         EXPECT_EQ(text, k.dump) << k.name;
     }
+    // invokesuper_quick calls the entry of the superclass's method table.
+    QORClassBlock super;
+    memset(&super, 0, sizeof super);
+    QORMethodBlock* superTable[2] = {plus.fm.mb(), run.fm.mb()};
+    super.methodTable = superTable;
+    super.methodTableCount = 2;
     const InvokeCase more[] = {
+        {"invokesuper_quick of the superclass's second entry", 0, 1, {0x2a, 0xd6, 0, 1, 0xb1}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "  MAP_PC{E} 0\n"
+         "  INVOKE.void{T}(PARAMETER.object(LOCAL.object 0, NULL_PARAMETER), METHOD_BLOCK.vm ptr)\n"
+         "  RETURN.void{E}\n"},
+        {"invokesuper_quick outside the superclass's method table", 0, 1, {0x2a, 0xd6, 0, 2, 0xb1}, {}, 2,
+         "a super call outside the method table"},
         {"invokeignored_quick with no words produces nothing", S, 1, {0xd7, 0, 1, 0xb1}, {}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
@@ -203,7 +217,7 @@ TEST_F(JitInvoke, Dumps) {
     };
     for (const InvokeCase& k : more) {
         int error = 0;
-        std::string text = translate(pool2, k.access, k.maxLocals, k.code, k.handlers, &error);
+        std::string text = translate(pool2, k.access, k.maxLocals, k.code, k.handlers, &error, &super);
         EXPECT_EQ(error, k.expectedError) << k.name << ": " << text;
         EXPECT_EQ(text, k.dump) << k.name;
     }
