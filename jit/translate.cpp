@@ -1,6 +1,8 @@
 // translate.cpp: opening the translation record of a method (its block
 // discovery included) and the entry that builds a compilation's IR.
 #include "jit/translate.h"
+#include "jit/translate-control.h"
+#include "jit/translate-invoke.h"
 
 #include "classes/classblock.h"
 #include "classes/opcodes.h"
@@ -315,9 +317,7 @@ static const unsigned kLoadTypes[5] = {QOR_JIT_TYPE_INT, QOR_JIT_TYPE_LONG, QOR_
 
 // The group of an instruction this translator does not handle yet.
 static const char* untranslatedGroup(uint8_t op, uint16_t attr) {
-    if (attr & QOR_BC_INVOKE) return "not translated yet: invocation";
-    if (op == QOR_OPC_jsr || op == QOR_OPC_jsr_w || op == QOR_OPC_ret) return "not translated yet: subroutine";
-    if (op == QOR_OPC_tableswitch || op == QOR_OPC_lookupswitch) return "not translated yet: switch";
+    (void)attr;
     if (op == QOR_OPC_monitorenter || op == QOR_OPC_monitorexit) return "not translated yet: monitor";
     if (op >= QOR_OPC_iaload && op <= QOR_OPC_saload) return "not translated yet: array access";
     if (op >= QOR_OPC_iastore && op <= QOR_OPC_sastore) return "not translated yet: array access";
@@ -632,6 +632,10 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
         recordSuccessor(context, b, target, true, true);
         return 1;
     }
+    int handled = QORJITtranslateControlInstruction(context, b, m, insn, pcOffset);
+    if (handled >= 0) return handled;
+    handled = QORJITtranslateInvokeInstruction(context, b, m, insn, pcOffset);
+    if (handled >= 0) return handled;
     QORJITrefuse(context, untranslatedGroup(op, QORbcAttributes[op]));
 }
 
