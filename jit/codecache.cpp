@@ -3,6 +3,8 @@
 // and the mark read words that change only under it.
 #include "jit/codecache.h"
 
+#include "jit/arm/constpool.h"
+#include "jit/context.h"
 #include "jit/jit.h"
 
 #include "classes/classblock.h"
@@ -106,8 +108,8 @@ static QORJITCodeBlock* freeBlock(QORJITGlobals* jit, QORJITCodeBlock* block, in
     return block;
 }
 
-// Takes free block b as a code buffer.
-static void takeBuffer(QORJITGlobals* jit, QORJITCodeBuffer* buf, QORJITCodeBlock* b) {
+// Takes free block b as the context's code buffer.
+static void takeBuffer(QORJITGlobals* jit, QORJITContext* buf, QORJITCodeBlock* b) {
     unlinkFree(jit, b);
     QORWord size = QORJITcodeBlockSize(b);
     setSizeTag(b, size, QOR_JIT_BLOCK_TAKEN);
@@ -177,8 +179,9 @@ int QORJITcopyGlueToCodeCache(QORExecutionEnv* ee) {
     if (jit == nullptr)
         return 0;
     lockJit(ee);
-    QORJITCodeBuffer buf;
-    memset(&buf, 0, sizeof buf);
+    // A context of its own, without a method: only its buffer fields are used.
+    QORJITContext buf;
+    QORJITinitContext(&buf, nullptr, ee, 0);
     const uint8_t* from = glueRegionStart();
     QORWord glueSize = (QORWord)(glueRegionEnd() - from);
     QORJITCodeBlock* b = firstFit(jit, (QORWord)(uint32_t)jit->codeCacheSize);
@@ -196,7 +199,7 @@ int QORJITcopyGlueToCodeCache(QORExecutionEnv* ee) {
     }
     jit->glueCopy = (QORWord)buf.writePointer;
     buf.writePointer += glueSize;
-    buf.logicalPc += (int32_t)glueSize;
+    buf.logicalPc += (uint32_t)glueSize;
     // Patch sites that lie in the glue move with it into the copy.
     for (QORJITGcPatchPair& p : jit->gluePatches) {
         if (p.site != 0 && p.site >= (QORWord)from && p.site < (QORWord)from + glueSize)
@@ -258,61 +261,61 @@ static int reclaimFor(QORExecutionEnv* ee, QORJITGlobals* jit, QORWord need) {
     return 0;
 }
 
-int QORJITcodeCacheEnsureSpace(QORExecutionEnv* ee, QORJITCodeBuffer* buf) {
+void QORJITcodeCacheEnsureSpace(QORJITContext* buf) {
     buf->codeBlock = nullptr;
     buf->savedPcDepth = 0;
     buf->codeEstimate = 0;
     buf->codeSizeEstimate = buf->barrierSizeEstimate = buf->inliningSizeEstimate = 0;
     QORJITGlobals* jit = s_jit;
     if (jit == nullptr)
-        return QOR_JIT_CACHE_NO_SPACE;
-    QORWord need = 8 * (QORWord)(uint32_t)buf->bytecodeSize;
-    if (firstFit(jit, need) != nullptr || reclaimFor(ee, jit, need))
-        return QOR_JIT_CACHE_OK;
-    return QOR_JIT_CACHE_NO_SPACE;
+        QORJITerror(buf, QOR_JIT_ERROR_RESOURCES);
+    QORWord need = 8 * (QORWord)buf->bytecodeSize;
+    if (firstFit(jit, need) == nullptr && !reclaimFor(buf->ee, jit, need))
+        QORJITerror(buf, QOR_JIT_ERROR_RESOURCES);
 }
 
-int QORJITcodeBufferAllocate(QORExecutionEnv* ee, QORJITCodeBuffer* buf, int32_t tableBytes) {
+void QORJITcodeBufferAllocate(QORJITContext* buf, int32_t tableBytes) {
     QORJITGlobals* jit = s_jit;
     if (jit == nullptr)
-        return QOR_JIT_CACHE_NO_SPACE;
-    buf->codeEstimate = buf->bytecodeSize * (6 + buf->extraBufferSteps) + 8;
+        QORJITerror(buf, QOR_JIT_ERROR_RESOURCES);
+    buf->codeEstimate = (int32_t)buf->bytecodeSize * (6 + buf->extraBufferSteps) + 8;
     int64_t estimate = (int64_t)buf->codeSizeEstimate + buf->barrierSizeEstimate + buf->inliningSizeEstimate + 84 +
                        buf->codeEstimate + (tableBytes != 0 ? tableBytes + 4 : 0) + buf->minimumBufferSize;
     estimate = (estimate + 3) & ~(int64_t)3;
     if (estimate >= 65536 || estimate > jit->maxCompiledMethodSize) {
         int32_t allowed = jit->maxCompiledMethodSize < QOR_JIT_MAX_BUFFER_ESTIMATE ? jit->maxCompiledMethodSize
                                                                                    : QOR_JIT_MAX_BUFFER_ESTIMATE;
-        snprintf(buf->failureText, sizeof buf->failureText, "Method is too big: estimated size=%d allowed=%d",
-                 (int)estimate, (int)allowed);
-        return QOR_JIT_CACHE_TOO_BIG;
+        enum { kTextBytes = 80 };
+        char* text = (char*)QORJITmemAlloc(buf, QOR_JIT_MEM_UNCOUNTED, kTextBytes);
+        snprintf(text, kTextBytes, "Method is too big: estimated size=%d allowed=%d", (int)estimate, (int)allowed);
+        QORJITlimitExceeded(buf, text);
     }
+    QORJITconstantPoolInit(buf);
     // Block sizes of the build: the head words and the tail word are QORWords.
     QORWord size = roundUp((QORWord)estimate, QOR_JIT_BLOCK_ALIGN);
     if (size < QOR_JIT_BLOCK_MIN)
         size = QOR_JIT_BLOCK_MIN;
     QORJITCodeBlock* b = firstFit(jit, size);
     if (b == nullptr) {
-        if (!reclaimFor(ee, jit, size))
-            return QOR_JIT_CACHE_NO_SPACE;
+        if (!reclaimFor(buf->ee, jit, size))
+            QORJITerror(buf, QOR_JIT_ERROR_RESOURCES);
         b = firstFit(jit, size);
         if (b == nullptr) {
             jit->cacheFullCount += 1;
-            return QOR_JIT_CACHE_NO_SPACE;
+            QORJITerror(buf, QOR_JIT_ERROR_RESOURCES);
         }
     }
     takeBuffer(jit, buf, b);
-    return QOR_JIT_CACHE_OK;
 }
 
-void QORJITcodeCacheCommit(QORJITCodeBuffer* buf) {
+void QORJITcodeCacheCommit(QORJITContext* buf) {
     QORJITGlobals* jit = s_jit;
     QORJITCodeBlock* b = buf->codeBlock;
     QORWord used = roundUp((QORWord)buf->writePointer + sizeof(QORWord), QOR_JIT_BLOCK_ALIGN) - (QORWord)b;
     if (used < QOR_JIT_BLOCK_MIN)
         used = QOR_JIT_BLOCK_MIN;
     buf->writePointer += sizeof(QORWord);
-    buf->logicalPc += (int32_t)sizeof(QORWord);
+    buf->logicalPc += (uint32_t)sizeof(QORWord);
     QORWord size = QORJITcodeBlockSize(b);
     if (size - used < QOR_JIT_BLOCK_MIN) {
         setSizeTag(b, size, QOR_JIT_BLOCK_METHOD);
@@ -327,14 +330,14 @@ void QORJITcodeCacheCommit(QORJITCodeBuffer* buf) {
 
 void QORJITcodeCacheFree(QORJITCodeBlock* block, int wasInUse) { freeBlock(s_jit, block, wasInUse); }
 
-void QORJITpushLogicalPc(QORJITCodeBuffer* buf, int32_t pc) {
+void QORJITpushLogicalPc(QORJITContext* buf, int32_t pc) {
     QOR_ASSERT(buf->savedPcDepth < (int32_t)QOR_ARRAY_LENGTH(buf->savedPcs));
     buf->savedPcs[buf->savedPcDepth++] = buf->logicalPc;
-    buf->logicalPc = pc;
+    buf->logicalPc = (uint32_t)pc;
     buf->writePointer = buf->bufferStart + pc;
 }
 
-void QORJITpopLogicalPc(QORJITCodeBuffer* buf) {
+void QORJITpopLogicalPc(QORJITContext* buf) {
     QOR_ASSERT(buf->savedPcDepth > 0);
     buf->logicalPc = buf->savedPcs[--buf->savedPcDepth];
     buf->writePointer = buf->bufferStart + buf->logicalPc;
