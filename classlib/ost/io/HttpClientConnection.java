@@ -7,6 +7,7 @@ import java.io.OutputStream;
 import java.net.HttpURLConnection;
 import java.net.MalformedURLException;
 import java.net.URL;
+import java.util.Date;
 import java.util.Hashtable;
 import javax.microedition.io.HttpConnection;
 
@@ -198,18 +199,15 @@ public final class HttpClientConnection extends StreamConnectionBase implements 
     }
 
     public long getExpiration() throws IOException {
-        connect();
-        return http.getExpiration();
+        return getHeaderFieldDate("expires", 0);
     }
 
     public long getDate() throws IOException {
-        connect();
-        return http.getDate();
+        return getHeaderFieldDate("date", 0);
     }
 
     public long getLastModified() throws IOException {
-        connect();
-        return http.getLastModified();
+        return getHeaderFieldDate("last-modified", 0);
     }
 
     public String getHeaderField(String key) throws IOException {
@@ -222,9 +220,19 @@ public final class HttpClientConnection extends StreamConnectionBase implements 
         return http.getHeaderFieldInt(key, def);
     }
 
+    // Header dates are the text forms of HTTP ("Sun, 06 Nov 1994 08:49:37 GMT"
+    // and the older two); a value that does not parse gives def.
     public long getHeaderFieldDate(String key, long def) throws IOException {
         connect();
-        return http.getHeaderFieldDate(key, def);
+        String value = http.getHeaderField(key);
+        if (value == null) {
+            return def;
+        }
+        try {
+            return Date.parse(value);
+        } catch (IllegalArgumentException e) {
+            return def;
+        }
     }
 
     // Index 0 is the first header field; the status line is
