@@ -48,9 +48,14 @@ public final class HttpClientConnection extends StreamConnectionBase implements 
         http.setUseCaches(false);
     }
 
-    /* Sends the request if it has not gone yet. */
+    /* Sends the request if it has not gone yet (IOException once closed). */
     private void connect() throws IOException {
         ensureOpen();
+        send();
+    }
+
+    /* Sends the request; also when the output stream is closed after the connection was. */
+    private void send() throws IOException {
         synchronized (this) {
             if (failure != null) {
                 throw failure;
@@ -103,9 +108,7 @@ public final class HttpClientConnection extends StreamConnectionBase implements 
     }
 
     protected void outputClosed(OutputStream raw) throws IOException {
-        if (!isClosed()) {
-            connect();
-        }
+        send();
     }
 
     protected void release() throws IOException {

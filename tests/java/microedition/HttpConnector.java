@@ -182,10 +182,13 @@ public class HttpConnector {
         o.close();
         g.close();
 
-        OutputStream direct = Connector.openOutputStream(base + "/echo");
-        direct.write("unread".getBytes());
+        // Connector's helper closes the connection at once: closing the stream still sends.
+        OutputStream direct = Connector.openOutputStream(base + "/record");
+        direct.write("sent through openOutputStream".getBytes());
         direct.close();
-        System.out.println("openOutputStream closed");
+        HttpConnection last = open("/last");
+        System.out.println("recorded " + readAll(last.openInputStream()));
+        last.close();
     }
 
     static void head() throws Exception {

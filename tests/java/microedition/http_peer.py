@@ -5,6 +5,8 @@
   GET /headers     200, the request's X-Test header and User-Agent presence
   HEAD /hello      200 with the length of /hello and no body
   POST /echo       200, the Content-Type and the body reversed
+  POST /record     200, the body is kept
+  GET /last        200, the body /record kept
   GET /quit        200, then the server ends
   anything else    404, "no such page\\n"
 A request whose path has a query keeps it out of the routing."""
@@ -13,6 +15,7 @@ import sys
 import threading
 
 HELLO = b"hello from python\n"
+recorded = [b"nothing"]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -44,6 +47,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                                       self.headers.get("User-Agent") is not None,
                                                       self.path.partition("?")[2])
             self.reply(200, body.encode())
+        elif path == "/last":
+            self.reply(200, recorded[0])
         elif path == "/quit":
             self.reply(200, b"bye\n")
             threading.Thread(target=self.server.shutdown).start()
@@ -62,6 +67,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         kind = self.headers.get("Content-Type", "")
         if self.route() == "/echo":
             self.reply(200, b"got " + kind.encode() + b": " + body[::-1])
+        elif self.route() == "/record":
+            recorded[0] = body
+            self.reply(200, b"kept\n")
         else:
             self.reply(404, b"no such page\n")
 
