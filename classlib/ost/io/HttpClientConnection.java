@@ -97,7 +97,9 @@ public final class HttpClientConnection extends StreamConnectionBase implements 
         http.setDoOutput(true);
         OutputStream out = http.getOutputStream();
         // A body sent with GET goes as POST; report what is sent.
-        method = http.getRequestMethod();
+        synchronized (this) {
+            method = http.getRequestMethod();
+        }
         return out;
     }
 
