@@ -8,8 +8,11 @@ import java.io.OutputStream;
 
 /**
  * Opens connections by URL: "scheme:target;parameters".  This library
- * carries the "file" scheme (a ContentConnection over a local file); other
- * schemes give ConnectionNotFoundException.
+ * carries "file" (a ContentConnection over a local file), "socket"
+ * ("//host:port" a StreamConnection, "//:port" a StreamConnectionNotifier),
+ * "datagram" ("//host:port" or "//:port", a DatagramConnection) and "http"
+ * (an HttpConnection); other schemes give ConnectionNotFoundException.
+ * The timeouts flag is accepted; no connection imposes a time-out of its own.
  */
 public class Connector {
     public static final int READ = 1;
@@ -45,8 +48,22 @@ public class Connector {
                 throw new IllegalArgumentException("Invalid protocol name");
             }
         }
+        String target = name.substring(colon + 1);
         if (scheme.equals("file")) {
-            return new ost.io.FileConnection(name.substring(colon + 1), mode);
+            return new ost.io.FileConnection(target, mode);
+        }
+        if (scheme.equals("socket")) {
+            ost.io.HostPort hp = ost.io.HostPort.parse(target);
+            if (hp.host.length() == 0) {
+                return ost.io.SocketNotifier.open(hp, mode);
+            }
+            return ost.io.SocketConnection.open(hp, mode);
+        }
+        if (scheme.equals("datagram")) {
+            return ost.io.UdpConnection.open(target);
+        }
+        if (scheme.equals("http")) {
+            return new ost.io.HttpClientConnection(name, mode);
         }
         throw new ConnectionNotFoundException("The requested protocol does not exist " + name);
     }
