@@ -183,33 +183,40 @@ class HttpURLConnectionImpl extends HttpURLConnection {
             return;
         }
         requested = true;
-        connect();
-        byte[] content = requestBody != null ? requestBody.toByteArray() : null;
-        URL target = url;
-        String verb = method;
-        for (int hop = 0;; hop++) {
-            writeRequest(target, verb, content);
-            InputStream in = new java.io.BufferedInputStream(socket.getInputStream());
-            readResponseHead(in);
-            int code = responseCode;
-            String location = getHeaderField("Location");
-            if (instanceFollowRedirects && code >= 300 && code <= 307 && code != 304 && code != 305
-                    && location != null && hop < MAX_REDIRECTS) {
-                URL next = new URL(target, location);
-                if (next.getProtocol().equals("http")) {
-                    socket.close();
-                    target = next;
-                    url = next;
-                    if (code != 307) {
-                        verb = "GET";
-                        content = null;
+        // A request that failed fails the same way when asked again,
+        // instead of answering with the empty head of a request never made.
+        try {
+            connect();
+            byte[] content = requestBody != null ? requestBody.toByteArray() : null;
+            URL target = url;
+            String verb = method;
+            for (int hop = 0;; hop++) {
+                writeRequest(target, verb, content);
+                InputStream in = new java.io.BufferedInputStream(socket.getInputStream());
+                readResponseHead(in);
+                int code = responseCode;
+                String location = getHeaderField("Location");
+                if (instanceFollowRedirects && code >= 300 && code <= 307 && code != 304 && code != 305
+                        && location != null && hop < MAX_REDIRECTS) {
+                    URL next = new URL(target, location);
+                    if (next.getProtocol().equals("http")) {
+                        socket.close();
+                        target = next;
+                        url = next;
+                        if (code != 307) {
+                            verb = "GET";
+                            content = null;
+                        }
+                        openSocket(target);
+                        continue;
                     }
-                    openSocket(target);
-                    continue;
                 }
+                body = new BodyStream(in, getHeaderField("Content-Length"), getHeaderField("Transfer-Encoding"));
+                break;
             }
-            body = new BodyStream(in, getHeaderField("Content-Length"), getHeaderField("Transfer-Encoding"));
-            break;
+        } catch (IOException e) {
+            failure = e;
+            throw e;
         }
     }
 

@@ -89,15 +89,15 @@ public abstract class URLConnection {
         }
     }
 
-    /* Header dates are answered only by connections that know them as numbers. */
+    /* A header date in any form Date.parse reads (the HTTP forms among them). */
     public long getHeaderFieldDate(String name, long defaultValue) {
         String value = getHeaderField(name);
         if (value == null) {
             return defaultValue;
         }
         try {
-            return Long.parseLong(value);
-        } catch (NumberFormatException e) {
+            return java.util.Date.parse(value);
+        } catch (IllegalArgumentException e) {
             return defaultValue;
         }
     }

@@ -1,7 +1,7 @@
 //: peer http_server.py
 //: args @PORT@
 // HTTP GET and POST through the http: URL handler against a Python server
-// answering 200, 404 and 302.
+// answering 200, 404 and 302; header dates; a refused connection asked twice.
 import java.io.FileNotFoundException;
 import java.io.IOException;
 import java.io.InputStream;
@@ -30,6 +30,8 @@ public class HttpGet {
         System.out.println("GET /hello: " + c.getResponseCode() + " " + c.getResponseMessage() + ", type "
                 + c.getContentType() + ", length " + c.getContentLength());
         System.out.print("body: " + read(c.getInputStream()));
+        System.out.println("last modified " + c.getLastModified() + ", absent date "
+                + c.getHeaderFieldDate("X-Absent", -7));
         c.disconnect();
 
         HttpURLConnection missing = (HttpURLConnection) new URL(base + "/missing").openConnection();
@@ -60,6 +62,20 @@ public class HttpGet {
         out.close();
         System.out.println("POST /echo: " + post.getRequestMethod() + " " + post.getResponseCode());
         System.out.println("body: " + read(post.getInputStream()));
+
+        // A refused connection fails each time it is asked, never with a
+        // made-up response code.
+        java.net.ServerSocket gone = new java.net.ServerSocket(0);
+        int closedPort = gone.getLocalPort();
+        gone.close();
+        HttpURLConnection refused = (HttpURLConnection) new URL("http://127.0.0.1:" + closedPort + "/").openConnection();
+        for (int i = 0; i < 2; i++) {
+            try {
+                System.out.println("refused: code " + refused.getResponseCode());
+            } catch (IOException e) {
+                System.out.println("refused: " + e.getClass().getName());
+            }
+        }
 
         read(new URL(base + "/quit").openStream());
     }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The HTTP server of HttpGet: /hello answers 200, /missing 404, /move a
+"""The HTTP server of HttpGet: /hello answers 200 (with a Last-Modified date), /missing 404, /move a
 302 to /hello, POST /echo 200 with the request body reversed, /quit ends
 the server."""
 import http.server
@@ -19,7 +19,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         if self.path == "/hello":
-            self.reply(200, b"hello from python\n")
+            self.reply(200, b"hello from python\n",
+                       {"Last-Modified": "Tue, 15 Nov 1994 12:45:26 GMT"})
         elif self.path == "/move":
             self.reply(302, b"moved\n", {"Location": "/hello"})
         elif self.path == "/quit":
