@@ -8,6 +8,7 @@
 #include "jit/blocks.h"
 #include "jit/ir.h"
 #include "jit/jit.h"
+#include "jit/translate-access.h"
 #include "runtime/globals.h"
 #include "runtime/locks.h"
 #include "runtime/typeid.h"
@@ -225,9 +226,28 @@ static QORJITIRNode* longConstant(QORJITContext* context, unsigned type, uint64_
     return QORJITirNewConstant64(context, QORJITirTag(QOR_JIT_OP_ICONST_64, QOR_JIT_SHAPE_CONSTANT, type), words);
 }
 
-static QORJITIRNode* localRead(QORJITContext* context, QORJITMethodContext* m, unsigned type, uint32_t index) {
+static QORJITIRNode* localNode(QORJITContext* context, QORJITMethodContext* m, unsigned type, uint32_t index) {
     return QORJITirNewIndexLeaf(context, QORJITirTag(QOR_JIT_OP_LOCAL, QOR_JIT_SHAPE_INDEX, type),
                                 (uint16_t)(m->firstLocal + index));
+}
+
+// A read of a local: the value known in this block, else one frame read
+// that later reads of the block share.
+static QORJITIRNode* localRead(QORJITContext* context, QORJITMethodContext* m, unsigned type, uint32_t index) {
+    if (index < m->localCount && m->localValues[index] != nullptr) {
+        // A value of another size or kind than the read (a slot reused with
+        // another type) is read from the frame, which holds it.
+        QORJITIRNode* v = m->localValues[index];
+        unsigned t = QORJITirType(v);
+        if (QORJITirTypeIs64(t) == QORJITirTypeIs64(type) && (t == QOR_JIT_TYPE_OBJECT) == (type == QOR_JIT_TYPE_OBJECT))
+            return v;
+    }
+    QORJITIRNode* n = localNode(context, m, type, index);
+    n->flags |= QOR_JIT_NODE_FRAME_LOCAL;
+    if (index < m->localCount) m->localValues[index] = m->assignedValues[index] = n;
+    QORJITBlock* b = m->currentBlock;
+    if (b != nullptr && b->frameLocalNodes != nullptr) b->frameLocalNodes[m->firstLocal + index] = n;
+    return n;
 }
 
 // A store into a local: the pending trees are evaluated first, because they
@@ -235,11 +255,20 @@ static QORJITIRNode* localRead(QORJITContext* context, QORJITMethodContext* m, u
 static void localStore(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, unsigned type, uint32_t index,
                        QORJITIRNode* value) {
     flushAll(context, b);
-    QORJITIRNode* dest = localRead(context, m, type, index);
+    QORJITIRNode* dest = localNode(context, m, type, index);
     QORJITIRNode* assign =
         QORJITirNewBinary(context, QORJITirTag(QOR_JIT_OP_ASSIGN, QOR_JIT_SHAPE_BINARY, type), dest, value);
     assign->flags |= QOR_JIT_NODE_EFFECT;
     (void)QORJITirAppendRoot(context, b, assign);
+    // The stored tree is now evaluated: later reads share it. A long or
+    // double covers the next local too, and one that began a local earlier
+    // is cut by this store.
+    if (index > 0 && m->localValues[index - 1] != nullptr && QORJITirTypeIs64(QORJITirType(m->localValues[index - 1])))
+        m->localValues[index - 1] = nullptr;
+    if (QORJITirTypeIs64(type) && index + 1 < m->localCount) m->localValues[index + 1] = nullptr;
+    m->localValues[index] = m->assignedValues[index] = value;
+    QORJITinvalidateLocalReads(context, b, m->firstLocal + index);
+    if (QORJITirTypeIs64(type)) QORJITinvalidateLocalReads(context, b, m->firstLocal + index + 1);
 }
 
 static QORJITIRNode* binaryFromBytecode(QORJITContext* context, unsigned op, unsigned type, QORJITIRNode* l,
@@ -318,24 +347,13 @@ static const char* untranslatedGroup(uint8_t op, uint16_t attr) {
     if (attr & QOR_BC_INVOKE) return "not translated yet: invocation";
     if (op == QOR_OPC_jsr || op == QOR_OPC_jsr_w || op == QOR_OPC_ret) return "not translated yet: subroutine";
     if (op == QOR_OPC_tableswitch || op == QOR_OPC_lookupswitch) return "not translated yet: switch";
-    if (op == QOR_OPC_monitorenter || op == QOR_OPC_monitorexit) return "not translated yet: monitor";
-    if (op >= QOR_OPC_iaload && op <= QOR_OPC_saload) return "not translated yet: array access";
-    if (op >= QOR_OPC_iastore && op <= QOR_OPC_sastore) return "not translated yet: array access";
-    if (op == QOR_OPC_arraylength || op == QOR_OPC_nonnull_quick) return "not translated yet: array access";
     if (op >= QOR_OPC_dup_x1 && op <= QOR_OPC_swap) return "not translated yet: stack manipulation";
-    if (op == QOR_OPC_ldc || op == QOR_OPC_ldc_w || op == QOR_OPC_ldc2_w || op == QOR_OPC_ldc_quick ||
-        op == QOR_OPC_ldc_w_quick || op == QOR_OPC_ldc2_w_quick || op == QOR_OPC_aldc_quick ||
-        op == QOR_OPC_aldc_w_quick || op == QOR_OPC_aldc_ind_quick || op == QOR_OPC_aldc_ind_w_quick)
-        return "not translated yet: constant-pool constant";
-    if (op == QOR_OPC_new || op == QOR_OPC_newarray || op == QOR_OPC_anewarray || op == QOR_OPC_multianewarray ||
-        op == QOR_OPC_new_quick || op == QOR_OPC_new_checkinit_quick || op == QOR_OPC_anewarray_quick ||
-        op == QOR_OPC_multianewarray_quick)
-        return "not translated yet: allocation";
-    if (op == QOR_OPC_checkcast || op == QOR_OPC_instanceof || op == QOR_OPC_checkcast_quick ||
-        op == QOR_OPC_instanceof_quick)
-        return "not translated yet: type check";
+    if (op == QOR_OPC_multianewarray || op == QOR_OPC_multianewarray_quick)
+        return "not translated yet: multianewarray";
     if (op == QOR_OPC_wide) return "not translated yet: wide";
-    return "not translated yet: field or static access";
+    // Its receiver check belongs with the calls.
+    if (op == QOR_OPC_invokeignored_quick) return "not translated yet: invocation";
+    return "not translated yet: other";
 }
 
 static bool wide64(const QORJITIRNode* n) { return QORJITirTypeIs64(QORJITirType(n)); }
@@ -632,6 +650,7 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
         recordSuccessor(context, b, target, true, true);
         return 1;
     }
+    if (QORJITtranslateAccessInstruction(context, b, m, insn)) return 1;
     QORJITrefuse(context, untranslatedGroup(op, QORbcAttributes[op]));
 }
 
