@@ -673,3 +673,107 @@ int QORJITtranslateAccessInstruction(QORJITContext* context, QORJITBlock* b, QOR
         return 0;
     }
 }
+
+// ---- Reference liveness ----------------------------------------------------------------
+
+void QORJITnoteLocalStore(QORJITContext* context, uint32_t n, unsigned type) {
+    if (type == QOR_JIT_TYPE_OBJECT) {
+        QORJITbitSetAdd(context, &context->liveLocals, n);
+        return;
+    }
+    QORJITbitSetRemove(&context->liveLocals, n);
+    if (QORJITirTypeIs64(type)) QORJITbitSetRemove(&context->liveLocals, n + 1);
+}
+
+namespace {
+
+// Merges the current live set into the handlers covering pc, outward
+// through the call sites of inlined contexts.
+int mergeIntoHandlers(QORJITContext* context, QORJITMethodContext* m, uint32_t pc) {
+    int changed = 0;
+    for (QORJITMethodContext* c = m; c != nullptr; c = c->outer) {
+        const QORExceptionTableEntry* t = QORmethodInfoExceptionTable(c->code);
+        bool catchAll = false;
+        for (uint32_t i = 0; i < c->code->exceptionTableLength; i++) {
+            if (pc < t[i].startPc || pc >= t[i].endPc) continue;
+            QORJITBlock* h = c->blockTable[t[i].handlerPc];
+            if (h != nullptr) changed |= QORJITblockMergeLiveness(context, h);
+            if (t[i].catchType == 0) catchAll = true;
+        }
+        if (catchAll) break;
+        pc = c->invokePc;
+    }
+    return changed;
+}
+
+int mergeInto(QORJITContext* context, QORJITBlock* b) {
+    return b != nullptr ? QORJITblockMergeLiveness(context, b) : 0;
+}
+
+// The return points of the subroutine entered at entryPc.
+int mergeIntoReturnPoints(QORJITContext* context, uint32_t entryPc) {
+    int changed = 0;
+    for (QORJITListCell* c = context->subroutineList.first; c != nullptr; c = c->next) {
+        QORJITSubroutinePair* p = (QORJITSubroutinePair*)c;
+        if (p->entryPc == entryPc) changed |= mergeInto(context, p->returnBlock);
+    }
+    return changed;
+}
+
+} // namespace
+
+int QORJITaddSuccessorEdge(QORJITContext* context, QORJITBlock* b) {
+    QORJITbitSetCopy(context, &context->liveLocals, &b->incomingLive);
+    QORJITMethodContext* m = b->rangeCell != nullptr ? b->rangeCell->methodContext : b->methodContext;
+    uint32_t pc = b->rangeCell != nullptr ? b->rangeCell->startPc : b->pc;
+    int changed = 0;
+    for (QORJITListCell* c = b->roots.first; c != nullptr; c = c->next) {
+        QORJITIRNode* n = ((QORJITRootCell*)c)->node;
+        if ((n->flags & QOR_JIT_NODE_MAY_THROW) && m != nullptr) changed |= mergeIntoHandlers(context, m, pc);
+        switch (QORJITirOp(n)) {
+        case QOR_JIT_OP_MAP_PC:
+            pc = QORJITirIndex(n);
+            break;
+        case QOR_JIT_OP_ASSIGN: {
+            const QORJITIRNode* dest = throughIdent(QORJITirLeft(n));
+            if (dest != nullptr && QORJITirOp(dest) == QOR_JIT_OP_LOCAL)
+                QORJITnoteLocalStore(context, QORJITirIndex(dest), QORJITirType(dest));
+            break;
+        }
+        case QOR_JIT_OP_GOTO: case QOR_JIT_OP_JSR:
+            changed |= mergeInto(context, (QORJITBlock*)n->operand1);
+            break;
+        case QOR_JIT_OP_BCOND:
+            changed |= mergeInto(context, ((QORJITBranchNode*)n)->target);
+            break;
+        case QOR_JIT_OP_TABLESWITCH: {
+            QORJITTableSwitchNode* s = (QORJITTableSwitchNode*)n;
+            changed |= mergeInto(context, (QORJITBlock*)n->operand2);
+            for (int32_t i = 0; i < s->count; i++) changed |= mergeInto(context, s->targets[i]);
+            break;
+        }
+        case QOR_JIT_OP_LOOKUPSWITCH: {
+            QORJITLookupSwitchNode* s = (QORJITLookupSwitchNode*)n;
+            changed |= mergeInto(context, (QORJITBlock*)n->operand2);
+            for (int32_t i = 0; i < s->count; i++) changed |= mergeInto(context, s->pairs[i].target);
+            break;
+        }
+        case QOR_JIT_OP_RET: {
+            const QORJITIRNode* v = throughIdent(QORJITirLeft(n));
+            if (v != nullptr && QORJITirOp(v) == QOR_JIT_OP_LOCAL) {
+                uint32_t slot = QORJITirIndex(v);
+                if (m != nullptr && m->subroutineEntries != nullptr && slot >= m->firstLocal &&
+                    slot - m->firstLocal < m->localCount)
+                    changed |= mergeIntoReturnPoints(context, m->subroutineEntries[slot - m->firstLocal]);
+            } else if (v != nullptr) {
+                changed |= mergeIntoReturnPoints(context, (uint16_t)v->operand1);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (b->flags & QOR_JIT_BLOCK_FALLS_THROUGH) changed |= mergeInto(context, (QORJITBlock*)b->link.next);
+    return changed;
+}

@@ -34,5 +34,10 @@ void QORJITtranslateLdc(QORJITContext* context, QORJITBlock* block, QORConstantP
                         QORClassBlock* currentClass);
 QORJITIRNode* QORJITaddClassInitCheck(QORJITContext* context, QORClassBlock* classBlock, QORJITBlock* block,
                                       QORJITIRNode* expression);
+// Updates the live reference set for a store of type into frame slot n.
+void QORJITnoteLocalStore(QORJITContext* context, uint32_t frameSlot, unsigned type);
+// Propagates the live reference set through a translated block into its
+// successors and handlers; 1 when a successor's incoming set changed.
+int QORJITaddSuccessorEdge(QORJITContext* context, QORJITBlock* block);
 // 1 when a and b denote the same value.
 int QORJITmayAlias(QORJITContext* context, const QORJITIRNode* a, const QORJITIRNode* b);

@@ -267,6 +267,7 @@ static void localStore(QORJITContext* context, QORJITBlock* b, QORJITMethodConte
         m->localValues[index - 1] = nullptr;
     if (QORJITirTypeIs64(type) && index + 1 < m->localCount) m->localValues[index + 1] = nullptr;
     m->localValues[index] = m->assignedValues[index] = value;
+    QORJITnoteLocalStore(context, m->firstLocal + index, type);
     QORJITinvalidateLocalReads(context, b, m->firstLocal + index);
     if (QORJITirTypeIs64(type)) QORJITinvalidateLocalReads(context, b, m->firstLocal + index + 1);
 }
@@ -772,11 +773,9 @@ void QORJITtranslateMethodBlocks(QORJITContext* context) {
         b->rangeCell->endPc = (uint16_t)end;
     }
     QORJITlistConcat(context, &context->blockList, &context->outOfLineBlocks);
-    // Liveness work list: blocks whose incoming set shrank after translation
-    // are only dequeued here; reference-local maps are the register
-    // manager's (they stay in the frame without register locals).
-    while (QORJITtakeLivenessBlock(context) != nullptr) {
-    }
+    // Liveness work list: blocks whose incoming set shrank after they were
+    // translated pass the smaller set on until nothing changes.
+    while (QORJITBlock* b = QORJITtakeLivenessBlock(context)) (void)QORJITaddSuccessorEdge(context, b);
 }
 
 int QORJITbuildIR(QORJITContext* context) {

@@ -292,3 +292,63 @@ TEST(JitTranslateAccess, CheckNotNull) {
 }
 
 } // namespace
+
+namespace {
+
+struct LivenessCase {
+    const char* name;
+    uint16_t maxLocals;
+    std::vector<uint8_t> code;
+    uint32_t pc;   // the block whose incoming set is checked
+    uint32_t slot;
+    bool live;     // whether the slot holds a reference on every path into it
+    bool withHandler = false; // an instance method; a catch-all over [2, 9) at 9
+};
+
+// The incoming reference sets of blocks after translation and the
+// liveness fix-point.
+TEST(JitTranslateAccess, ReferenceLiveness) {
+    const LivenessCase cases[] = {
+        // if (a0 == 0) { l2 = 0 } else { l2 = null }; return
+        {"a reference on one path and an int on the other", 3,
+         {0x1a, 0x99, 0, 8, 0x01, 0x4d, 0xa7, 0, 5, 0x03, 0x3d, 0xb1}, 11, 2, false},
+        {"a reference on both paths", 3,
+         {0x1a, 0x99, 0, 8, 0x01, 0x4d, 0xa7, 0, 5, 0x01, 0x4d, 0xb1}, 11, 2, true},
+        // l1 = null; while (a0 != 0) { l1 = 0 }; return: the back edge
+        // removes slot 1 from the loop head after the exit was translated.
+        {"a loop that overwrites a reference with an int", 2,
+         {0x01, 0x4c, 0x1a, 0x99, 0, 8, 0x03, 0x3c, 0xa7, 0xff, 0xfa, 0xb1}, 11, 1, false},
+        {"a loop that keeps the reference", 2,
+         {0x01, 0x4c, 0x1a, 0x99, 0, 8, 0x01, 0x4c, 0xa7, 0xff, 0xfa, 0xb1}, 11, 1, true},
+        // this is kept in local 1, then local 1 gets an int inside a try
+        // range: its handler cannot count on a reference there.
+        {"the handler sees the int store", 2,
+         {0x2a, 0x4c, 0x2a, 0xc2, 0x03, 0x3c, 0x2a, 0xc3, 0xb1, 0x4c, 0xb1}, 9, 1, false, true},
+        {"the handler keeps the reference", 2,
+         {0x2a, 0x4c, 0x2a, 0xc2, 0x00, 0x00, 0x2a, 0xc3, 0xb1, 0x4c, 0xb1}, 9, 1, true, true},
+    };
+    for (const LivenessCase& k : cases) {
+        FakeMethod fm(k.maxLocals, 4, k.withHandler ? 0 : QOR_METHOD_ACC_STATIC, {});
+        QORJavaMethodInfo* mi = (QORJavaMethodInfo*)fm.record;
+        mi->codeLength = (uint16_t)k.code.size();
+        memcpy(QORmethodInfoCode(mi), k.code.data(), k.code.size());
+        if (k.withHandler) {
+            mi->exceptionTableLength = 1;
+            *QORmethodInfoExceptionTable(mi) = QORExceptionTableEntry{2, 9, 9, 0};
+        }
+        FrontCtx x(fm.mb());
+        bool live = false, found = false;
+        int error = frontRun(&x.c, [&] {
+            QORJITprepareContext(&x.c);
+            (void)QORJITbuildIR(&x.c);
+            QORJITBlock* b = x.c.rootMethodContext->blockTable[k.pc];
+            found = b != nullptr && b->incomingLive.wordCount != 0;
+            if (b != nullptr) live = QORJITbitSetHas(&b->incomingLive, k.slot) != 0;
+        });
+        ASSERT_EQ(error, 1) << k.name << ": " << (x.c.refusal != nullptr ? x.c.refusal : "");
+        EXPECT_TRUE(found) << k.name;
+        EXPECT_EQ(live, k.live) << k.name;
+    }
+}
+
+} // namespace
