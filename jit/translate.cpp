@@ -254,6 +254,9 @@ static QORJITIRNode* localRead(QORJITContext* context, QORJITMethodContext* m, u
 // may read the local's old value.
 static void localStore(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, unsigned type, uint32_t index,
                        QORJITIRNode* value) {
+    // Verified code never stores past its locals.
+    if (index >= m->localCount || (QORJITirTypeIs64(type) && index + 1 >= m->localCount))
+        QORJITrefuse(context, "local index out of range");
     flushAll(context, b);
     QORJITIRNode* dest = localNode(context, m, type, index);
     QORJITIRNode* assign =
@@ -351,7 +354,6 @@ static const char* untranslatedGroup(uint8_t op, uint16_t attr) {
     if (op >= QOR_OPC_dup_x1 && op <= QOR_OPC_swap) return "not translated yet: stack manipulation";
     if (op == QOR_OPC_multianewarray || op == QOR_OPC_multianewarray_quick)
         return "not translated yet: multianewarray";
-    if (op == QOR_OPC_wide) return "not translated yet: wide";
     // Its receiver check belongs with the calls.
     if (op == QOR_OPC_invokeignored_quick) return "not translated yet: invocation";
     return "not translated yet: other";
@@ -483,6 +485,27 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
                                                intConstant(context, QOR_JIT_TYPE_INT, (int8_t)insn[2]));
         localStore(context, b, m, QOR_JIT_TYPE_INT, insn[1], sum);
         return 1;
+    }
+    case QOR_OPC_wide: {
+        uint8_t wop = insn[1];
+        uint32_t index = (uint32_t)(insn[2] << 8 | insn[3]);
+        if (wop >= QOR_OPC_iload && wop <= QOR_OPC_aload) {
+            push(context, localRead(context, m, kLoadTypes[wop - QOR_OPC_iload], index));
+            return 1;
+        }
+        if (wop >= QOR_OPC_istore && wop <= QOR_OPC_astore) {
+            localStore(context, b, m, kLoadTypes[wop - QOR_OPC_istore], index, pop(context));
+            return 1;
+        }
+        if (wop == QOR_OPC_iinc) {
+            flushAll(context, b);
+            QORJITIRNode* sum = binaryFromBytecode(context, QOR_JIT_OP_ADD, QOR_JIT_TYPE_INT,
+                                                   localRead(context, m, QOR_JIT_TYPE_INT, index),
+                                                   intConstant(context, QOR_JIT_TYPE_INT, readS16(insn + 4)));
+            localStore(context, b, m, QOR_JIT_TYPE_INT, index, sum);
+            return 1;
+        }
+        QORJITrefuse(context, "not translated yet: subroutine");
     }
     case QOR_OPC_pop: {
         QORJITIRNode* v = pop(context);

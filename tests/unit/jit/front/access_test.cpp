@@ -195,6 +195,14 @@ TEST(JitTranslateAccess, Dumps) {
          "  RETURN.void{E}\n"},
         {"ldc of a name-and-type entry is never compiled", QOR_METHOD_ACC_STATIC, 0, {0x12, 10, 0x57, 0xb1}, 2,
          "ldc of an entry that is no int, float, class or string"},
+        // Locals.
+        {"wide iload and wide iinc; the second read shares the sum", QOR_METHOD_ACC_STATIC, 2,
+         {0xc4, 0x15, 0, 1, 0xc4, 0x84, 0, 1, 0x01, 0x2c, 0xc4, 0x15, 0, 1, 0x60, 0xac}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "  MAP_PC{E} 0\n"
+         "  IDENT<0>=LOCAL.int 1\n"
+         "  ASSIGN.int{E}(LOCAL.int 1, IDENT<1>=ADD.int(IDENT<0>, ICONST_32.int 300))\n"
+         "  XRETURN.int{E}(ADD.int(IDENT<0>, IDENT<1>))\n"},
         // Objects.
         {"new of a resolved class; its field needs no null check", QOR_METHOD_ACC_STATIC, 0,
          {0xbb, 0, 9, 0xd0, 2, 0, 0xac}, 1,
