@@ -777,3 +777,70 @@ int QORJITaddSuccessorEdge(QORJITContext* context, QORJITBlock* b) {
     if (b->flags & QOR_JIT_BLOCK_FALLS_THROUGH) changed |= mergeInto(context, (QORJITBlock*)b->link.next);
     return changed;
 }
+
+// ---- Local stores ------------------------------------------------------------------------
+
+void QORJITtranslateLocalStore(QORJITContext* context, QORJITBlock* b, uint32_t i, unsigned type,
+                               QORJITMethodContext* m, int materialize) {
+    // Verified code never stores past its locals.
+    if (i >= m->localCount || (QORJITirTypeIs64(type) && i + 1 >= m->localCount))
+        QORJITrefuse(context, "local index out of range");
+    uint32_t n = i + m->firstLocal;
+    QORJITIRNode* value = pop(context);
+    if (!materialize) {
+        // A value with effects is evaluated where the store stands.
+        if ((value->flags & QOR_JIT_NODE_ANCHORED) == 0 && (value->flags & QOR_JIT_NODE_EFFECTS) != 0) {
+            push(context, value);
+            QORJITflushStack(context, b);
+            value = pop(context);
+        }
+    } else {
+        QORJITflushStack(context, b);
+        // The block's reads of the overwritten words are evaluated first.
+        QORJITIRNode** reads = b->frameLocalNodes;
+        auto flushRead = [&](uint32_t s) {
+            if (reads == nullptr || reads[s] == nullptr) return;
+            QORJITflushNode(context, b, reads[s]);
+            reads[s] = nullptr;
+        };
+        flushRead(n);
+        if (n > 0 && reads != nullptr && reads[n - 1] != nullptr && QORJITirTypeIs64(QORJITirType(reads[n - 1])))
+            flushRead(n - 1);
+        if (QORJITirTypeIs64(type)) flushRead(n + 1);
+        QORJITIRNode* dest = QORJITirNewIndexLeaf(context, QORJITirTag(QOR_JIT_OP_LOCAL, QOR_JIT_SHAPE_INDEX, type), (uint16_t)n);
+        QORJITIRNode* assign = binaryNode(context, QORJITirTag(QOR_JIT_OP_ASSIGN, QOR_JIT_SHAPE_BINARY, type), dest, value);
+        assign->flags |= QOR_JIT_NODE_EFFECT;
+        appendRoot(context, b, assign);
+        m->assignedValues[i] = value;
+        QORJITnoteLocalStore(context, n, type);
+    }
+    // A long or double covers the next local too; one that began a local
+    // earlier is cut by this store (its pending store is dead).
+    if (QORJITirTypeIs64(type)) m->localValues[i + 1] = m->assignedValues[i + 1] = nullptr;
+    if (i > 0 && m->localValues[i - 1] != nullptr && QORJITirTypeIs64(QORJITirType(m->localValues[i - 1])))
+        m->localValues[i - 1] = m->assignedValues[i - 1] = nullptr;
+    m->localValues[i] = value;
+    QORJITinvalidateLocalReads(context, b, n);
+    if (QORJITirTypeIs64(type)) QORJITinvalidateLocalReads(context, b, n + 1);
+}
+
+void QORJITflushLocalsAndStack(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, int phase) {
+    QORJITflushStack(context, b);
+    if (m == nullptr || m->localsOwner != b) return;
+    auto pending = [](const QORJITMethodContext* c, uint32_t j) {
+        return c->localValues[j] != nullptr && c->localValues[j] != c->assignedValues[j];
+    };
+    int32_t count = 0;
+    for (QORJITMethodContext* c = m; c != nullptr && c->localsOwner == b; c = c->outer)
+        for (uint32_t j = 0; j < c->localCount; j++) count += pending(c, j) ? 1 : 0;
+    int32_t keep = phase == 0 ? 2 : 0;
+    for (QORJITMethodContext* c = m; c != nullptr && c->localsOwner == b; c = c->outer) {
+        for (uint32_t j = 0; j < c->localCount; j++) {
+            if (!pending(c, j)) continue;
+            if (--count < keep) return;
+            QORJITIRNode* v = c->localValues[j];
+            push(context, v);
+            QORJITtranslateLocalStore(context, b, j, QORJITirType(v), c, 1);
+        }
+    }
+}

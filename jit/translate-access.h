@@ -34,6 +34,15 @@ void QORJITtranslateLdc(QORJITContext* context, QORJITBlock* block, QORConstantP
                         QORClassBlock* currentClass);
 QORJITIRNode* QORJITaddClassInitCheck(QORJITContext* context, QORClassBlock* classBlock, QORJITBlock* block,
                                       QORJITIRNode* expression);
+// Stores the top of the operand stack into local index of methodContext:
+// deferred (materialize 0: the value becomes the local's known value) or
+// written to the frame (materialize 1).
+void QORJITtranslateLocalStore(QORJITContext* context, QORJITBlock* block, uint32_t index, unsigned type,
+                               QORJITMethodContext* methodContext, int materialize);
+// Writes the deferred local stores of block to the frame: all of them in
+// phase 1; in phase 0 all but the last two.
+void QORJITflushLocalsAndStack(QORJITContext* context, QORJITBlock* block, QORJITMethodContext* methodContext,
+                               int phase);
 // Updates the live reference set for a store of type into frame slot n.
 void QORJITnoteLocalStore(QORJITContext* context, uint32_t frameSlot, unsigned type);
 // Propagates the live reference set through a translated block into its

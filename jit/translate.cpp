@@ -129,13 +129,6 @@ void QORJITflushStack(QORJITContext* context, QORJITBlock* block) {
     }
 }
 
-// Evaluates every pending item now: used before a statement that changes
-// what the pending trees read (a local store).
-static void flushAll(QORJITContext* context, QORJITBlock* block) {
-    QORJITOperandStack* s = context->operandStack;
-    for (uint32_t i = 0; i < s->top; i++) QORJITflushNode(context, block, s->items[i]);
-}
-
 // ---- Ending blocks and phis -------------------------------------------------------------
 
 void QORJITendBlockWithPhis(QORJITContext* context, QORJITBlock* block, QORJITBlock* successor, QORJITIRNode* left,
@@ -186,9 +179,13 @@ void QORJITendBlockWithPhis(QORJITContext* context, QORJITBlock* block, QORJITBl
 void QORJITendBlock(QORJITContext* context, QORJITBlock* block, QORJITBlock* successor, QORJITIRNode* left,
                     QORJITIRNode* right, QORJITIRNode* branchRoot, int clearStack) {
     if (successor->flags & QOR_JIT_BLOCK_HANDLER) QORJITrefuse(context, "ordinary control flow into a handler block");
-    QORJITflushStack(context, block);
+    // Pending local stores: all but the last two before the branch
+    // operands, those two after them.
+    QORJITMethodContext* m = block->rangeCell != nullptr ? block->rangeCell->methodContext : block->methodContext;
+    QORJITflushLocalsAndStack(context, block, m, 0);
     if (left != nullptr && (left->flags & QOR_JIT_NODE_EFFECTS)) QORJITflushNode(context, block, left);
     if (right != nullptr && (right->flags & QOR_JIT_NODE_EFFECTS)) QORJITflushNode(context, block, right);
+    QORJITflushLocalsAndStack(context, block, m, 1);
     (void)QORJITqueueBlock(context, block, successor);
     QORJITendBlockWithPhis(context, block, successor, left, right, branchRoot);
     if (clearStack) context->operandStack->top = 0;
@@ -236,11 +233,13 @@ static QORJITIRNode* localNode(QORJITContext* context, QORJITMethodContext* m, u
 static QORJITIRNode* localRead(QORJITContext* context, QORJITMethodContext* m, unsigned type, uint32_t index) {
     if (index < m->localCount && m->localValues[index] != nullptr) {
         // A value of another size or kind than the read (a slot reused with
-        // another type) is read from the frame, which holds it.
+        // another type) is read from the frame once its store is written.
         QORJITIRNode* v = m->localValues[index];
         unsigned t = QORJITirType(v);
         if (QORJITirTypeIs64(t) == QORJITirTypeIs64(type) && (t == QOR_JIT_TYPE_OBJECT) == (type == QOR_JIT_TYPE_OBJECT))
             return v;
+        if (v != m->assignedValues[index] && m->currentBlock != nullptr)
+            QORJITflushLocalsAndStack(context, m->currentBlock, m, 1);
     }
     QORJITIRNode* n = localNode(context, m, type, index);
     n->flags |= QOR_JIT_NODE_FRAME_LOCAL;
@@ -250,29 +249,12 @@ static QORJITIRNode* localRead(QORJITContext* context, QORJITMethodContext* m, u
     return n;
 }
 
-// A store into a local: the pending trees are evaluated first, because they
-// may read the local's old value.
+// A store into a local from bytecode: deferred until the block end or an
+// exception edge needs it in the frame.
 static void localStore(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, unsigned type, uint32_t index,
                        QORJITIRNode* value) {
-    // Verified code never stores past its locals.
-    if (index >= m->localCount || (QORJITirTypeIs64(type) && index + 1 >= m->localCount))
-        QORJITrefuse(context, "local index out of range");
-    flushAll(context, b);
-    QORJITIRNode* dest = localNode(context, m, type, index);
-    QORJITIRNode* assign =
-        QORJITirNewBinary(context, QORJITirTag(QOR_JIT_OP_ASSIGN, QOR_JIT_SHAPE_BINARY, type), dest, value);
-    assign->flags |= QOR_JIT_NODE_EFFECT;
-    (void)QORJITirAppendRoot(context, b, assign);
-    // The stored tree is now evaluated: later reads share it. A long or
-    // double covers the next local too, and one that began a local earlier
-    // is cut by this store.
-    if (index > 0 && m->localValues[index - 1] != nullptr && QORJITirTypeIs64(QORJITirType(m->localValues[index - 1])))
-        m->localValues[index - 1] = nullptr;
-    if (QORJITirTypeIs64(type) && index + 1 < m->localCount) m->localValues[index + 1] = nullptr;
-    m->localValues[index] = m->assignedValues[index] = value;
-    QORJITnoteLocalStore(context, m->firstLocal + index, type);
-    QORJITinvalidateLocalReads(context, b, m->firstLocal + index);
-    if (QORJITirTypeIs64(type)) QORJITinvalidateLocalReads(context, b, m->firstLocal + index + 1);
+    push(context, value);
+    QORJITtranslateLocalStore(context, b, index, type, m, 0);
 }
 
 static QORJITIRNode* binaryFromBytecode(QORJITContext* context, unsigned op, unsigned type, QORJITIRNode* l,
@@ -289,6 +271,17 @@ static QORJITIRNode* unaryFromBytecode(QORJITContext* context, unsigned op, unsi
     QORJITIRNode* n = QORJITirNewUnary(context, QORJITirTag(op, QOR_JIT_SHAPE_UNARY, type), v);
     n->operand2 |= QOR_JIT_UNARY_FROM_BYTECODE;
     return n;
+}
+
+// iinc: the local plus the constant (minus its negation for a negative
+// one), folded, becomes the local's value.
+static void iinc(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint32_t index, int32_t c) {
+    QORJITIRNode* v = localRead(context, m, QOR_JIT_TYPE_INT, index);
+    QORJITIRNode* sum = c < 0 ? binaryFromBytecode(context, QOR_JIT_OP_SUB, QOR_JIT_TYPE_INT, v,
+                                                   intConstant(context, QOR_JIT_TYPE_INT, -c))
+                              : binaryFromBytecode(context, QOR_JIT_OP_ADD, QOR_JIT_TYPE_INT, v,
+                                                   intConstant(context, QOR_JIT_TYPE_INT, c));
+    localStore(context, b, m, QOR_JIT_TYPE_INT, index, sum);
 }
 
 // Records a successor of b (not for switches and ret).
@@ -318,14 +311,16 @@ static void jumpTo(QORJITContext* context, QORJITBlock* b, QORJITBlock* target) 
     recordSuccessor(context, b, target, false, true);
 }
 
-// Exception edges of an instruction that may throw. Local stores are made
-// at once here (never deferred), so nothing is pending at the edge.
+// Exception edges of an instruction that may throw; pending local stores
+// are written before the first.
 static void linkHandlers(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint32_t pcOffset) {
     for (QORJITMethodContext* c = m; c != nullptr; c = c->outer) {
         const QORExceptionTableEntry* t = QORmethodInfoExceptionTable(c->code);
         bool any = false;
         for (uint32_t i = 0; i < c->code->exceptionTableLength; i++) {
             if (pcOffset < t[i].startPc || pcOffset >= t[i].endPc) continue;
+            // The handler reads the locals from the frame.
+            QORJITflushLocalsAndStack(context, b, m, 1);
             (void)QORJITqueueBlock(context, b, c->blockTable[t[i].handlerPc]);
             if (t[i].catchType == 0) any = true;
         }
@@ -478,14 +473,9 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
     case QOR_OPC_istore: case QOR_OPC_lstore: case QOR_OPC_fstore: case QOR_OPC_dstore: case QOR_OPC_astore:
         localStore(context, b, m, kLoadTypes[op - QOR_OPC_istore], insn[1], pop(context));
         return 1;
-    case QOR_OPC_iinc: {
-        flushAll(context, b);
-        QORJITIRNode* sum = binaryFromBytecode(context, QOR_JIT_OP_ADD, QOR_JIT_TYPE_INT,
-                                               localRead(context, m, QOR_JIT_TYPE_INT, insn[1]),
-                                               intConstant(context, QOR_JIT_TYPE_INT, (int8_t)insn[2]));
-        localStore(context, b, m, QOR_JIT_TYPE_INT, insn[1], sum);
+    case QOR_OPC_iinc:
+        iinc(context, b, m, insn[1], (int8_t)insn[2]);
         return 1;
-    }
     case QOR_OPC_wide: {
         uint8_t wop = insn[1];
         uint32_t index = (uint32_t)(insn[2] << 8 | insn[3]);
@@ -498,11 +488,7 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
             return 1;
         }
         if (wop == QOR_OPC_iinc) {
-            flushAll(context, b);
-            QORJITIRNode* sum = binaryFromBytecode(context, QOR_JIT_OP_ADD, QOR_JIT_TYPE_INT,
-                                                   localRead(context, m, QOR_JIT_TYPE_INT, index),
-                                                   intConstant(context, QOR_JIT_TYPE_INT, readS16(insn + 4)));
-            localStore(context, b, m, QOR_JIT_TYPE_INT, index, sum);
+            iinc(context, b, m, index, readS16(insn + 4));
             return 1;
         }
         QORJITrefuse(context, "not translated yet: subroutine");

@@ -123,9 +123,7 @@ TEST(JitTranslateAccess, Dumps) {
          {0x2a, 0x1b, 0x2e, 0x84, 1, 1, 0x2a, 0x1b, 0x2e, 0x60, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
-         "  IDENT<0>=FETCH.int{ET}(INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(IDENT<2>=LOCAL.int 1, IDENT<3>=ALENGTH.int{T}(IDENT<1>))))\n"
-         "  ASSIGN.int{E}(LOCAL.int 1, IDENT<4>=ADD.int(IDENT<2>, ICONST_32.int 1))\n"
-         "  XRETURN.int{ET}(ADD.int{ET}(IDENT<0>, FETCH.int{ET}(INDEX.int{T}(IDENT<1>, BOUNDS_CHECK.int{T}(IDENT<4>, IDENT<3>)))))\n"},
+         "  XRETURN.int{ET}(ADD.int{ET}(FETCH.int{ET}(INDEX.int{T}(IDENT<0>=LOCAL.object 0, BOUNDS_CHECK.int{T}(IDENT<1>=LOCAL.int 1, IDENT<2>=ALENGTH.int{T}(IDENT<0>)))), FETCH.int{ET}(INDEX.int{T}(IDENT<0>, BOUNDS_CHECK.int{T}(ADD.int(IDENT<1>, ICONST_32.int 1), IDENT<2>)))))\n"},
         {"a[i+1] twice is one pair", QOR_METHOD_ACC_STATIC, 2,
          {0x2a, 0x1b, 0x04, 0x60, 0x33, 0x2a, 0x1b, 0x04, 0x60, 0x33, 0x60, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
@@ -152,9 +150,8 @@ TEST(JitTranslateAccess, Dumps) {
          {0x2b, 0x4b, 0x2a, 0xd0, 2, 0, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
-         "  ASSIGN.object{E}(LOCAL.object 0, IDENT<0>=LOCAL.object 1)\n"
-         "  IDENT<1>=FETCH.word{ET}(FIELDREF.word{T}(IDENT<0>, FIELD_OFFSET_CONST 2))\n"
-         "  XRETURN.word{E}(IDENT<1>)\n"},
+         "  IDENT<0>=FETCH.word{ET}(FIELDREF.word{T}(LOCAL.object 1, FIELD_OFFSET_CONST 2))\n"
+         "  XRETURN.word{E}(IDENT<0>)\n"},
         {"two reads of one field share the load; a store at the offset forces a second", QOR_METHOD_ACC_STATIC, 2,
          {0x2a, 0xd0, 1, 0, 0x2a, 0xd0, 1, 0, 0x60, 0x2b, 0x03, 0xd4, 1, 0, 0x2a, 0xd0, 1, 0, 0x60, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
@@ -200,9 +197,20 @@ TEST(JitTranslateAccess, Dumps) {
          {0xc4, 0x15, 0, 1, 0xc4, 0x84, 0, 1, 0x01, 0x2c, 0xc4, 0x15, 0, 1, 0x60, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
-         "  IDENT<0>=LOCAL.int 1\n"
-         "  ASSIGN.int{E}(LOCAL.int 1, IDENT<1>=ADD.int(IDENT<0>, ICONST_32.int 300))\n"
-         "  XRETURN.int{E}(ADD.int(IDENT<0>, IDENT<1>))\n"},
+         "  XRETURN.int{E}(ADD.int(IDENT<0>=LOCAL.int 1, ADD.int(IDENT<0>, ICONST_32.int 300)))\n"},
+        {"three pending stores: one before the branch operands, two after", QOR_METHOD_ACC_STATIC, 4,
+         {0x2a, 0x4c, 0x2a, 0x4d, 0x2a, 0x4e, 0x2a, 0xb4, 0, 12, 0x99, 0, 4, 0xb1, 0xb1}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {1}\n"
+         "  MAP_PC{E} 0\n"
+         "  ASSIGN.object{E}(LOCAL.object 1, IDENT<0>=LOCAL.object 0)\n"
+         "  IDENT<1>=FETCH.int{ET}(FIELDREF.int{T}(IDENT<0>, FIELD_OFFSET_CONST 4))\n"
+         "  ASSIGN.object{E}(LOCAL.object 2, IDENT<0>)\n"
+         "  ASSIGN.object{E}(LOCAL.object 3, IDENT<0>)\n"
+         "  BCOND.int{ET}(IDENT<1>, ICONST_32.int 0) EQ B1\n"
+         "  RETURN.void{E}\n"
+         "B1 pc 14 depth 0: translated explicit preds {0} succs {}\n"
+         "  MAP_PC{E} 14\n"
+         "  RETURN.void{E}\n"},
         // Objects.
         {"new of a resolved class; its field needs no null check", QOR_METHOD_ACC_STATIC, 0,
          {0xbb, 0, 9, 0xd0, 2, 0, 0xac}, 1,
