@@ -176,6 +176,14 @@ TEST(JitTranslateAccess, Dumps) {
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{ET}(ADD.int{ET}(ADD.int{ET}(FETCH.int{E}(STATIC.int(STATIC_ADDRESS_CONST.vm ptr)), FETCH.int{ET}(STATIC.int{T}(CHECKINIT{T}(CLASS_BLOCK.vm ptr, STATIC_ADDRESS_CONST.vm ptr)))), FETCH.int{ET}(STATIC.int{T}(RESOLVE_REF{T}(RESOLVE_KIND_16 5)))))\n"},
+        {"a class-initialisation check empties the cache of loaded fields", QOR_METHOD_ACC_STATIC, 1,
+         {0x2a, 0xb4, 0, 11, 0xb2, 0, 4, 0x57, 0x2a, 0xb4, 0, 11, 0x60, 0xac}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "  MAP_PC{E} 0\n"
+         "  IDENT<0>=FETCH.int{ET}(FIELDREF.int{T}(IDENT<1>=LOCAL.object 0, FIELD_OFFSET_CONST 3))\n"
+         "  FETCH.int{ET}(STATIC.int{T}(CHECKINIT{T}(CLASS_BLOCK.vm ptr, STATIC_ADDRESS_CONST.vm ptr)))\n"
+         "  IDENT<2>=FETCH.int{E}(FIELDREF.int(IDENT<1>, FIELD_OFFSET_CONST 3))\n"
+         "  XRETURN.int{E}(ADD.int(IDENT<0>, IDENT<2>))\n"},
         {"putstatic of another class's final field resolves at run time", QOR_METHOD_ACC_STATIC, 0,
          {0x03, 0xb3, 0, 7, 0xb1}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
