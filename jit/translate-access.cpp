@@ -654,6 +654,20 @@ int QORJITtranslateAccessInstruction(QORJITContext* context, QORJITBlock* b, QOR
         allocated(context, b, n);
         return 1;
     }
+    case QOR_OPC_multianewarray: case QOR_OPC_multianewarray_quick: {
+        // The counts become a parameter list, the last count innermost.
+        unsigned dims = insn[3];
+        QORJITIRNode* list = QORJITirNewNullaryNode(context, QORJITirTag(QOR_JIT_OP_NULL_PARAMETER, QOR_JIT_SHAPE_NULLARY, 0));
+        for (unsigned i = 0; i < dims; i++) {
+            QORJITIRNode* count = pop(context);
+            list = binaryNode(context, QORJITirTag(QOR_JIT_OP_PARAMETER, QOR_JIT_SHAPE_BINARY, QORJITirType(count)), count, list);
+        }
+        QORJITIRNode* n = binaryNode(context, 0x4ebb, classOperand(context, b, m, op, u16(insn + 1)), list);
+        QORJITirSetBinaryBits(n, QOR_JIT_BINARY_FRESH);
+        n->annotation = (n->annotation & ~(QORWord)0xffff) | dims;
+        allocated(context, b, n);
+        return 1;
+    }
     case QOR_OPC_checkcast: case QOR_OPC_checkcast_quick: case QOR_OPC_instanceof: case QOR_OPC_instanceof_quick: {
         bool cast = op == QOR_OPC_checkcast || op == QOR_OPC_checkcast_quick;
         QORJITIRNode* object = pop(context);

@@ -347,8 +347,6 @@ static const char* untranslatedGroup(uint8_t op, uint16_t attr) {
     if (op == QOR_OPC_jsr || op == QOR_OPC_jsr_w || op == QOR_OPC_ret) return "not translated yet: subroutine";
     if (op == QOR_OPC_tableswitch || op == QOR_OPC_lookupswitch) return "not translated yet: switch";
     if (op >= QOR_OPC_dup_x1 && op <= QOR_OPC_swap) return "not translated yet: stack manipulation";
-    if (op == QOR_OPC_multianewarray || op == QOR_OPC_multianewarray_quick)
-        return "not translated yet: multianewarray";
     // Its receiver check belongs with the calls.
     if (op == QOR_OPC_invokeignored_quick) return "not translated yet: invocation";
     return "not translated yet: other";

@@ -233,6 +233,12 @@ TEST(JitTranslateAccess, Dumps) {
          "  NEW_OBJECT.object{ET}(RESOLVE_REF{T}(RESOLVE_KIND_11 8))\n"
          "  NEW_ARRAY_REF.object{ET}(RESOLVE_REF{T}(RESOLVE_KIND_13 8), ICONST_32.int 1)\n"
          "  XRETURN.int{ET}(INSTANCEOF.int{T}(CHECKCAST.object{T}(LOCAL.object 0, RESOLVE_REF{T}(RESOLVE_KIND_12 8)), RESOLVE_REF{T}(RESOLVE_KIND_12 8)))\n"},
+        {"multianewarray: the counts in a parameter list, the first outermost", QOR_METHOD_ACC_STATIC, 0,
+         {0x04, 0x05, 0xc5, 0, 9, 2, 0xbe, 0xac}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{ET}(ALENGTH.int{ET}(MULTI_NEW_ARRAY_REF.object{ET}(CLASS_BLOCK.vm ptr, "
+         "PARAMETER.int(ICONST_32.int 1, PARAMETER.int(ICONST_32.int 2, NULL_PARAMETER)))))\n"},
         {"monitorenter and monitorexit", QOR_METHOD_ACC_STATIC, 1, {0x2a, 0xc2, 0x2a, 0xc3, 0xb1}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
