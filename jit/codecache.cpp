@@ -3,6 +3,8 @@
 // and the mark read words that change only under it.
 #include "jit/codecache.h"
 
+#include "jit/arm/constpool.h"
+#include "jit/context.h"
 #include "jit/jit.h"
 
 #include "classes/classblock.h"
@@ -106,18 +108,18 @@ static QORJITCodeBlock* freeBlock(QORJITGlobals* jit, QORJITCodeBlock* block, in
     return block;
 }
 
-// Takes free block b as a code buffer.
-static void takeBuffer(QORJITGlobals* jit, QORJITCodeBuffer* buf, QORJITCodeBlock* b) {
+// Takes free block b as the context's code buffer.
+static void takeBuffer(QORJITGlobals* jit, QORJITContext* context, QORJITCodeBlock* b) {
     unlinkFree(jit, b);
     QORWord size = QORJITcodeBlockSize(b);
     setSizeTag(b, size, QOR_JIT_BLOCK_TAKEN);
     b->link = (QORWord)0 - (QORWord)b;
-    buf->codeBlock = b;
-    buf->writePointer = (uint8_t*)b + QOR_JIT_BLOCK_HEAD;
-    buf->bufferStart = buf->writePointer;
-    buf->logicalPc = 0;
+    context->codeBlock = b;
+    context->writePointer = (uint8_t*)b + QOR_JIT_BLOCK_HEAD;
+    context->bufferStart = context->writePointer;
+    context->logicalPc = 0;
     QORWord limit = (QORWord)(uint32_t)jit->maxCompiledMethodSize;
-    buf->bufferEnd = (uint8_t*)b + (size < limit ? size : limit) - sizeof(QORWord);
+    context->bufferEnd = (uint8_t*)b + (size < limit ? size : limit) - sizeof(QORWord);
 }
 
 static void lockJit(QORExecutionEnv* ee) {
@@ -177,32 +179,33 @@ int QORJITcopyGlueToCodeCache(QORExecutionEnv* ee) {
     if (jit == nullptr)
         return 0;
     lockJit(ee);
-    QORJITCodeBuffer buf;
-    memset(&buf, 0, sizeof buf);
+    // A context of its own, without a method: only its buffer fields are used.
+    QORJITContext context;
+    QORJITinitContext(&context, nullptr, ee, 0);
     const uint8_t* from = glueRegionStart();
     QORWord glueSize = (QORWord)(glueRegionEnd() - from);
     QORJITCodeBlock* b = firstFit(jit, (QORWord)(uint32_t)jit->codeCacheSize);
     if (b != nullptr)
-        takeBuffer(jit, &buf, b);
-    if (b == nullptr || buf.writePointer + glueSize > buf.bufferEnd) {
+        takeBuffer(jit, &context, b);
+    if (b == nullptr || context.writePointer + glueSize > context.bufferEnd) {
         if (b != nullptr)
             freeBlock(jit, b, 0);
         unlockJit(ee);
         return 0;
     }
     if (glueSize != 0) {
-        memcpy(buf.writePointer, from, glueSize);
-        __builtin___clear_cache((char*)buf.writePointer, (char*)buf.writePointer + glueSize);
+        memcpy(context.writePointer, from, glueSize);
+        __builtin___clear_cache((char*)context.writePointer, (char*)context.writePointer + glueSize);
     }
-    jit->glueCopy = (QORWord)buf.writePointer;
-    buf.writePointer += glueSize;
-    buf.logicalPc += (int32_t)glueSize;
+    jit->glueCopy = (QORWord)context.writePointer;
+    context.writePointer += glueSize;
+    context.logicalPc += (uint32_t)glueSize;
     // Patch sites that lie in the glue move with it into the copy.
     for (QORJITGcPatchPair& p : jit->gluePatches) {
         if (p.site != 0 && p.site >= (QORWord)from && p.site < (QORWord)from + glueSize)
             p.site = jit->glueCopy + (p.site - (QORWord)from);
     }
-    QORJITcodeCacheCommit(&buf);
+    QORJITcodeCacheCommit(&context);
     setSizeTag(b, QORJITcodeBlockSize(b), QOR_JIT_BLOCK_GLUE);
     // The pcs of the glue block (glue and tail word) are glue; compiled code
     // starts with the next block.
@@ -258,61 +261,62 @@ static int reclaimFor(QORExecutionEnv* ee, QORJITGlobals* jit, QORWord need) {
     return 0;
 }
 
-int QORJITcodeCacheEnsureSpace(QORExecutionEnv* ee, QORJITCodeBuffer* buf) {
-    buf->codeBlock = nullptr;
-    buf->savedPcDepth = 0;
-    buf->codeEstimate = 0;
-    buf->codeSizeEstimate = buf->barrierSizeEstimate = buf->inliningSizeEstimate = 0;
+void QORJITcodeCacheEnsureSpace(QORJITContext* context) {
+    context->codeBlock = nullptr;
+    context->savedPcDepth = 0;
+    context->codeEstimate = 0;
+    context->codeSizeEstimate = context->barrierSizeEstimate = context->inliningSizeEstimate = 0;
     QORJITGlobals* jit = s_jit;
     if (jit == nullptr)
-        return QOR_JIT_CACHE_NO_SPACE;
-    QORWord need = 8 * (QORWord)(uint32_t)buf->bytecodeSize;
-    if (firstFit(jit, need) != nullptr || reclaimFor(ee, jit, need))
-        return QOR_JIT_CACHE_OK;
-    return QOR_JIT_CACHE_NO_SPACE;
+        QORJITerror(context, QOR_JIT_ERROR_RESOURCES);
+    QORWord need = 8 * (QORWord)context->bytecodeSize;
+    if (firstFit(jit, need) == nullptr && !reclaimFor(context->ee, jit, need))
+        QORJITerror(context, QOR_JIT_ERROR_RESOURCES);
 }
 
-int QORJITcodeBufferAllocate(QORExecutionEnv* ee, QORJITCodeBuffer* buf, int32_t tableBytes) {
+void QORJITcodeBufferAllocate(QORJITContext* context, int32_t tableBytes) {
     QORJITGlobals* jit = s_jit;
     if (jit == nullptr)
-        return QOR_JIT_CACHE_NO_SPACE;
-    buf->codeEstimate = buf->bytecodeSize * (6 + buf->extraBufferSteps) + 8;
-    int64_t estimate = (int64_t)buf->codeSizeEstimate + buf->barrierSizeEstimate + buf->inliningSizeEstimate + 84 +
-                       buf->codeEstimate + (tableBytes != 0 ? tableBytes + 4 : 0) + buf->minimumBufferSize;
+        QORJITerror(context, QOR_JIT_ERROR_RESOURCES);
+    context->codeEstimate = (int32_t)context->bytecodeSize * (6 + context->extraBufferSteps) + 8;
+    int64_t estimate = (int64_t)context->codeSizeEstimate + context->barrierSizeEstimate +
+                       context->inliningSizeEstimate + 84 + context->codeEstimate +
+                       (tableBytes != 0 ? tableBytes + 4 : 0) + context->minimumBufferSize;
     estimate = (estimate + 3) & ~(int64_t)3;
     if (estimate >= 65536 || estimate > jit->maxCompiledMethodSize) {
         int32_t allowed = jit->maxCompiledMethodSize < QOR_JIT_MAX_BUFFER_ESTIMATE ? jit->maxCompiledMethodSize
                                                                                    : QOR_JIT_MAX_BUFFER_ESTIMATE;
-        snprintf(buf->failureText, sizeof buf->failureText, "Method is too big: estimated size=%d allowed=%d",
-                 (int)estimate, (int)allowed);
-        return QOR_JIT_CACHE_TOO_BIG;
+        enum { kTextBytes = 80 };
+        char* text = (char*)QORJITmemAlloc(context, QOR_JIT_MEM_UNCOUNTED, kTextBytes);
+        snprintf(text, kTextBytes, "Method is too big: estimated size=%d allowed=%d", (int)estimate, (int)allowed);
+        QORJITlimitExceeded(context, text);
     }
+    QORJITconstantPoolInit(context);
     // Block sizes of the build: the head words and the tail word are QORWords.
     QORWord size = roundUp((QORWord)estimate, QOR_JIT_BLOCK_ALIGN);
     if (size < QOR_JIT_BLOCK_MIN)
         size = QOR_JIT_BLOCK_MIN;
     QORJITCodeBlock* b = firstFit(jit, size);
     if (b == nullptr) {
-        if (!reclaimFor(ee, jit, size))
-            return QOR_JIT_CACHE_NO_SPACE;
+        if (!reclaimFor(context->ee, jit, size))
+            QORJITerror(context, QOR_JIT_ERROR_RESOURCES);
         b = firstFit(jit, size);
         if (b == nullptr) {
             jit->cacheFullCount += 1;
-            return QOR_JIT_CACHE_NO_SPACE;
+            QORJITerror(context, QOR_JIT_ERROR_RESOURCES);
         }
     }
-    takeBuffer(jit, buf, b);
-    return QOR_JIT_CACHE_OK;
+    takeBuffer(jit, context, b);
 }
 
-void QORJITcodeCacheCommit(QORJITCodeBuffer* buf) {
+void QORJITcodeCacheCommit(QORJITContext* context) {
     QORJITGlobals* jit = s_jit;
-    QORJITCodeBlock* b = buf->codeBlock;
-    QORWord used = roundUp((QORWord)buf->writePointer + sizeof(QORWord), QOR_JIT_BLOCK_ALIGN) - (QORWord)b;
+    QORJITCodeBlock* b = context->codeBlock;
+    QORWord used = roundUp((QORWord)context->writePointer + sizeof(QORWord), QOR_JIT_BLOCK_ALIGN) - (QORWord)b;
     if (used < QOR_JIT_BLOCK_MIN)
         used = QOR_JIT_BLOCK_MIN;
-    buf->writePointer += sizeof(QORWord);
-    buf->logicalPc += (int32_t)sizeof(QORWord);
+    context->writePointer += sizeof(QORWord);
+    context->logicalPc += (uint32_t)sizeof(QORWord);
     QORWord size = QORJITcodeBlockSize(b);
     if (size - used < QOR_JIT_BLOCK_MIN) {
         setSizeTag(b, size, QOR_JIT_BLOCK_METHOD);
@@ -327,17 +331,17 @@ void QORJITcodeCacheCommit(QORJITCodeBuffer* buf) {
 
 void QORJITcodeCacheFree(QORJITCodeBlock* block, int wasInUse) { freeBlock(s_jit, block, wasInUse); }
 
-void QORJITpushLogicalPc(QORJITCodeBuffer* buf, int32_t pc) {
-    QOR_ASSERT(buf->savedPcDepth < (int32_t)QOR_ARRAY_LENGTH(buf->savedPcs));
-    buf->savedPcs[buf->savedPcDepth++] = buf->logicalPc;
-    buf->logicalPc = pc;
-    buf->writePointer = buf->bufferStart + pc;
+void QORJITpushLogicalPc(QORJITContext* context, int32_t pc) {
+    QOR_ASSERT(context->savedPcDepth < (int32_t)QOR_ARRAY_LENGTH(context->savedPcs));
+    context->savedPcs[context->savedPcDepth++] = context->logicalPc;
+    context->logicalPc = (uint32_t)pc;
+    context->writePointer = context->bufferStart + pc;
 }
 
-void QORJITpopLogicalPc(QORJITCodeBuffer* buf) {
-    QOR_ASSERT(buf->savedPcDepth > 0);
-    buf->logicalPc = buf->savedPcs[--buf->savedPcDepth];
-    buf->writePointer = buf->bufferStart + buf->logicalPc;
+void QORJITpopLogicalPc(QORJITContext* context) {
+    QOR_ASSERT(context->savedPcDepth > 0);
+    context->logicalPc = context->savedPcs[--context->savedPcDepth];
+    context->writePointer = context->bufferStart + context->logicalPc;
 }
 
 void QORJITcodeBlockSetHeaderOffset(QORJITCodeBlock* block, void* header) {

@@ -15,6 +15,7 @@
 struct QORExecutionEnv;
 struct QORMethodBlock;
 struct QORJITGlobals;
+struct QORJITContext;
 
 // ---- Records ------------------------------------------------------------------
 
@@ -24,31 +25,6 @@ struct QORJITCodeBlock {
     QORWord link;     // method: header - block (signed); free: next free block;
                       // buffer: minus the block's address until the header exists
     QORWord prevFree; // free: the previous free block
-};
-
-// The code-buffer state of one compilation (a part of the compilation
-// context): the block taken from the cache, where emission writes and the
-// inputs of the size estimate.
-struct QORJITCodeBuffer {
-    QORJITCodeBlock* codeBlock; // NULL until QORJITcodeBufferAllocate
-    uint8_t* bufferStart;       // code start: the write pointer of the first instruction
-    uint8_t* bufferEnd;         // last usable address
-    uint8_t* writePointer;      // where the next instruction word goes
-    int32_t logicalPc;          // writePointer - bufferStart
-    int32_t savedPcDepth;       // entries in savedPcs
-    int32_t savedPcs[4];        // logical pcs saved by QORJITpushLogicalPc
-
-    // Size-estimate inputs, set by the driver and the translator.
-    int32_t bytecodeSize;         // bytes of the method's bytecode
-    int32_t extraBufferSteps;     // raised by the driver's retries
-    int32_t minimumBufferSize;    // bytes the last attempt found missing (stack maps)
-    int32_t codeSizeEstimate;     // translator's counters
-    int32_t barrierSizeEstimate;
-    int32_t inliningSizeEstimate;
-    int32_t codeEstimate;         // bytecodeSize * (6 + extraBufferSteps) + 8, set by allocation
-
-    // Text of the last size-limit failure (QOR_JIT_CACHE_TOO_BIG).
-    char failureText[80];
 };
 
 // ---- Constants ----------------------------------------------------------------
@@ -68,14 +44,8 @@ enum : uint32_t {
     QOR_JIT_BLOCK_HEAD = 2 * sizeof(QORWord),    // head words in front of a buffer's contents
 };
 
-// Results of the buffer operations that can fail; the driver raises the
-// compilation error of the same number (QOR_JIT_CACHE_TOO_BIG goes through
-// the limit check, which retries with less inlining).
-enum : int {
-    QOR_JIT_CACHE_OK = 0,
-    QOR_JIT_CACHE_NO_SPACE = 3,
-    QOR_JIT_CACHE_TOO_BIG = 6,
-};
+// The stack-map writer's result when the maps fit.
+enum : int { QOR_JIT_CACHE_OK = 0 };
 
 // Largest estimate a code buffer may have (offsets in the header are 16-bit).
 enum : int32_t { QOR_JIT_MAX_BUFFER_ESTIMATE = 65535 };
@@ -120,27 +90,30 @@ typedef void (*QORJITDecompileFn)(QORExecutionEnv* ee, QORMethodBlock* mb);
 void QORJITcodeCacheSetDecompiler(QORJITDecompileFn fn);
 
 // ---- Code buffer ------------------------------------------------------------------
-// All under the jit lock.
+// The buffer's fields are the context's (codeBlock, bufferStart, bufferEnd,
+// writePointer, logicalPc, the saved pcs and the estimate inputs). All under
+// the jit lock; failures leave through the context's error exit.
 
-// Before translation: clears buf's block, saved pcs and estimates, and makes
-// sure a free block of 8 bytes per bytecode byte exists (reclaiming when
-// policy allows). QOR_JIT_CACHE_OK or QOR_JIT_CACHE_NO_SPACE.
-[[nodiscard]] int QORJITcodeCacheEnsureSpace(QORExecutionEnv* ee, QORJITCodeBuffer* buf);
+// Before translation: clears the context's block, saved pcs, estimate and
+// code-size counters and makes sure a free block of 8 bytes per bytecode
+// byte exists (reclaiming when policy allows). Error 3 when none.
+void QORJITcodeCacheEnsureSpace(QORJITContext* context);
 // Takes the code buffer with room for tableBytes of tables in front of the
-// code: estimate, first fit (reclaiming once when policy allows), tag 2.
-// QOR_JIT_CACHE_OK; QOR_JIT_CACHE_TOO_BIG with buf->failureText set; or
-// QOR_JIT_CACHE_NO_SPACE. The caller resets the literal pool.
-[[nodiscard]] int QORJITcodeBufferAllocate(QORExecutionEnv* ee, QORJITCodeBuffer* buf, int32_t tableBytes);
+// code: estimate, pool reset, first fit (reclaiming once when policy
+// allows), tag 2. A too-big estimate goes to QORJITlimitExceeded with the
+// text in working memory (error 6, or 2 without inlining); no space is
+// error 3.
+void QORJITcodeBufferAllocate(QORJITContext* context, int32_t tableBytes);
 // Keeps the used part of the buffer (code and a tail word) as the method's
 // block and frees a remainder of at least QOR_JIT_BLOCK_MIN bytes.
-void QORJITcodeCacheCommit(QORJITCodeBuffer* buf);
+void QORJITcodeCacheCommit(QORJITContext* context);
 // Returns a block to the free list, merging it with free neighbours.
 void QORJITcodeCacheFree(QORJITCodeBlock* block, int wasInUse);
 
 // Saves the logical pc and moves emission to logical pc pc; pop restores the
 // saved one. Up to four levels.
-void QORJITpushLogicalPc(QORJITCodeBuffer* buf, int32_t pc);
-void QORJITpopLogicalPc(QORJITCodeBuffer* buf);
+void QORJITpushLogicalPc(QORJITContext* context, int32_t pc);
+void QORJITpopLogicalPc(QORJITContext* context);
 
 // Word 1 of a method's block: the header's distance from the block.
 void QORJITcodeBlockSetHeaderOffset(QORJITCodeBlock* block, void* header);

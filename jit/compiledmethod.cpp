@@ -2,7 +2,9 @@
 // the scanner of compiled frames at run time.
 #include "jit/compiledmethod.h"
 
+#include "jit/arm/regman.h"
 #include "jit/codecache.h"
+#include "jit/context.h"
 
 #include "classes/classblock.h"
 #include "classes/classtable.h"
@@ -470,4 +472,47 @@ void QORJITcompiledFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStack
     }
     if (isSynchronized(mb))
         visit(&cf->syncObject, callback, data);
+}
+
+// ---- Compile time: over the context ---------------------------------------------
+
+static void* contextMapAlloc(void* data, size_t bytes) {
+    // Working memory raises on failure instead of answering NULL.
+    return QORJITmemAlloc((QORJITContext*)data, QOR_JIT_MEM_TABLES, bytes);
+}
+
+static QORJITSlotBits slotBitsOf(const QORJITBitSet* set) { return QORJITSlotBits{set->words, set->wordCount}; }
+
+void QORJITcaptureStackMap(QORJITContext* context, int32_t extraWords) {
+    QORJITStackMapList* list = context->stackMaps;
+    if (list == nullptr) {
+        list = (QORJITStackMapList*)QORJITmemAlloc(context, QOR_JIT_MEM_TABLES, sizeof *list);
+        context->stackMaps = list;
+    }
+    QORJITRegisterState* rs = context->registerState;
+    QOR_ASSERT_MSG(rs != nullptr, "stack maps are captured during code generation");
+    QORJITSlotBits locals = slotBitsOf(&rs->liveReferenceLocals);
+    QORJITSlotBits inUse = slotBitsOf(&rs->slotsInUse);
+    QORJITSlotBits refs = slotBitsOf(&rs->referenceSlots);
+    QORJITSlotBits stack = slotBitsOf(&rs->stackReferences);
+    // The record gets the intersection of the spill sets as a copy: the
+    // register manager goes on allocating from its own in-use set.
+    (void)QORJITstackMapCapture(list, contextMapAlloc, context, (int32_t)context->logicalPc, &locals,
+                                rs->highestSpillSlot + 1, &inUse, &refs, rs->stackDepth, &stack, extraWords);
+}
+
+void QORJITwriteStackMaps(QORJITContext* context) {
+    QORJITStackMapList* list = context->stackMaps;
+    if (list == nullptr || list->count == 0)
+        return;
+    uint32_t spillWords = context->registerState != nullptr ? (uint32_t)context->registerState->spillWords : 0;
+    uint8_t* end = nullptr;
+    int32_t needed = 0;
+    if (QORJITstackMapsWrite(list, context->frameLocalWords, spillWords, context->writePointer, context->bufferEnd,
+                             &end, &needed) != QOR_JIT_CACHE_OK) {
+        context->minimumBufferSize = (uint32_t)needed;
+        QORJITerror(context, QOR_JIT_ERROR_BUFFER);
+    }
+    context->logicalPc += (uint32_t)(end - context->writePointer);
+    context->writePointer = end;
 }

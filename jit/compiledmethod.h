@@ -16,6 +16,7 @@
 #include "runtime/frames.h"
 
 struct QORJavaMethodInfo;
+struct QORJITContext;
 
 // ---- Records ------------------------------------------------------------------
 
@@ -183,6 +184,17 @@ uint32_t QORJITstackMapsSize(const QORJITStackMapList* list, uint32_t frameLocal
 [[nodiscard]] int QORJITstackMapsWrite(QORJITStackMapList* list, uint32_t frameLocals, uint32_t spillWords,
                                        uint8_t* writePointer, const uint8_t* bufferEnd, uint8_t** endOut,
                                        int32_t* neededOut);
+
+// The same over a compilation context: a record at the current logical pc
+// from the register manager's sets (the selector's reference locals, the
+// spill slots in use that hold references, the modelled operand stack);
+// none of those sets changes. Working memory of kind 7.
+void QORJITcaptureStackMap(QORJITContext* context, int32_t extraWords);
+// Writes the context's records behind the code (frame locals and the
+// register manager's spill words) and moves the write pointer past them.
+// Maps that would reach the buffer end: minimumBufferSize = their size and
+// error 5, so that the driver retries with a larger buffer.
+void QORJITwriteStackMaps(QORJITContext* context);
 
 // ---- Run time: tables -------------------------------------------------------------
 // All read-only over installed code; no lock.

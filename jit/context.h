@@ -115,6 +115,9 @@ struct QORJITContext {
     uint8_t* bufferEnd;
     uint8_t* writePointer;
     uint32_t logicalPc;
+    int32_t savedPcDepth;              // entries in savedPcs
+    uint32_t savedPcs[4];              // logical pcs saved by QORJITpushLogicalPc
+    int32_t codeEstimate;              // bytecodeSize * (6 + extraBufferSteps) + 8
 
     // Retry inputs from the driver.
     int32_t extraBufferSteps;

@@ -13,6 +13,8 @@
 #include "jit/codecache.h"
 #include "jit/jitoptions.h"
 #if QOR_TARGET_ARM
+#include "jit/backend.h"
+#include "jit/cachebackend.h"
 #include "jit/policy.h"
 #endif
 
@@ -52,7 +54,11 @@ static int classifyFaultPc(QORWord pc) {
     return QOR_FAULT_PC_OTHER;
 }
 
-static const QORFaultClassifier s_faultClassifier = {
+// A fault in compiled code resumes in the null-pointer glue. On ARM it is
+// the code-cache copy once the routine lies in the copied region (a fault in
+// the glue then stays in the copied-glue range); until then, and on the
+// host, the linked routine. Set before the classifier is registered.
+static QORFaultClassifier s_faultClassifier = {
     classifyFaultPc,
     (QORWord)&QORCCMruntimeThrowNullPointerExceptionGlue,
 };
@@ -81,6 +87,11 @@ int QORJITinit(QORExecutionEnv* ee, QORJITGlobals* jit, const char* optionText) 
         jit->inliningThresholds = nullptr;
         return 0;
     }
+    s_faultClassifier.nullPointerGlue =
+        QORJITcopiedGlueAddress((QORWord)&QORCCMruntimeThrowNullPointerExceptionGlue);
+    // The driver's steps after the front end now run over the code cache;
+    // without a code generator every attempt still ends in "cannot compile".
+    (void)QORJITsetBackEnd(&QORJITcodeCacheBackEnd);
 #else
     (void)ee;
     // No code cache, so no compiled-code area, no copied glue and no GC
@@ -101,6 +112,7 @@ void QORJITdestroy(QORJITGlobals* jit) {
     jit->inliningThresholds = nullptr;
     QORoptFreeList(&jit->options);
 #if QOR_TARGET_ARM
+    (void)QORJITsetBackEnd(nullptr);
     QORJITcodeCacheDestroy(jit);
 #endif
     jit->destroyed = 1;

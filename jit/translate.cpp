@@ -1,6 +1,8 @@
 // translate.cpp: opening the translation record of a method (its block
 // discovery included) and the entry that builds a compilation's IR.
 #include "jit/translate.h"
+#include "jit/translate-control.h"
+#include "jit/translate-invoke.h"
 
 #include "classes/classblock.h"
 #include "classes/opcodes.h"
@@ -273,6 +275,20 @@ static QORJITIRNode* unaryFromBytecode(QORJITContext* context, unsigned op, unsi
     return n;
 }
 
+// The type of a store from bytecode. The astore that begins a subroutine
+// stores its return address: an int, never a reference, and the local
+// remembers which subroutine it returns from.
+static unsigned storeType(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, unsigned type,
+                          uint32_t index, uint32_t pcOffset) {
+    if (type != QOR_JIT_TYPE_OBJECT || !(b->flags & QOR_JIT_BLOCK_SUBROUTINE) || b->pc != pcOffset ||
+        m->subroutineEntries == nullptr || index >= m->localCount)
+        return type;
+    uint32_t& entry = m->subroutineEntries[index];
+    if (entry != 0 && entry != pcOffset) QORJITrefuse(context, "two subroutines keep their return address in one local");
+    entry = pcOffset;
+    return QOR_JIT_TYPE_INT;
+}
+
 // iinc: the local plus the constant (minus its negation for a negative
 // one), folded, becomes the local's value.
 static void iinc(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint32_t index, int32_t c) {
@@ -343,12 +359,8 @@ static const unsigned kLoadTypes[5] = {QOR_JIT_TYPE_INT, QOR_JIT_TYPE_LONG, QOR_
 
 // The group of an instruction this translator does not handle yet.
 static const char* untranslatedGroup(uint8_t op, uint16_t attr) {
-    if (attr & QOR_BC_INVOKE) return "not translated yet: invocation";
-    if (op == QOR_OPC_jsr || op == QOR_OPC_jsr_w || op == QOR_OPC_ret) return "not translated yet: subroutine";
-    if (op == QOR_OPC_tableswitch || op == QOR_OPC_lookupswitch) return "not translated yet: switch";
+    (void)attr;
     if (op >= QOR_OPC_dup_x1 && op <= QOR_OPC_swap) return "not translated yet: stack manipulation";
-    // Its receiver check belongs with the calls.
-    if (op == QOR_OPC_invokeignored_quick) return "not translated yet: invocation";
     return "not translated yet: other";
 }
 
@@ -469,7 +481,8 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
         push(context, localRead(context, m, kLoadTypes[op - QOR_OPC_iload], insn[1]));
         return 1;
     case QOR_OPC_istore: case QOR_OPC_lstore: case QOR_OPC_fstore: case QOR_OPC_dstore: case QOR_OPC_astore:
-        localStore(context, b, m, kLoadTypes[op - QOR_OPC_istore], insn[1], pop(context));
+        localStore(context, b, m, storeType(context, b, m, kLoadTypes[op - QOR_OPC_istore], insn[1], pcOffset), insn[1],
+                   pop(context));
         return 1;
     case QOR_OPC_iinc:
         iinc(context, b, m, insn[1], (int8_t)insn[2]);
@@ -482,14 +495,15 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
             return 1;
         }
         if (wop >= QOR_OPC_istore && wop <= QOR_OPC_astore) {
-            localStore(context, b, m, kLoadTypes[wop - QOR_OPC_istore], index, pop(context));
+            localStore(context, b, m, storeType(context, b, m, kLoadTypes[wop - QOR_OPC_istore], index, pcOffset), index,
+                       pop(context));
             return 1;
         }
         if (wop == QOR_OPC_iinc) {
             iinc(context, b, m, index, readS16(insn + 4));
             return 1;
         }
-        QORJITrefuse(context, "not translated yet: subroutine");
+        break; // wide ret
     }
     case QOR_OPC_pop: {
         QORJITIRNode* v = pop(context);
@@ -558,7 +572,8 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
     }
     if (op >= QOR_OPC_istore_0 && op <= QOR_OPC_astore_3) {
         unsigned k = (op - QOR_OPC_istore_0) / 4;
-        localStore(context, b, m, kLoadTypes[k], (op - QOR_OPC_istore_0) % 4, pop(context));
+        uint32_t index = (op - QOR_OPC_istore_0) % 4;
+        localStore(context, b, m, storeType(context, b, m, kLoadTypes[k], index, pcOffset), index, pop(context));
         return 1;
     }
     // Arithmetic: add to rem in int, long, float, double order; neg; shifts and logic.
@@ -658,6 +673,12 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
         recordSuccessor(context, b, target, true, true);
         return 1;
     }
+    // The return points read the locals from the frame.
+    if (op == QOR_OPC_ret || op == QOR_OPC_wide) QORJITflushLocalsAndStack(context, b, m, 1);
+    int handled = QORJITtranslateControlInstruction(context, b, m, insn, pcOffset);
+    if (handled >= 0) return handled;
+    handled = QORJITtranslateInvokeInstruction(context, b, m, insn, pcOffset);
+    if (handled >= 0) return handled;
     if (QORJITtranslateAccessInstruction(context, b, m, insn)) return 1;
     QORJITrefuse(context, untranslatedGroup(op, QORbcAttributes[op]));
 }

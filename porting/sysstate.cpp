@@ -8,12 +8,15 @@
 #include "base/sink.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <locale.h>
 #include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
@@ -286,16 +289,177 @@ static int fillLocale(QORPlatformProperties* props) {
     return ok;
 }
 
+// ---- The password file without the name-service machinery -------------------------
+//
+// getpwuid_r goes through the name-service switch: it reads the switch file,
+// asks a cache daemon, then each service in turn. On a small device (and
+// under emulation) that is a large part of the start-up's C-library work.
+// When the switch makes the plain password file decisive, reading that file
+// gives the same entry; whatever this reader is not sure of goes to
+// getpwuid_r.
+
+// Reads the whole file (at most limit bytes) into a NUL-terminated heap text;
+// null when it cannot, is larger, or holds a NUL byte.
+static char* readSmallFile(const char* path, size_t limit) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || (unsigned long long)st.st_size > limit) {
+        close(fd);
+        return nullptr;
+    }
+    // One byte beyond the size tells a file that grew since fstat.
+    size_t room = (size_t)st.st_size + 1;
+    char* text = (char*)malloc(room + 1);
+    size_t length = 0;
+    while (text != nullptr) {
+        if (length == room) {
+            free(text);
+            text = nullptr;
+            break;
+        }
+        ssize_t got = read(fd, text + length, room - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            free(text);
+            text = nullptr;
+            break;
+        }
+        if (got == 0) break;
+        length += (size_t)got;
+    }
+    close(fd);
+    if (text == nullptr) return nullptr;
+    text[length] = '\0';
+    if (strlen(text) != length) {
+        free(text);
+        return nullptr;
+    }
+    return text;
+}
+
+static int isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// 1 when the switch file's passwd line begins with the service "files" and no
+// action follows it, so that an entry found there is the answer.
+static int switchMakesFilesDecisive(const char* switchPath) {
+    char* text = readSmallFile(switchPath, 64 * 1024);
+    if (text == nullptr) return 0;
+    int decisive = 0;
+    int passwdLines = 0;
+    for (char* line = text; line != nullptr && *line != '\0';) {
+        char* end = strchr(line, '\n');
+        char* next = end != nullptr ? end + 1 : nullptr;
+        if (end != nullptr) *end = '\0';
+        char* hash = strchr(line, '#');
+        if (hash != nullptr) *hash = '\0';
+        while (isBlank(*line)) line++;
+        char* colon = strchr(line, ':');
+        if (colon != nullptr && strncasecmp(line, "passwd", 6) == 0 &&
+            (line + 6 == colon || isBlank(line[6]))) {
+            passwdLines++;
+            // Anything but the exact database name is left to the C library.
+            decisive = 0;
+            if (line + 6 == colon && memcmp(line, "passwd", 6) == 0) {
+                char* service = colon + 1;
+                while (isBlank(*service)) service++;
+                char* after = service;
+                while (*after != '\0' && !isBlank(*after) && *after != '[') after++;
+                char* following = after;
+                while (isBlank(*following)) following++;
+                decisive = after - service == 5 && memcmp(service, "files", 5) == 0 && *following != '[';
+            }
+        }
+        line = next;
+    }
+    free(text);
+    return passwdLines == 1 && decisive;
+}
+
+// Splits one password-file line into its seven fields in place: 1 when it has
+// exactly seven, a plain name (not empty, no NIS "+" or "-" marker), and
+// decimal user and group ids that fit 32 bits; *uid is set then.
+static int splitPasswdLine(char* line, char** fields, unsigned long* uid) {
+    int count = 0;
+    fields[count++] = line;
+    for (char* p = line; *p != '\0'; p++) {
+        if (*p == ':') {
+            if (count == 7) return 0;
+            *p = '\0';
+            fields[count++] = p + 1;
+        }
+    }
+    if (count != 7) return 0;
+    if (fields[0][0] == '\0' || fields[0][0] == '+' || fields[0][0] == '-') return 0;
+    for (int id = 2; id <= 3; id++) {
+        const char* digits = fields[id];
+        size_t length = strlen(digits);
+        if (length == 0 || length > 10 || strspn(digits, "0123456789") != length) return 0;
+        unsigned long long value = strtoull(digits, nullptr, 10);
+        if (value > 0xFFFFFFFFull) return 0;
+        if (id == 2) *uid = (unsigned long)value;
+    }
+    return 1;
+}
+
+int QORpropsUserFromFiles(const char* switchPath, const char* passwdPath, const char* cacheSocketPath,
+                          unsigned long uid, char* buffer, size_t size, const char** name,
+                          const char** home) {
+    if (cacheSocketPath != nullptr && access(cacheSocketPath, F_OK) == 0) return 0;
+    if (!switchMakesFilesDecisive(switchPath)) return 0;
+    char* text = readSmallFile(passwdPath, 1024 * 1024);
+    if (text == nullptr) return 0;
+    int answered = 0;
+    for (char* line = text; line != nullptr && *line != '\0';) {
+        char* end = strchr(line, '\n');
+        char* next = end != nullptr ? end + 1 : nullptr;
+        if (end != nullptr) *end = '\0';
+        const char* first = line;
+        while (isBlank(*first)) first++;
+        if (*first == '\0' || *first == '#') {
+            line = next;
+            continue;
+        }
+        // Leading blanks, carriage returns and long lines are read differently
+        // by the C library's parser or its buffer: give up on the whole file.
+        if (first != line || strchr(line, '\r') != nullptr || strlen(line) >= 2048) break;
+        char* fields[7];
+        unsigned long lineUid = 0;
+        if (!splitPasswdLine(line, fields, &lineUid)) break;
+        if (lineUid == uid) {
+            size_t nameLength = strlen(fields[0]) + 1;
+            size_t homeLength = strlen(fields[5]) + 1;
+            if (nameLength + homeLength <= size) {
+                memcpy(buffer, fields[0], nameLength);
+                memcpy(buffer + nameLength, fields[5], homeLength);
+                *name = buffer;
+                *home = buffer + nameLength;
+                answered = 1;
+            }
+            break;
+        }
+        line = next;
+    }
+    free(text);
+    return answered;
+}
+
 static int fillUser(QORPlatformProperties* props) {
     const char* name = "?";
     const char* home = "?";
     struct passwd entry;
     struct passwd* found = nullptr;
     char buffer[4096];
-    if (!(userNameGiven && userHomeGiven) &&
-        getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
-        name = found->pw_name;
-        home = found->pw_dir;
+    if (!(userNameGiven && userHomeGiven)) {
+        uid_t uid = getuid();
+        if (!QORpropsUserFromFiles("/etc/nsswitch.conf", "/etc/passwd", "/var/run/nscd/socket", uid, buffer,
+                                   sizeof buffer, &name, &home) &&
+            getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
+            name = found->pw_name;
+            home = found->pw_dir;
+        }
     }
     props->userName = strdup(name);
     props->userHome = strdup(home);
@@ -329,7 +493,8 @@ int QORpropsGetPlatformValues(QORPlatformProperties* props) {
     if (!fillLocale(props)) goto fail;
     if (!fillUser(props)) goto fail;
 
-    tzset();
+    // The zone is read when a program first asks for it (the time-zone natives
+    // call tzset themselves); the property is empty.
     props->timezone = "";
     {
         char* cwd = (char*)malloc(QOR_PATH_MAX);

@@ -116,6 +116,16 @@ void QORpropsSetUserGiven(int nameGiven, int homeGiven);
 [[nodiscard]] int QORpropsGetPlatformValues(QORPlatformProperties* props);
 // Frees the copies in props (safe on a partly filled record) and clears them.
 void QORpropsFreePlatformValues(QORPlatformProperties* props);
+// The password entry of uid read straight from passwdPath, where the C
+// library's own lookup would give the same answer: switchPath names "files"
+// as the first service for passwd with no action after it, no name-cache
+// daemon listens at cacheSocketPath, and passwdPath holds uid on a line
+// this reader takes for sure. Returns 1 with *name and *home pointing into
+// buffer (size bytes), or 0 when only the full lookup can answer (also for a
+// uid not in the file, which a later service may know).
+[[nodiscard]] int QORpropsUserFromFiles(const char* switchPath, const char* passwdPath,
+                                        const char* cacheSocketPath, unsigned long uid, char* buffer,
+                                        size_t size, const char** name, const char** home);
 // Looks key up in table: 1 with *value set, or 0.
 int QORpropsMapAlias(const QORLocaleEntry* table, const char* key, const char** value);
 // Sets language, region, encoding and unicodeEncoding of props from a

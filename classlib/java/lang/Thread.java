@@ -28,8 +28,14 @@ public class Thread implements Runnable {
     private boolean alive;
     private boolean exited;
     private boolean counted;
-    /* A stop asked by another thread, thrown where this thread next checks. */
-    private Throwable pendingStop;
+    /*
+     * Stops asked by other threads, thrown where their targets next check;
+     * kept beside the Thread objects, not in them, so that threads that are
+     * never stopped carry nothing for it. Guarded by Thread.class.
+     */
+    private static Thread[] stopTargets;
+    private static Throwable[] stopThrowables;
+    private static volatile int stopCount;
 
     /* Values of ThreadLocal and InheritableThreadLocal for this thread. */
     ThreadLocal.Values threadLocals;
@@ -259,6 +265,9 @@ public class Thread implements Runnable {
             return;
         }
         exited = true;
+        if (stopCount > 0) {
+            takeStop(this);
+        }
         if (uncaught != null) {
             try {
                 ThreadGroup g = group;
@@ -335,16 +344,61 @@ public class Thread implements Runnable {
             throw ost.misc.QOR.rethrow(obj);
         }
         if (!exited) {
-            pendingStop = obj;
+            synchronized (Thread.class) {
+                int i = stopIndex(this);
+                if (i < 0) {
+                    if (stopTargets == null || stopCount == stopTargets.length) {
+                        int n = (stopTargets == null) ? 4 : stopTargets.length * 2;
+                        Thread[] targets = new Thread[n];
+                        Throwable[] throwables = new Throwable[n];
+                        if (stopTargets != null) {
+                            System.arraycopy(stopTargets, 0, targets, 0, stopCount);
+                            System.arraycopy(stopThrowables, 0, throwables, 0, stopCount);
+                        }
+                        stopTargets = targets;
+                        stopThrowables = throwables;
+                    }
+                    i = stopCount;
+                    stopTargets[i] = this;
+                    stopCount = i + 1;
+                }
+                stopThrowables[i] = obj;
+            }
+        }
+    }
+
+    private static int stopIndex(Thread t) {
+        for (int i = 0; i < stopCount; i++) {
+            if (stopTargets[i] == t) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    /* Removes and answers t's pending stop, or null. */
+    private static Throwable takeStop(Thread t) {
+        synchronized (Thread.class) {
+            int i = stopIndex(t);
+            if (i < 0) {
+                return null;
+            }
+            Throwable x = stopThrowables[i];
+            int last = stopCount - 1;
+            stopTargets[i] = stopTargets[last];
+            stopThrowables[i] = stopThrowables[last];
+            stopTargets[last] = null;
+            stopThrowables[last] = null;
+            stopCount = last;
+            return x;
         }
     }
 
     private void takePendingStop() {
-        Throwable t;
-        synchronized (this) {
-            t = pendingStop;
-            pendingStop = null;
+        if (stopCount == 0) {
+            return;
         }
+        Throwable t = takeStop(this);
         if (t != null) {
             throw ost.misc.QOR.rethrow(t);
         }

@@ -7,8 +7,12 @@ package java.security;
  */
 public final class AccessControlContext {
     private ProtectionDomain[] context;
-    private AccessControlContext parent;
-    private DomainCombiner combiner;
+    /*
+     * The inherited context, or for a context made with a combiner, the
+     * combiner: such a context has its domains flattened and inherits
+     * nothing, so one slot serves both and contexts stay as small as before.
+     */
+    private Object parent;
 
     public AccessControlContext(ProtectionDomain[] context) {
         this.context = compact(context);
@@ -27,12 +31,12 @@ public final class AccessControlContext {
             sm.checkPermission(new SecurityPermission("createAccessControlContext"));
         }
         this.context = acc.allDomains();
-        this.combiner = combiner;
+        this.parent = combiner;
     }
 
     AccessControlContext(ProtectionDomain[] context, DomainCombiner combiner) {
         this.context = compact(context);
-        this.combiner = combiner;
+        this.parent = combiner;
     }
 
     public DomainCombiner getDomainCombiner() {
@@ -40,19 +44,24 @@ public final class AccessControlContext {
         if (sm != null) {
             sm.checkPermission(new SecurityPermission("getDomainCombiner"));
         }
-        return combiner;
+        return combiner();
     }
 
     DomainCombiner combiner() {
-        return combiner;
+        return (parent instanceof DomainCombiner) ? (DomainCombiner) parent : null;
+    }
+
+    private AccessControlContext inherited() {
+        return (parent instanceof AccessControlContext) ? (AccessControlContext) parent : null;
     }
 
     /* The domains of this context and of the contexts it inherits. */
     ProtectionDomain[] allDomains() {
-        if (parent == null) {
+        AccessControlContext up0 = inherited();
+        if (up0 == null) {
             return (ProtectionDomain[]) context.clone();
         }
-        ProtectionDomain[] up = parent.allDomains();
+        ProtectionDomain[] up = up0.allDomains();
         ProtectionDomain[] all = new ProtectionDomain[context.length + up.length];
         System.arraycopy(context, 0, all, 0, context.length);
         System.arraycopy(up, 0, all, context.length, up.length);
@@ -97,8 +106,9 @@ public final class AccessControlContext {
                 throw new AccessControlException("access denied " + perm, perm);
             }
         }
-        if (parent != null) {
-            parent.checkPermission(perm);
+        AccessControlContext up = inherited();
+        if (up != null) {
+            up.checkPermission(perm);
         }
     }
 
@@ -121,9 +131,6 @@ public final class AccessControlContext {
             if (!found) {
                 return false;
             }
-        }
-        if (combiner == null ? that.combiner != null : !combiner.equals(that.combiner)) {
-            return false;
         }
         return (parent == null) ? (that.parent == null) : parent.equals(that.parent);
     }

@@ -18,7 +18,6 @@ public class ProtectionDomain {
             permissions.setReadOnly();
         }
         this.permissions = permissions;
-        this.principals = new Principal[0];
         this.staticPermissions = true;
     }
 
@@ -30,7 +29,7 @@ public class ProtectionDomain {
         }
         this.permissions = permissions;
         this.classloader = classloader;
-        this.principals = (principals != null) ? (Principal[]) principals.clone() : new Principal[0];
+        this.principals = (principals != null && principals.length > 0) ? (Principal[]) principals.clone() : null;
     }
 
     public final CodeSource getCodeSource() {
@@ -41,8 +40,9 @@ public class ProtectionDomain {
         return classloader;
     }
 
+    /* A copy; a domain without principals holds none (null). */
     public final Principal[] getPrincipals() {
-        return (Principal[]) principals.clone();
+        return (principals == null) ? new Principal[0] : (Principal[]) principals.clone();
     }
 
     public final PermissionCollection getPermissions() {
@@ -66,7 +66,7 @@ public class ProtectionDomain {
         if (!staticPermissions) {
             b.append(" ").append(classloader).append('\n');
             b.append(" <");
-            for (int i = 0; i < principals.length; i++) {
+            for (int i = 0; principals != null && i < principals.length; i++) {
                 if (i > 0) {
                     b.append(", ");
                 }

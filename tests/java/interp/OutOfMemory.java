@@ -17,10 +17,21 @@ public class OutOfMemory {
                     blocks++;
                 }
             } catch (OutOfMemoryError e) {
+                // The heap is full to its last bytes here, so this error may
+                // be the preallocated one without a message. Drop the newest
+                // block and ask for more than the heap holds: that error has
+                // room for its message, which names the array class.
+                chain = (Object[]) chain[0];
+                try {
+                    long[] huge = new long[1 << 20];
+                    System.out.println("round " + round + ": allocated " + huge.length);
+                } catch (OutOfMemoryError e2) {
+                    chain = null;
+                    System.out.println("round " + round + ": " + e2.getClass().getName() + " after many blocks "
+                        + (blocks > 50) + ", message names the array class "
+                        + (e2.getMessage() != null && e2.getMessage().equals("[J")));
+                }
                 chain = null;
-                System.out.println("round " + round + ": " + e.getClass().getName() + " after many blocks "
-                    + (blocks > 50) + ", message names the array class "
-                    + (e.getMessage().equals("[J") || e.getMessage().equals("[Ljava.lang.Object;")));
             }
             int[][] again = new int[100][100];
             again[99][99] = round;

@@ -320,6 +320,161 @@ TEST_P(PlatformValuesTest, UserGivenOnCommandLineSkipsPasswordFile) {
     }
 }
 
+// ---- The password file read directly ---------------------------------------------------
+
+// A scratch directory with the switch file, the password file and maybe a
+// cache-daemon socket stand-in, removed at the end.
+class UserFilesDir {
+public:
+    UserFilesDir() {
+        char templ[] = "/tmp/qor-userfiles-XXXXXX";
+        const char* made = mkdtemp(templ);
+        dir = made != nullptr ? made : "";
+    }
+    ~UserFilesDir() {
+        for (const char* leaf : {"nsswitch.conf", "passwd", "socket"}) unlink(path(leaf).c_str());
+        rmdir(dir.c_str());
+    }
+    std::string path(const char* leaf) const { return dir + "/" + leaf; }
+    void write(const char* leaf, const char* text) const {
+        FILE* f = fopen(path(leaf).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs(text, f);
+        fclose(f);
+    }
+    std::string dir;
+};
+
+struct UserFilesCase {
+    const char* what;
+    const char* switchText;  // null: no switch file
+    const char* passwdText;
+    unsigned long uid;
+    int answered;
+    const char* name;
+    const char* home;
+};
+
+static const char kPasswd[] =
+    "# comment\n"
+    "\n"
+    "root:x:0:0:root:/root:/bin/bash\n"
+    "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+    "first:x:1000:1000:A B,,,:/home/first:/bin/sh\n"
+    "second:x:1000:1000::/home/second:/bin/sh\n"
+    "nohome:x:1001:1001:::\n";
+
+static const UserFilesCase kUserFilesCases[] = {
+    {"files first", "passwd: files\n", kPasswd, 0, 1, "root", "/root"},
+    {"files then another service", "passwd:\tfiles systemd\ngroup: files\n", kPasswd, 1, 1, "daemon", "/usr/sbin"},
+    {"first of two lines with one uid", "passwd: files\n", kPasswd, 1000, 1, "first", "/home/first"},
+    {"empty home", "passwd: files\n", kPasswd, 1001, 1, "nohome", ""},
+    {"comments and blanks in the switch", "# passwd: compat\n  passwd:   files # local\n", kPasswd, 0, 1,
+     "root", "/root"},
+    {"uid not in the file", "passwd: files\n", kPasswd, 4242, 0, nullptr, nullptr},
+    {"no switch file", nullptr, kPasswd, 0, 0, nullptr, nullptr},
+    {"another service first", "passwd: systemd files\n", kPasswd, 0, 0, nullptr, nullptr},
+    {"compat service", "passwd: compat\n", kPasswd, 0, 0, nullptr, nullptr},
+    {"action after files", "passwd: files [SUCCESS=continue] systemd\n", kPasswd, 0, 0, nullptr, nullptr},
+    {"action glued to files", "passwd: files[NOTFOUND=return]\n", kPasswd, 0, 0, nullptr, nullptr},
+    {"no passwd line", "group: files\n", kPasswd, 0, 0, nullptr, nullptr},
+    {"two passwd lines", "passwd: files\npasswd: systemd\n", kPasswd, 0, 0, nullptr, nullptr},
+    {"database name in capitals", "PASSWD: files\n", kPasswd, 0, 0, nullptr, nullptr},
+    {"NIS marker before the entry", "passwd: files\n", "+::::::\nroot:x:0:0:root:/root:/bin/sh\n", 0, 0,
+     nullptr, nullptr},
+    {"too few fields before the entry", "passwd: files\n", "bad:x:5:5:/x\nroot:x:0:0:root:/root:/bin/sh\n", 0,
+     0, nullptr, nullptr},
+    {"too many fields before the entry", "passwd: files\n", "b:x:5:5:g:/h:/s:extra\nroot:x:0:0::/root:/s\n",
+     0, 0, nullptr, nullptr},
+    {"non-decimal uid before the entry", "passwd: files\n", "b:x:0x5:5::/h:/s\nroot:x:0:0::/root:/s\n", 0, 0,
+     nullptr, nullptr},
+    {"uid beyond 32 bits", "passwd: files\n", "b:x:4294967296:5::/h:/s\n", 0, 0, nullptr, nullptr},
+    {"leading blank", "passwd: files\n", " root:x:0:0::/root:/s\n", 0, 0, nullptr, nullptr},
+    {"carriage return", "passwd: files\n", "root:x:0:0::/root:/s\r\n", 0, 0, nullptr, nullptr},
+    {"last line without a newline", "passwd: files\n", "root:x:0:0::/root:/s", 0, 1, "root", "/root"},
+    {"entry after the one asked for is not read", "passwd: files\n", "root:x:0:0::/root:/s\n+::::::\n", 0, 1,
+     "root", "/root"},
+};
+
+TEST(UserFromFiles, AnswersOnlyWhereTheFilesServiceDecides) {
+    UserFilesDir dir;
+    ASSERT_FALSE(dir.dir.empty());
+    for (const UserFilesCase& c : kUserFilesCases) {
+        SCOPED_TRACE(c.what);
+        unlink(dir.path("nsswitch.conf").c_str());
+        if (c.switchText != nullptr) dir.write("nsswitch.conf", c.switchText);
+        dir.write("passwd", c.passwdText);
+        char buffer[4096];
+        const char* name = "unset";
+        const char* home = "unset";
+        int answered = QORpropsUserFromFiles(dir.path("nsswitch.conf").c_str(), dir.path("passwd").c_str(),
+                                             dir.path("socket").c_str(), c.uid, buffer, sizeof buffer, &name,
+                                             &home);
+        EXPECT_EQ(answered, c.answered);
+        if (c.answered) {
+            EXPECT_STREQ(name, c.name);
+            EXPECT_STREQ(home, c.home);
+        } else {
+            EXPECT_STREQ(name, "unset");
+            EXPECT_STREQ(home, "unset");
+        }
+    }
+}
+
+TEST(UserFromFiles, RunningCacheDaemonOrSmallBufferLeavesItToTheFullLookup) {
+    UserFilesDir dir;
+    ASSERT_FALSE(dir.dir.empty());
+    dir.write("nsswitch.conf", "passwd: files\n");
+    dir.write("passwd", kPasswd);
+    char buffer[4096];
+    const char* name = nullptr;
+    const char* home = nullptr;
+    const std::string switchPath = dir.path("nsswitch.conf");
+    const std::string passwdPath = dir.path("passwd");
+    ASSERT_EQ(QORpropsUserFromFiles(switchPath.c_str(), passwdPath.c_str(), dir.path("socket").c_str(), 0, buffer,
+                                    sizeof buffer, &name, &home),
+              1);
+    dir.write("socket", "");
+    EXPECT_EQ(QORpropsUserFromFiles(switchPath.c_str(), passwdPath.c_str(), dir.path("socket").c_str(), 0, buffer,
+                                    sizeof buffer, &name, &home),
+              0);
+    // "root" and "/root" with their terminators need 11 bytes.
+    EXPECT_EQ(QORpropsUserFromFiles(switchPath.c_str(), passwdPath.c_str(), nullptr, 0, buffer, 10, &name, &home),
+              0);
+    EXPECT_EQ(QORpropsUserFromFiles(switchPath.c_str(), passwdPath.c_str(), nullptr, 0, buffer, 11, &name, &home),
+              1);
+}
+
+// Against the C library on this system's own password file: the direct
+// reading gives the entry that getpwuid_r gives.
+TEST(UserFromFiles, AgreesWithTheCLibraryOnTheSystemPasswordFile) {
+    UserFilesDir dir;
+    ASSERT_FALSE(dir.dir.empty());
+    dir.write("nsswitch.conf", "passwd: files\n");
+    const unsigned long uids[] = {0, (unsigned long)getuid()};
+    for (unsigned long uid : uids) {
+        SCOPED_TRACE(uid);
+        char buffer[4096];
+        const char* name = nullptr;
+        const char* home = nullptr;
+        int answered = QORpropsUserFromFiles(dir.path("nsswitch.conf").c_str(), "/etc/passwd", nullptr, uid, buffer,
+                                             sizeof buffer, &name, &home);
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        char other[4096];
+        int rc = getpwuid_r((uid_t)uid, &entry, other, sizeof other, &found);
+        // root is in every system's password file.
+        if (uid == 0) {
+            ASSERT_EQ(answered, 1);
+        }
+        if (!answered) continue;
+        ASSERT_EQ(rc, 0);
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(name, found->pw_name);
+        EXPECT_STREQ(home, found->pw_dir);
+    }
+}
+
 // ---- Memory ----------------------------------------------------------------------------
 
 // The permissions of the mapping that holds address, from /proc/self/maps.

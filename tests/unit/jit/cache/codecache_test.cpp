@@ -96,10 +96,9 @@ TEST_F(CodeCacheTest, CommitKeepsASmallRemainderAndFreesALargerOne) {
     for (auto& c : cases) {
         makeCache(4096);
         QORWord all = jit.cacheEnd - jit.compiledAreaStart;
-        QORJITCodeBuffer buf;
-        memset(&buf, 0, sizeof buf);
-        buf.bytecodeSize = 4;
-        ASSERT_EQ(QORJITcodeBufferAllocate(ee, &buf, 0), QOR_JIT_CACHE_OK);
+        BufferContext bc(ee, 4);
+        QORJITContext& buf = bc.c;
+        ASSERT_EQ(allocateBuffer(&buf, 0), QOR_JIT_ERROR_NONE);
         ASSERT_EQ((QORWord)buf.codeBlock, jit.compiledAreaStart);
         EXPECT_EQ(QORJITcodeBlockTag(buf.codeBlock), QOR_JIT_BLOCK_TAKEN);
         EXPECT_EQ(buf.codeBlock->link, (QORWord)0 - (QORWord)buf.codeBlock);
@@ -109,9 +108,10 @@ TEST_F(CodeCacheTest, CommitKeepsASmallRemainderAndFreesALargerOne) {
         // used = the write pointer plus the tail word.
         QORWord used = all - c.remainder;
         buf.writePointer = (uint8_t*)buf.codeBlock + used - W;
-        int32_t pcBefore = buf.logicalPc;
+        buf.logicalPc = (uint32_t)(buf.writePointer - buf.bufferStart);
+        uint32_t pcBefore = buf.logicalPc;
         QORJITcodeCacheCommit(&buf);
-        EXPECT_EQ(buf.logicalPc, pcBefore + (int32_t)W);
+        EXPECT_EQ(buf.logicalPc, pcBefore + (uint32_t)W);
         EXPECT_EQ(QORJITcodeBlockTag(buf.codeBlock), QOR_JIT_BLOCK_METHOD);
         QORWord kept = QORJITcodeBlockSize(buf.codeBlock);
         if (c.split) {
@@ -187,10 +187,9 @@ TEST_F(CodeCacheTest, TheMarkStaysOnABlockWhenItsBlockMerges) {
     EXPECT_EQ(jit.mark, (QORWord)a);
     checkInvariants();
     // Nothing free (the buffer took the last block): the mark goes to the cache end.
-    QORJITCodeBuffer buf;
-    memset(&buf, 0, sizeof buf);
-    buf.bytecodeSize = 4;
-    ASSERT_EQ(QORJITcodeBufferAllocate(ee, &buf, 0), QOR_JIT_CACHE_OK);
+    BufferContext bc(ee, 4);
+    QORJITContext& buf = bc.c;
+    ASSERT_EQ(allocateBuffer(&buf, 0), QOR_JIT_ERROR_NONE);
     EXPECT_EQ(jit.freeList, 0u);
     QORJITcodeCacheMark();
     EXPECT_EQ(jit.mark, jit.cacheEnd);
@@ -203,35 +202,54 @@ TEST_F(CodeCacheTest, SizeLimitsAndFullCache) {
     makeCache(4096, 0);
     int r = 0;
     EXPECT_EQ(install(&methods.m[0], 16, 20000, &r), nullptr);
-    EXPECT_EQ(r, QOR_JIT_CACHE_TOO_BIG);
-    QORJITCodeBuffer buf;
-    memset(&buf, 0, sizeof buf);
-    buf.bytecodeSize = 20000;
-    EXPECT_EQ(QORJITcodeBufferAllocate(ee, &buf, 0), QOR_JIT_CACHE_TOO_BIG);
-    EXPECT_EQ(std::string(buf.failureText), "Method is too big: estimated size=120092 allowed=65535");
+    EXPECT_EQ(r, QOR_JIT_ERROR_NEVER);  // too big, no inlining in use
+    // Too big: the text goes with the error; while inlining it is the
+    // size-limit error that retries with less inlining, else "never".
+    struct { int32_t maxSize; uint32_t bytecode; int32_t tables, deepest, error; const char* text; } tooBig[] = {
+        {65535, 20000, 0, -1, QOR_JIT_ERROR_NEVER, "Method is too big: estimated size=120092 allowed=65535"},
+        {65535, 20000, 0, 2, QOR_JIT_ERROR_LIMIT, "Method is too big: estimated size=120092 allowed=65535"},
+        {70000, 11000, 0, 0, QOR_JIT_ERROR_NEVER, "Method is too big: estimated size=66092 allowed=65535"},
+        {999, 100, 301, 1, QOR_JIT_ERROR_LIMIT, "Method is too big: estimated size=1000 allowed=999"},  // rounded up
+    };
+    for (auto& k : tooBig) {
+        jit.maxCompiledMethodSize = k.maxSize;
+        BufferContext bc(ee, k.bytecode);
+        bc.c.deepestInlining = k.deepest;
+        bc.c.inliningDepthLimit = 4;
+        EXPECT_EQ(allocateBuffer(&bc.c, k.tables), k.error) << k.text;
+        ASSERT_NE(bc.c.refusal, nullptr) << k.text;
+        EXPECT_EQ(std::string(bc.c.refusal), k.text);
+        EXPECT_EQ(bc.c.codeBlock, nullptr) << k.text;
+    }
     jit.maxCompiledMethodSize = 999;
-    buf.bytecodeSize = 100;  // 84 + 608 + tables 300 + 4 = 996
-    ASSERT_EQ(QORJITcodeBufferAllocate(ee, &buf, 300), QOR_JIT_CACHE_OK);
-    EXPECT_EQ(buf.codeEstimate, 608);
-    EXPECT_EQ(buf.bufferEnd, (uint8_t*)buf.codeBlock + 999 - W);  // the limit, not the block
-    QORJITcodeCacheFree(buf.codeBlock, 0);
-    EXPECT_EQ(QORJITcodeBufferAllocate(ee, &buf, 301), QOR_JIT_CACHE_TOO_BIG);  // rounds up to 1000
-    EXPECT_EQ(std::string(buf.failureText), "Method is too big: estimated size=1000 allowed=999");
+    {
+        BufferContext bc(ee, 100);  // 84 + 608 + tables 300 + 4 = 996
+        QORJITContext& buf = bc.c;
+        ASSERT_EQ(allocateBuffer(&buf, 300), QOR_JIT_ERROR_NONE);
+        EXPECT_EQ(buf.codeEstimate, 608);
+        EXPECT_EQ(buf.bufferEnd, (uint8_t*)buf.codeBlock + 999 - W);  // the limit, not the block
+        QORJITcodeCacheFree(buf.codeBlock, 0);
+    }
     jit.maxCompiledMethodSize = 65535;
+    checkInvariants();
+    BufferContext bc(ee, 0);
+    QORJITContext& buf = bc.c;
 
     // Without policy-triggered decompilation a full cache fails and counts.
     ASSERT_NE(install(&methods.m[1], 2000, 100), nullptr);
     jit.largestFree = 12345;
     EXPECT_EQ(install(&methods.m[2], 16, 400, &r), nullptr);
-    EXPECT_EQ(r, QOR_JIT_CACHE_NO_SPACE);
+    EXPECT_EQ(r, QOR_JIT_ERROR_RESOURCES);
     EXPECT_EQ(jit.cacheFullCount, 1u);
     EXPECT_EQ(jit.largestFree, 0u);
     buf.bytecodeSize = 1000;  // 8000 bytes wanted
-    EXPECT_EQ(QORJITcodeCacheEnsureSpace(ee, &buf), QOR_JIT_CACHE_NO_SPACE);
+    EXPECT_EQ(ensureSpace(&buf), QOR_JIT_ERROR_RESOURCES);
     EXPECT_EQ(jit.cacheFullCount, 2u);
     buf.bytecodeSize = 100;
     buf.codeSizeEstimate = 7;
-    EXPECT_EQ(QORJITcodeCacheEnsureSpace(ee, &buf), QOR_JIT_CACHE_OK);
+    buf.savedPcDepth = 2;
+    EXPECT_EQ(ensureSpace(&buf), QOR_JIT_ERROR_NONE);
+    EXPECT_EQ(buf.savedPcDepth, 0);
     EXPECT_EQ(buf.codeSizeEstimate, 0);
     EXPECT_EQ(buf.codeBlock, nullptr);
     EXPECT_TRUE(decompiled.empty());
@@ -249,10 +267,9 @@ TEST_F(CodeCacheTest, EnsureSpaceReclaimsColdMethods) {
         blocks.push_back(b);
     }
     ASSERT_GE(blocks.size(), 6u);
-    QORJITCodeBuffer buf;
-    memset(&buf, 0, sizeof buf);
-    buf.bytecodeSize = 200;  // 1600 bytes
-    EXPECT_EQ(QORJITcodeCacheEnsureSpace(ee, &buf), QOR_JIT_CACHE_OK);
+    BufferContext bc(ee, 200);  // 1600 bytes
+    QORJITContext& buf = bc.c;
+    EXPECT_EQ(ensureSpace(&buf), QOR_JIT_ERROR_NONE);
     EXPECT_FALSE(decompiled.empty());
     EXPECT_EQ(jit.largestFree, 0u);  // cleared once the room was found
     EXPECT_EQ(jit.cacheFullCount, 0u);
@@ -263,7 +280,7 @@ TEST_F(CodeCacheTest, EnsureSpaceReclaimsColdMethods) {
     checkInvariants();
     // More than the whole cache: counted as full.
     buf.bytecodeSize = 1000;
-    EXPECT_EQ(QORJITcodeCacheEnsureSpace(ee, &buf), QOR_JIT_CACHE_NO_SPACE);
+    EXPECT_EQ(ensureSpace(&buf), QOR_JIT_ERROR_RESOURCES);
     EXPECT_EQ(jit.cacheFullCount, 1u);
     checkInvariants();
 }
@@ -283,23 +300,22 @@ TEST_F(CodeCacheTest, DestroyDecompilesEveryMethod) {
 
 TEST_F(CodeCacheTest, LogicalPcsNestFourDeep) {
     makeCache(4096);
-    QORJITCodeBuffer buf;
-    memset(&buf, 0, sizeof buf);
-    buf.bytecodeSize = 4;
-    ASSERT_EQ(QORJITcodeBufferAllocate(ee, &buf, 0), QOR_JIT_CACHE_OK);
+    BufferContext bc(ee, 4);
+    QORJITContext& buf = bc.c;
+    ASSERT_EQ(allocateBuffer(&buf, 0), QOR_JIT_ERROR_NONE);
     buf.writePointer += 40;
     buf.logicalPc = 40;
     int32_t pcs[] = {8, 0, 32, 12};
     for (int32_t pc : pcs) {
         QORJITpushLogicalPc(&buf, pc);
-        EXPECT_EQ(buf.logicalPc, pc);
+        EXPECT_EQ(buf.logicalPc, (uint32_t)pc);
         EXPECT_EQ(buf.writePointer, buf.bufferStart + pc);
     }
     EXPECT_EQ(buf.savedPcDepth, 4);
     int32_t back[] = {32, 0, 8, 40};
     for (int32_t pc : back) {
         QORJITpopLogicalPc(&buf);
-        EXPECT_EQ(buf.logicalPc, pc);
+        EXPECT_EQ(buf.logicalPc, (uint32_t)pc);
         EXPECT_EQ(buf.writePointer, buf.bufferStart + pc);
     }
     QORJITcodeCacheFree(buf.codeBlock, 0);
@@ -456,7 +472,7 @@ TEST_F(CodeCacheTest, TinyCacheReclaimsAgainAndAgain) {
             QORJITCodeBlock* b = nullptr;
             for (int attempt = 0; attempt < 4 && b == nullptr; attempt++)
                 b = install(&many[i], size, -1, &r);
-            ASSERT_EQ(r, QOR_JIT_CACHE_OK) << "round " << round << " method " << i;
+            ASSERT_EQ(r, QOR_JIT_ERROR_NONE) << "round " << round << " method " << i;
             ASSERT_NE(b, nullptr);
             installed++;
             checkInvariants();

@@ -5,6 +5,7 @@
 
 #include "jit/codecache.h"
 #include "jit/compiledmethod.h"
+#include "jit/context.h"
 #include "jit/jit.h"
 
 #include "classes/classblock.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +22,38 @@ struct FakeMethods {
     QORWord classWord;
     QORMethodBlock m[8];
 };
+
+// A compilation context without a method that serves as a code buffer: its
+// working memory is freed when it goes.
+struct BufferContext {
+    QORJITContext c;
+    BufferContext(QORExecutionEnv* ee, uint32_t bytecodeSize) {
+        QORJITinitContext(&c, nullptr, ee, 0);
+        c.jit = QORJITcodeCacheGlobals();  // the working-memory limit of the test's group
+        c.bytecodeSize = bytecodeSize;
+    }
+    ~BufferContext() { QORJITdestroyContext(&c); }
+    BufferContext(const BufferContext&) = delete;
+    BufferContext& operator=(const BufferContext&) = delete;
+};
+
+// The buffer operations with the context's error exit set: the error code
+// they raised, or QOR_JIT_ERROR_NONE.
+static inline int32_t allocateBuffer(QORJITContext* c, int32_t tableBytes) {
+    if (setjmp(c->errorJump) != 0)
+        return c->errorCode;
+    if (c->chunks == nullptr)
+        QORJITnewWorkingMemoryChunk(c);
+    QORJITcodeBufferAllocate(c, tableBytes);
+    return QOR_JIT_ERROR_NONE;
+}
+
+static inline int32_t ensureSpace(QORJITContext* c) {
+    if (setjmp(c->errorJump) != 0)
+        return c->errorCode;
+    QORJITcodeCacheEnsureSpace(c);
+    return QOR_JIT_ERROR_NONE;
+}
 
 struct CodeCacheTest : testing::Test {
     static std::vector<QORMethodBlock*> decompiled;
@@ -55,6 +89,7 @@ struct CodeCacheTest : testing::Test {
         memset(&jit, 0, sizeof jit);
         jit.codeCacheSize = size;
         jit.maxCompiledMethodSize = 65535;
+        jit.maxWorkingMemorySize = 1048576;
         jit.upperCodeCacheThreshold = 95;
         jit.lowerCodeCacheThreshold = -1;
         jit.policyTriggeredDecompilations = policy;
@@ -72,22 +107,21 @@ struct CodeCacheTest : testing::Test {
 
     // Where the code of a buffer starts: after tableBytes and the header,
     // on an 8-byte boundary.
-    static uint8_t* codeStartIn(const QORJITCodeBuffer& buf, int32_t tableBytes) {
+    static uint8_t* codeStartIn(const QORJITContext& buf, int32_t tableBytes) {
         QORWord a = (QORWord)buf.writePointer + (QORWord)tableBytes + sizeof(QORJITCompiledMethodHeader);
         return (uint8_t*)((a + 7) & ~(QORWord)7);
     }
 
     // "Compiles" mb: a block with a header and codeBytes of code; returns
-    // the block or NULL when allocation fails (result in *result). Without
+    // the block or NULL when allocation fails (its error code in *result). Without
     // a bytecode size, one whose estimate covers the code.
     QORJITCodeBlock* install(QORMethodBlock* mb, int32_t codeBytes, int32_t bytecodeSize = -1, int* result = nullptr) {
-        QORJITCodeBuffer buf;
-        memset(&buf, 0, sizeof buf);
-        buf.bytecodeSize = bytecodeSize >= 0 ? bytecodeSize : codeBytes / 6 + 8;
-        int r = QORJITcodeBufferAllocate(ee, &buf, 0);
+        BufferContext bc(ee, (uint32_t)(bytecodeSize >= 0 ? bytecodeSize : codeBytes / 6 + 8));
+        QORJITContext& buf = bc.c;
+        int32_t r = allocateBuffer(&buf, 0);
         if (result != nullptr)
             *result = r;
-        if (r != QOR_JIT_CACHE_OK)
+        if (r != QOR_JIT_ERROR_NONE)
             return nullptr;
         uint8_t* code = codeStartIn(buf, 0);
         EXPECT_LE(code + codeBytes, buf.bufferEnd);

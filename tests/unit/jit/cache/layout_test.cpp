@@ -142,11 +142,10 @@ struct LayoutTest : CodeCacheTest {
         QORMethodBlock* mb = &methods.m[0];
         mb->codeOrNative = (QORWord)codeRecord;
         int32_t tables = (int32_t)(2 + 4 * pairs.size() + 8 + sizeof(QORJITInliningEntry) * entries.size() + 16);
-        QORJITCodeBuffer buf;
-        memset(&buf, 0, sizeof buf);
-        buf.bytecodeSize = 40;
+        BufferContext bc(ee, 40);
+        QORJITContext& buf = bc.c;
         buf.minimumBufferSize = 512;
-        ASSERT_EQ(QORJITcodeBufferAllocate(ee, &buf, tables), QOR_JIT_CACHE_OK);
+        ASSERT_EQ(allocateBuffer(&buf, tables), QOR_JIT_ERROR_NONE);
         uint8_t* p = buf.writePointer;
         QORJITPcMap* map = (QORJITPcMap*)p;
         map->count = (uint16_t)pairs.size();

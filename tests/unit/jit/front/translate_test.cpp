@@ -87,8 +87,6 @@ TEST(JitTranslate, Dumps) {
          "  RETURN.void{E}\n"},
         {"ordinary flow into a handler", QOR_METHOD_ACC_STATIC, 2,
          {0x1a, 0x1a, 0x6c, 0x3b, 0x57, 0xb1}, {{0, 4, 4, 0}}, 2, "ordinary control flow into a handler block"},
-        {"a jsr is not translated yet", QOR_METHOD_ACC_STATIC, 1, {0xa8, 0, 4, 0xb1, 0x4b, 0xa9, 0}, {}, 2,
-         "not translated yet: subroutine"},
         {"swap and dup_x1", QOR_METHOD_ACC_STATIC, 2, {0x1a, 0x1b, 0x5f, 0x5a, 0x64, 0x68, 0xac}, {}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
