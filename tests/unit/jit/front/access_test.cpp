@@ -104,37 +104,45 @@ TEST(JitTranslateAccess, Dumps) {
          {0x2a, 0x1b, 0x2e, 0x2a, 0x1b, 0x2e, 0x60, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
-         "  IDENT<0>=FETCH.int{ET}(INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(LOCAL.int 1, ALENGTH.int{T}(IDENT<1>))))\n"
+         "  IDENT<0>=FETCH.int{ET}(INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(LOCAL.int 1, "
+         "ALENGTH.int{T}(IDENT<1>))))\n"
          "  XRETURN.int{E}(ADD.int(IDENT<0>, IDENT<0>))\n"},
         {"a store keeps the pair's check; the load after it loads anew", QOR_METHOD_ACC_STATIC, 3,
          {0x2a, 0x1b, 0x1c, 0x4f, 0x2a, 0x1b, 0x2e, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
-         "  ASSIGN.int{ET}(IDENT<0>=INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(LOCAL.int 1, ALENGTH.int{T}(IDENT<1>))), LOCAL.int 2)\n"
+         "  ASSIGN.int{ET}(IDENT<0>=INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(LOCAL.int 1, "
+         "ALENGTH.int{T}(IDENT<1>))), LOCAL.int 2)\n"
          "  XRETURN.int{E}(FETCH.int{E}(IDENT<0>))\n"},
         {"a monitor between two loads rebuilds the address without a check", QOR_METHOD_ACC_STATIC, 2,
          {0x2a, 0x1b, 0x2e, 0x2a, 0xc2, 0x2a, 0x1b, 0x2e, 0x60, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
-         "  IDENT<0>=FETCH.int{ET}(INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(IDENT<2>=LOCAL.int 1, ALENGTH.int{T}(IDENT<1>))))\n"
+         "  IDENT<0>=FETCH.int{ET}(INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(IDENT<2>=LOCAL.int 1, "
+         "ALENGTH.int{T}(IDENT<1>))))\n"
          "  MONITOR_ENTER{ET}(IDENT<1>)\n"
          "  XRETURN.int{E}(ADD.int{E}(IDENT<0>, FETCH.int{E}(INDEX.int(IDENT<1>, IDENT<2>))))\n"},
         {"a store to the subscript's local makes the next load check again", QOR_METHOD_ACC_STATIC, 2,
          {0x2a, 0x1b, 0x2e, 0x84, 1, 1, 0x2a, 0x1b, 0x2e, 0x60, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
-         "  XRETURN.int{ET}(ADD.int{ET}(FETCH.int{ET}(INDEX.int{T}(IDENT<0>=LOCAL.object 0, BOUNDS_CHECK.int{T}(IDENT<1>=LOCAL.int 1, IDENT<2>=ALENGTH.int{T}(IDENT<0>)))), FETCH.int{ET}(INDEX.int{T}(IDENT<0>, BOUNDS_CHECK.int{T}(ADD.int(IDENT<1>, ICONST_32.int 1), IDENT<2>)))))\n"},
+         "  XRETURN.int{ET}(ADD.int{ET}(FETCH.int{ET}(INDEX.int{T}(IDENT<0>=LOCAL.object 0, "
+         "BOUNDS_CHECK.int{T}(IDENT<1>=LOCAL.int 1, IDENT<2>=ALENGTH.int{T}(IDENT<0>)))), "
+         "FETCH.int{ET}(INDEX.int{T}(IDENT<0>, BOUNDS_CHECK.int{T}(ADD.int(IDENT<1>, ICONST_32.int 1), "
+         "IDENT<2>)))))\n"},
         {"a[i+1] twice is one pair", QOR_METHOD_ACC_STATIC, 2,
          {0x2a, 0x1b, 0x04, 0x60, 0x33, 0x2a, 0x1b, 0x04, 0x60, 0x33, 0x60, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
-         "  IDENT<0>=FETCH.int{ET}(INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(ADD.int(LOCAL.int 1, ICONST_32.int 1), ALENGTH.int{T}(IDENT<1>))))\n"
+         "  IDENT<0>=FETCH.int{ET}(INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(ADD.int(LOCAL.int 1, "
+         "ICONST_32.int 1), ALENGTH.int{T}(IDENT<1>))))\n"
          "  XRETURN.int{E}(ADD.int(IDENT<0>, IDENT<0>))\n"},
         {"arraylength twice is one length; a fresh array needs no null check", QOR_METHOD_ACC_STATIC, 1,
          {0x2a, 0xbe, 0x2a, 0xbe, 0x60, 0x08, 0xbc, 10, 0xbe, 0x60, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
-         "  XRETURN.int{ET}(ADD.int{ET}(ADD.int{T}(IDENT<0>=ALENGTH.int{T}(LOCAL.object 0), IDENT<0>), ALENGTH.int{ET}(NEW_ARRAY_BASIC.object{ET}(ICONST_32.int 5))))\n"},
+         "  XRETURN.int{ET}(ADD.int{ET}(ADD.int{T}(IDENT<0>=ALENGTH.int{T}(LOCAL.object 0), IDENT<0>), "
+         "ALENGTH.int{ET}(NEW_ARRAY_BASIC.object{ET}(ICONST_32.int 5))))\n"},
         // Instance fields.
         {"this.f has no null check", 0, 1, {0x2a, 0xd0, 2, 0, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
@@ -165,7 +173,8 @@ TEST(JitTranslateAccess, Dumps) {
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
          "  IDENT<0>=FETCH.int{ET}(FIELDREF.int{T}(IDENT<1>=LOCAL.object 0, FIELD_OFFSET_CONST 3))\n"
-         "  XRETURN.int{E}(ADD.int{E}(ADD.int(IDENT<0>, IDENT<0>), ADD.int{E}(FETCH.int{E}(FIELDREF.int(IDENT<1>, FIELD_OFFSET_CONST 4)), FETCH.int{E}(FIELDREF.int(IDENT<1>, FIELD_OFFSET_CONST 4)))))\n"},
+         "  XRETURN.int{E}(ADD.int{E}(ADD.int(IDENT<0>, IDENT<0>), ADD.int{E}(FETCH.int{E}(FIELDREF.int(IDENT<1>, "
+         "FIELD_OFFSET_CONST 4)), FETCH.int{E}(FIELDREF.int(IDENT<1>, FIELD_OFFSET_CONST 4)))))\n"},
         {"an unresolved field is a run-time resolution", QOR_METHOD_ACC_STATIC, 1, {0x2a, 0xb4, 0, 5, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
@@ -175,7 +184,9 @@ TEST(JitTranslateAccess, Dumps) {
          {0xb2, 0, 3, 0xb2, 0, 4, 0x60, 0xb2, 0, 5, 0x60, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
-         "  XRETURN.int{ET}(ADD.int{ET}(ADD.int{ET}(FETCH.int{E}(STATIC.int(STATIC_ADDRESS_CONST.vm ptr)), FETCH.int{ET}(STATIC.int{T}(CHECKINIT{T}(CLASS_BLOCK.vm ptr, STATIC_ADDRESS_CONST.vm ptr)))), FETCH.int{ET}(STATIC.int{T}(RESOLVE_REF{T}(RESOLVE_KIND_16 5)))))\n"},
+         "  XRETURN.int{ET}(ADD.int{ET}(ADD.int{ET}(FETCH.int{E}(STATIC.int(STATIC_ADDRESS_CONST.vm ptr)), "
+         "FETCH.int{ET}(STATIC.int{T}(CHECKINIT{T}(CLASS_BLOCK.vm ptr, STATIC_ADDRESS_CONST.vm ptr)))), "
+         "FETCH.int{ET}(STATIC.int{T}(RESOLVE_REF{T}(RESOLVE_KIND_16 5)))))\n"},
         {"a class-initialisation check empties the cache of loaded fields", QOR_METHOD_ACC_STATIC, 1,
          {0x2a, 0xb4, 0, 11, 0xb2, 0, 4, 0x57, 0x2a, 0xb4, 0, 11, 0x60, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
@@ -196,7 +207,8 @@ TEST(JitTranslateAccess, Dumps) {
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
          "  FETCH.object{E}(STATIC.object(STATIC_ADDRESS_CONST.vm ptr))\n"
-         "  FETCH.object{ET}(STATIC.object{ET}(FETCH.vm{ET}(FIELDREF.vm{T}(RESOLVE_REF{T}(RESOLVE_KIND_12 8), ICONST_32.int " + kClassCellOffset + "))))\n"
+         "  FETCH.object{ET}(STATIC.object{ET}(FETCH.vm{ET}(FIELDREF.vm{T}(RESOLVE_REF{T}(RESOLVE_KIND_12 8), "
+         "ICONST_32.int " + kClassCellOffset + "))))\n"
          "  RETURN.void{E}\n"},
         {"ldc of a name-and-type entry is never compiled", QOR_METHOD_ACC_STATIC, 0, {0x12, 10, 0x57, 0xb1}, 2,
          "ldc of an entry that is no int, float, class or string"},
@@ -224,7 +236,8 @@ TEST(JitTranslateAccess, Dumps) {
          {0xbb, 0, 9, 0xd0, 2, 0, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
-         "  IDENT<0>=FETCH.word{ET}(FIELDREF.word{ET}(NEW_OBJECT.object{ET}(CLASS_BLOCK.vm ptr), FIELD_OFFSET_CONST 2))\n"
+         "  IDENT<0>=FETCH.word{ET}(FIELDREF.word{ET}(NEW_OBJECT.object{ET}(CLASS_BLOCK.vm ptr), "
+         "FIELD_OFFSET_CONST 2))\n"
          "  XRETURN.word{E}(IDENT<0>)\n"},
         {"new, anewarray, checkcast and instanceof of an unresolved class", QOR_METHOD_ACC_STATIC, 1,
          {0xbb, 0, 8, 0x57, 0x04, 0xbd, 0, 8, 0x57, 0x2a, 0xc0, 0, 8, 0xc1, 0, 8, 0xac}, 1,
@@ -232,7 +245,8 @@ TEST(JitTranslateAccess, Dumps) {
          "  MAP_PC{E} 0\n"
          "  NEW_OBJECT.object{ET}(RESOLVE_REF{T}(RESOLVE_KIND_11 8))\n"
          "  NEW_ARRAY_REF.object{ET}(RESOLVE_REF{T}(RESOLVE_KIND_13 8), ICONST_32.int 1)\n"
-         "  XRETURN.int{ET}(INSTANCEOF.int{T}(CHECKCAST.object{T}(LOCAL.object 0, RESOLVE_REF{T}(RESOLVE_KIND_12 8)), RESOLVE_REF{T}(RESOLVE_KIND_12 8)))\n"},
+         "  XRETURN.int{ET}(INSTANCEOF.int{T}(CHECKCAST.object{T}(LOCAL.object 0, "
+         "RESOLVE_REF{T}(RESOLVE_KIND_12 8)), RESOLVE_REF{T}(RESOLVE_KIND_12 8)))\n"},
         {"multianewarray: the counts in a parameter list, the first outermost", QOR_METHOD_ACC_STATIC, 0,
          {0x04, 0x05, 0xc5, 0, 9, 2, 0xbe, 0xac}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
