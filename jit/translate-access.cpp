@@ -12,6 +12,7 @@
 #include "jit/blocks.h"
 #include "jit/ir.h"
 #include "jit/translate.h"
+#include "jit/translate-invoke.h"
 
 #include <cstddef>
 
@@ -655,13 +656,9 @@ int QORJITtranslateAccessInstruction(QORJITContext* context, QORJITBlock* b, QOR
         return 1;
     }
     case QOR_OPC_multianewarray: case QOR_OPC_multianewarray_quick: {
-        // The counts become a parameter list, the last count innermost.
+        // The counts (one word each) become a parameter list as call arguments do.
         unsigned dims = insn[3];
-        QORJITIRNode* list = QORJITirNewNullaryNode(context, QORJITirTag(QOR_JIT_OP_NULL_PARAMETER, QOR_JIT_SHAPE_NULLARY, 0));
-        for (unsigned i = 0; i < dims; i++) {
-            QORJITIRNode* count = pop(context);
-            list = binaryNode(context, QORJITirTag(QOR_JIT_OP_PARAMETER, QOR_JIT_SHAPE_BINARY, QORJITirType(count)), count, list);
-        }
+        QORJITIRNode* list = QORJITpopArguments(context, dims);
         QORJITIRNode* n = binaryNode(context, 0x4ebb, classOperand(context, b, m, op, u16(insn + 1)), list);
         QORJITirSetBinaryBits(n, QOR_JIT_BINARY_FRESH);
         n->annotation = (n->annotation & ~(QORWord)0xffff) | dims;
