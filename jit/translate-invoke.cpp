@@ -5,6 +5,7 @@
 // or interface table; an unresolved entry is resolved when the call runs.
 // Every call site links the exception handlers that cover it.
 #include "jit/translate-invoke.h"
+#include "jit/translate-access.h"
 
 #include "classes/access.h"
 #include "classes/classblock.h"
@@ -132,9 +133,6 @@ void QORJITemitInvokeNode(QORJITContext* context, QORJITBlock* b, unsigned retur
 }
 
 int QORJITlinkHandlerBlocks(QORJITContext* context, QORJITMethodContext* m, uint32_t pc, int flushFirst) {
-    // Local stores are made at once by this translator, so at an edge
-    // nothing is pending and flushFirst has nothing to write.
-    (void)flushFirst;
     QORJITBlock* b = m->currentBlock;
     int changed = 0;
     for (QORJITMethodContext* c = m; c != nullptr; c = c->outer) {
@@ -142,6 +140,8 @@ int QORJITlinkHandlerBlocks(QORJITContext* context, QORJITMethodContext* m, uint
         bool catchAll = false;
         for (uint32_t i = 0; i < c->code->exceptionTableLength; i++) {
             if (pc < t[i].startPc || pc >= t[i].endPc) continue;
+            // The handler reads the locals from the frame: pending stores first.
+            if (flushFirst) QORJITflushLocalsAndStack(context, b, m, 1), flushFirst = 0;
             changed |= QORJITqueueBlock(context, b, c->blockTable[t[i].handlerPc]);
             if (t[i].catchType == 0) catchAll = true;
         }

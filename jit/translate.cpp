@@ -10,6 +10,7 @@
 #include "jit/blocks.h"
 #include "jit/ir.h"
 #include "jit/jit.h"
+#include "jit/translate-access.h"
 #include "runtime/globals.h"
 #include "runtime/locks.h"
 #include "runtime/typeid.h"
@@ -130,13 +131,6 @@ void QORJITflushStack(QORJITContext* context, QORJITBlock* block) {
     }
 }
 
-// Evaluates every pending item now: used before a statement that changes
-// what the pending trees read (a local store).
-static void flushAll(QORJITContext* context, QORJITBlock* block) {
-    QORJITOperandStack* s = context->operandStack;
-    for (uint32_t i = 0; i < s->top; i++) QORJITflushNode(context, block, s->items[i]);
-}
-
 // ---- Ending blocks and phis -------------------------------------------------------------
 
 void QORJITendBlockWithPhis(QORJITContext* context, QORJITBlock* block, QORJITBlock* successor, QORJITIRNode* left,
@@ -187,9 +181,13 @@ void QORJITendBlockWithPhis(QORJITContext* context, QORJITBlock* block, QORJITBl
 void QORJITendBlock(QORJITContext* context, QORJITBlock* block, QORJITBlock* successor, QORJITIRNode* left,
                     QORJITIRNode* right, QORJITIRNode* branchRoot, int clearStack) {
     if (successor->flags & QOR_JIT_BLOCK_HANDLER) QORJITrefuse(context, "ordinary control flow into a handler block");
-    QORJITflushStack(context, block);
+    // Pending local stores: all but the last two before the branch
+    // operands, those two after them.
+    QORJITMethodContext* m = block->rangeCell != nullptr ? block->rangeCell->methodContext : block->methodContext;
+    QORJITflushLocalsAndStack(context, block, m, 0);
     if (left != nullptr && (left->flags & QOR_JIT_NODE_EFFECTS)) QORJITflushNode(context, block, left);
     if (right != nullptr && (right->flags & QOR_JIT_NODE_EFFECTS)) QORJITflushNode(context, block, right);
+    QORJITflushLocalsAndStack(context, block, m, 1);
     (void)QORJITqueueBlock(context, block, successor);
     QORJITendBlockWithPhis(context, block, successor, left, right, branchRoot);
     if (clearStack) context->operandStack->top = 0;
@@ -227,21 +225,38 @@ static QORJITIRNode* longConstant(QORJITContext* context, unsigned type, uint64_
     return QORJITirNewConstant64(context, QORJITirTag(QOR_JIT_OP_ICONST_64, QOR_JIT_SHAPE_CONSTANT, type), words);
 }
 
-static QORJITIRNode* localRead(QORJITContext* context, QORJITMethodContext* m, unsigned type, uint32_t index) {
+static QORJITIRNode* localNode(QORJITContext* context, QORJITMethodContext* m, unsigned type, uint32_t index) {
     return QORJITirNewIndexLeaf(context, QORJITirTag(QOR_JIT_OP_LOCAL, QOR_JIT_SHAPE_INDEX, type),
                                 (uint16_t)(m->firstLocal + index));
 }
 
-// A store into a local: the pending trees are evaluated first, because they
-// may read the local's old value.
+// A read of a local: the value known in this block, else one frame read
+// that later reads of the block share.
+static QORJITIRNode* localRead(QORJITContext* context, QORJITMethodContext* m, unsigned type, uint32_t index) {
+    if (index < m->localCount && m->localValues[index] != nullptr) {
+        // A value of another size or kind than the read (a slot reused with
+        // another type) is read from the frame once its store is written.
+        QORJITIRNode* v = m->localValues[index];
+        unsigned t = QORJITirType(v);
+        if (QORJITirTypeIs64(t) == QORJITirTypeIs64(type) && (t == QOR_JIT_TYPE_OBJECT) == (type == QOR_JIT_TYPE_OBJECT))
+            return v;
+        if (v != m->assignedValues[index] && m->currentBlock != nullptr)
+            QORJITflushLocalsAndStack(context, m->currentBlock, m, 1);
+    }
+    QORJITIRNode* n = localNode(context, m, type, index);
+    n->flags |= QOR_JIT_NODE_FRAME_LOCAL;
+    if (index < m->localCount) m->localValues[index] = m->assignedValues[index] = n;
+    QORJITBlock* b = m->currentBlock;
+    if (b != nullptr && b->frameLocalNodes != nullptr) b->frameLocalNodes[m->firstLocal + index] = n;
+    return n;
+}
+
+// A store into a local from bytecode: deferred until the block end or an
+// exception edge needs it in the frame.
 static void localStore(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, unsigned type, uint32_t index,
                        QORJITIRNode* value) {
-    flushAll(context, b);
-    QORJITIRNode* dest = localRead(context, m, type, index);
-    QORJITIRNode* assign =
-        QORJITirNewBinary(context, QORJITirTag(QOR_JIT_OP_ASSIGN, QOR_JIT_SHAPE_BINARY, type), dest, value);
-    assign->flags |= QOR_JIT_NODE_EFFECT;
-    (void)QORJITirAppendRoot(context, b, assign);
+    push(context, value);
+    QORJITtranslateLocalStore(context, b, index, type, m, 0);
 }
 
 static QORJITIRNode* binaryFromBytecode(QORJITContext* context, unsigned op, unsigned type, QORJITIRNode* l,
@@ -258,6 +273,31 @@ static QORJITIRNode* unaryFromBytecode(QORJITContext* context, unsigned op, unsi
     QORJITIRNode* n = QORJITirNewUnary(context, QORJITirTag(op, QOR_JIT_SHAPE_UNARY, type), v);
     n->operand2 |= QOR_JIT_UNARY_FROM_BYTECODE;
     return n;
+}
+
+// The type of a store from bytecode. The astore that begins a subroutine
+// stores its return address: an int, never a reference, and the local
+// remembers which subroutine it returns from.
+static unsigned storeType(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, unsigned type,
+                          uint32_t index, uint32_t pcOffset) {
+    if (type != QOR_JIT_TYPE_OBJECT || !(b->flags & QOR_JIT_BLOCK_SUBROUTINE) || b->pc != pcOffset ||
+        m->subroutineEntries == nullptr || index >= m->localCount)
+        return type;
+    uint32_t& entry = m->subroutineEntries[index];
+    if (entry != 0 && entry != pcOffset) QORJITrefuse(context, "two subroutines keep their return address in one local");
+    entry = pcOffset;
+    return QOR_JIT_TYPE_INT;
+}
+
+// iinc: the local plus the constant (minus its negation for a negative
+// one), folded, becomes the local's value.
+static void iinc(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint32_t index, int32_t c) {
+    QORJITIRNode* v = localRead(context, m, QOR_JIT_TYPE_INT, index);
+    QORJITIRNode* sum = c < 0 ? binaryFromBytecode(context, QOR_JIT_OP_SUB, QOR_JIT_TYPE_INT, v,
+                                                   intConstant(context, QOR_JIT_TYPE_INT, -c))
+                              : binaryFromBytecode(context, QOR_JIT_OP_ADD, QOR_JIT_TYPE_INT, v,
+                                                   intConstant(context, QOR_JIT_TYPE_INT, c));
+    localStore(context, b, m, QOR_JIT_TYPE_INT, index, sum);
 }
 
 // Records a successor of b (not for switches and ret).
@@ -287,14 +327,16 @@ static void jumpTo(QORJITContext* context, QORJITBlock* b, QORJITBlock* target) 
     recordSuccessor(context, b, target, false, true);
 }
 
-// Exception edges of an instruction that may throw. Local stores are made
-// at once here (never deferred), so nothing is pending at the edge.
+// Exception edges of an instruction that may throw; pending local stores
+// are written before the first.
 static void linkHandlers(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint32_t pcOffset) {
     for (QORJITMethodContext* c = m; c != nullptr; c = c->outer) {
         const QORExceptionTableEntry* t = QORmethodInfoExceptionTable(c->code);
         bool any = false;
         for (uint32_t i = 0; i < c->code->exceptionTableLength; i++) {
             if (pcOffset < t[i].startPc || pcOffset >= t[i].endPc) continue;
+            // The handler reads the locals from the frame.
+            QORJITflushLocalsAndStack(context, b, m, 1);
             (void)QORJITqueueBlock(context, b, c->blockTable[t[i].handlerPc]);
             if (t[i].catchType == 0) any = true;
         }
@@ -318,24 +360,8 @@ static const unsigned kLoadTypes[5] = {QOR_JIT_TYPE_INT, QOR_JIT_TYPE_LONG, QOR_
 // The group of an instruction this translator does not handle yet.
 static const char* untranslatedGroup(uint8_t op, uint16_t attr) {
     (void)attr;
-    if (op == QOR_OPC_monitorenter || op == QOR_OPC_monitorexit) return "not translated yet: monitor";
-    if (op >= QOR_OPC_iaload && op <= QOR_OPC_saload) return "not translated yet: array access";
-    if (op >= QOR_OPC_iastore && op <= QOR_OPC_sastore) return "not translated yet: array access";
-    if (op == QOR_OPC_arraylength || op == QOR_OPC_nonnull_quick) return "not translated yet: array access";
     if (op >= QOR_OPC_dup_x1 && op <= QOR_OPC_swap) return "not translated yet: stack manipulation";
-    if (op == QOR_OPC_ldc || op == QOR_OPC_ldc_w || op == QOR_OPC_ldc2_w || op == QOR_OPC_ldc_quick ||
-        op == QOR_OPC_ldc_w_quick || op == QOR_OPC_ldc2_w_quick || op == QOR_OPC_aldc_quick ||
-        op == QOR_OPC_aldc_w_quick || op == QOR_OPC_aldc_ind_quick || op == QOR_OPC_aldc_ind_w_quick)
-        return "not translated yet: constant-pool constant";
-    if (op == QOR_OPC_new || op == QOR_OPC_newarray || op == QOR_OPC_anewarray || op == QOR_OPC_multianewarray ||
-        op == QOR_OPC_new_quick || op == QOR_OPC_new_checkinit_quick || op == QOR_OPC_anewarray_quick ||
-        op == QOR_OPC_multianewarray_quick)
-        return "not translated yet: allocation";
-    if (op == QOR_OPC_checkcast || op == QOR_OPC_instanceof || op == QOR_OPC_checkcast_quick ||
-        op == QOR_OPC_instanceof_quick)
-        return "not translated yet: type check";
-    if (op == QOR_OPC_wide) return "not translated yet: wide";
-    return "not translated yet: field or static access";
+    return "not translated yet: other";
 }
 
 static bool wide64(const QORJITIRNode* n) { return QORJITirTypeIs64(QORJITirType(n)); }
@@ -455,15 +481,29 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
         push(context, localRead(context, m, kLoadTypes[op - QOR_OPC_iload], insn[1]));
         return 1;
     case QOR_OPC_istore: case QOR_OPC_lstore: case QOR_OPC_fstore: case QOR_OPC_dstore: case QOR_OPC_astore:
-        localStore(context, b, m, kLoadTypes[op - QOR_OPC_istore], insn[1], pop(context));
+        localStore(context, b, m, storeType(context, b, m, kLoadTypes[op - QOR_OPC_istore], insn[1], pcOffset), insn[1],
+                   pop(context));
         return 1;
-    case QOR_OPC_iinc: {
-        flushAll(context, b);
-        QORJITIRNode* sum = binaryFromBytecode(context, QOR_JIT_OP_ADD, QOR_JIT_TYPE_INT,
-                                               localRead(context, m, QOR_JIT_TYPE_INT, insn[1]),
-                                               intConstant(context, QOR_JIT_TYPE_INT, (int8_t)insn[2]));
-        localStore(context, b, m, QOR_JIT_TYPE_INT, insn[1], sum);
+    case QOR_OPC_iinc:
+        iinc(context, b, m, insn[1], (int8_t)insn[2]);
         return 1;
+    case QOR_OPC_wide: {
+        uint8_t wop = insn[1];
+        uint32_t index = (uint32_t)(insn[2] << 8 | insn[3]);
+        if (wop >= QOR_OPC_iload && wop <= QOR_OPC_aload) {
+            push(context, localRead(context, m, kLoadTypes[wop - QOR_OPC_iload], index));
+            return 1;
+        }
+        if (wop >= QOR_OPC_istore && wop <= QOR_OPC_astore) {
+            localStore(context, b, m, storeType(context, b, m, kLoadTypes[wop - QOR_OPC_istore], index, pcOffset), index,
+                       pop(context));
+            return 1;
+        }
+        if (wop == QOR_OPC_iinc) {
+            iinc(context, b, m, index, readS16(insn + 4));
+            return 1;
+        }
+        break; // wide ret
     }
     case QOR_OPC_pop: {
         QORJITIRNode* v = pop(context);
@@ -532,7 +572,8 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
     }
     if (op >= QOR_OPC_istore_0 && op <= QOR_OPC_astore_3) {
         unsigned k = (op - QOR_OPC_istore_0) / 4;
-        localStore(context, b, m, kLoadTypes[k], (op - QOR_OPC_istore_0) % 4, pop(context));
+        uint32_t index = (op - QOR_OPC_istore_0) % 4;
+        localStore(context, b, m, storeType(context, b, m, kLoadTypes[k], index, pcOffset), index, pop(context));
         return 1;
     }
     // Arithmetic: add to rem in int, long, float, double order; neg; shifts and logic.
@@ -632,10 +673,13 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
         recordSuccessor(context, b, target, true, true);
         return 1;
     }
+    // The return points read the locals from the frame.
+    if (op == QOR_OPC_ret || op == QOR_OPC_wide) QORJITflushLocalsAndStack(context, b, m, 1);
     int handled = QORJITtranslateControlInstruction(context, b, m, insn, pcOffset);
     if (handled >= 0) return handled;
     handled = QORJITtranslateInvokeInstruction(context, b, m, insn, pcOffset);
     if (handled >= 0) return handled;
+    if (QORJITtranslateAccessInstruction(context, b, m, insn)) return 1;
     QORJITrefuse(context, untranslatedGroup(op, QORbcAttributes[op]));
 }
 
@@ -757,11 +801,9 @@ void QORJITtranslateMethodBlocks(QORJITContext* context) {
         b->rangeCell->endPc = (uint16_t)end;
     }
     QORJITlistConcat(context, &context->blockList, &context->outOfLineBlocks);
-    // Liveness work list: blocks whose incoming set shrank after translation
-    // are only dequeued here; reference-local maps are the register
-    // manager's (they stay in the frame without register locals).
-    while (QORJITtakeLivenessBlock(context) != nullptr) {
-    }
+    // Liveness work list: blocks whose incoming set shrank after they were
+    // translated pass the smaller set on until nothing changes.
+    while (QORJITBlock* b = QORJITtakeLivenessBlock(context)) (void)QORJITaddSuccessorEdge(context, b);
 }
 
 int QORJITbuildIR(QORJITContext* context) {

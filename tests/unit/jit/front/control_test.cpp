@@ -150,8 +150,8 @@ TEST(JitControl, Dumps) {
          "B1 pc 4 depth 0: translated subroutine explicit preds {0} succs {2}\n"
          "  IDENT<0>=JSR_RETURN_ADDRESS.vm{E}\n"
          "  MAP_PC{E} 4\n"
-         "  ASSIGN.object{E}(LOCAL.object 1, IDENT<0>)\n"
-         "  RET{E}(LOCAL.vm 1)\n"},
+         "  ASSIGN.vm{E}(LOCAL.vm 1, IDENT<0>)\n"
+         "  RET{E}(IDENT<0>)\n"},
         {"a jsr to the block that follows", 2, {0xa8, 0, 3, 0x4c, 0xa9, 1}, 2, "a jsr to the block that follows it"},
         {"a ret with a value on the stack", 2, {0xa8, 0, 4, 0xb1, 0x4c, 0x04, 0xa9, 1}, 2,
          "a ret with values on the operand stack"},

@@ -116,6 +116,20 @@ TEST_F(JitInvoke, Dumps) {
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{ET}(INVOKE.int{T}(PARAMETER.int(LOCAL.int 0, PARAMETER.long(LOCAL.long 1, NULL_PARAMETER)), "
          "METHOD_BLOCK.vm ptr))\n"},
+        {"a call's result stored in a local reaches the frame before the next call's handler edge", S, 1,
+         {0x03, 0x09, 0xb8, 0, 1, 0x3b, 0x03, 0x09, 0xb8, 0, 1, 0x57, 0xb1, 0x57, 0xb1}, {{0, 13, 13, 0}}, 1,
+         "B1 pc 0 depth 0: translated preds {} succs {0}\n"
+         "  MAP_PC{E} 0\n"
+         "  IDENT<0>=INVOKE.int{T}(PARAMETER.int(ICONST_32.int 0, PARAMETER.long(ICONST_64.long 0x0000000000000000, "
+         "NULL_PARAMETER)), METHOD_BLOCK.vm ptr)\n"
+         "  ASSIGN.int{E}(LOCAL.int 0, IDENT<0>)\n"
+         "  INVOKE.int{T}(PARAMETER.int(ICONST_32.int 0, PARAMETER.long(ICONST_64.long 0x0000000000000000, "
+         "NULL_PARAMETER)), METHOD_BLOCK.vm ptr)\n"
+         "  RETURN.void{E}\n"
+         "B0 pc 13 depth 0: translated handler explicit preds {1} succs {}\n"
+         "  MAP_PC{E} 13\n"
+         "  EXCEPTION_OBJECT.object{E}\n"
+         "  RETURN.void{E}\n"},
         {"a void static call of a class not yet initialised", S, 0, {0xb8, 0, 2, 0xb1}, {}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
@@ -148,7 +162,6 @@ TEST_F(JitInvoke, Dumps) {
          "  MAP_PC{E} 0\n"
          "  INVOKE.void{ET}(PARAMETER.object(IDENT<0>=LOCAL.object 0, NULL_PARAMETER), "
          "SEQUENCE_R.vm{ET}(NULLCHECK.object{ET}(IDENT<0>), METHOD_BLOCK.vm ptr))\n"
-         "  ASSIGN.object{E}(LOCAL.object 0, REFERENCE_CONST.object 0)\n"
          "  RETURN.void{E}\n"},
         {"an unresolved virtual call resolves its method and dispatches through the vtable", S, 2,
          {0x2a, 0x1f, 0xb6, 0, 6, 0xac}, {}, 1,

@@ -45,9 +45,10 @@ TEST(JitTranslate, Dumps) {
          "  ASSIGN.int{E}(LOCAL.int 1, ICONST_32.int 0)\n"
          "B1 pc 2 depth 0: translated loop explicit preds {0,1} succs {1}\n"
          "  MAP_PC{E} 2\n"
-         "  ASSIGN.int{E}(LOCAL.int 1, ADD.int(LOCAL.int 1, ICONST_32.int 1))\n"
-         "  BCOND.int{E}(LOCAL.int 1, LOCAL.int 0) LT B1\n"
-         "  XRETURN.int{E}(LOCAL.int 1)\n"},
+         "  IDENT<0>=LOCAL.int 1\n"
+         "  ASSIGN.int{E}(LOCAL.int 1, IDENT<1>=ADD.int(IDENT<0>, ICONST_32.int 1))\n"
+         "  BCOND.int{E}(IDENT<1>, LOCAL.int 0) LT B1\n"
+         "  XRETURN.int{E}(IDENT<1>)\n"},
         {"a value handed over as a phi", QOR_METHOD_ACC_STATIC, 1,
          {0x1a, 0x99, 0, 7, 0x04, 0xa7, 0, 4, 0x05, 0xac}, {}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {1,2}\n"
@@ -77,17 +78,15 @@ TEST(JitTranslate, Dumps) {
          {0x1a, 0x1a, 0x6c, 0x3b, 0xb1, 0x4c, 0xb1}, {{0, 4, 5, 0}}, 1,
          "B1 pc 0 depth 0: translated preds {} succs {0}\n"
          "  MAP_PC{E} 0\n"
-         "  ASSIGN.int{ET}(LOCAL.int 0, DIV.int{T}(LOCAL.int 0, LOCAL.int 0))\n"
+         "  DIV.int{T}(IDENT<0>=LOCAL.int 0, IDENT<0>)\n"
          "  MAP_PC{E} 4\n"
          "  RETURN.void{E}\n"
          "B0 pc 5 depth 0: translated handler explicit preds {1} succs {}\n"
          "  MAP_PC{E} 5\n"
-         "  ASSIGN.object{E}(LOCAL.object 1, EXCEPTION_OBJECT.object{E})\n"
+         "  EXCEPTION_OBJECT.object{E}\n"
          "  RETURN.void{E}\n"},
         {"ordinary flow into a handler", QOR_METHOD_ACC_STATIC, 2,
          {0x1a, 0x1a, 0x6c, 0x3b, 0x57, 0xb1}, {{0, 4, 4, 0}}, 2, "ordinary control flow into a handler block"},
-        {"a field access is not translated yet", 0, 1, {0x2a, 0xb4, 0, 1, 0xac}, {}, 2,
-         "not translated yet: field or static access"},
         {"swap and dup_x1", QOR_METHOD_ACC_STATIC, 2, {0x1a, 0x1b, 0x5f, 0x5a, 0x64, 0x68, 0xac}, {}, 1,
          "B0 pc 0 depth 0: translated preds {} succs {}\n"
          "  MAP_PC{E} 0\n"
