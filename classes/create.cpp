@@ -1,6 +1,7 @@
 // create.cpp: class creation from class-file bytes.
 #include "classes/create.h"
 
+#include "classes/classreader.h"
 #include "classes/classtable.h"
 #include "classes/formatcheck.h"
 #include "classes/link.h"
@@ -33,8 +34,7 @@ namespace {
 
 // One creation, on the creating thread's native stack.
 struct Creation {
-    const uint8_t* cursor;
-    const uint8_t* end;
+    QORClassReader in;             // the cursor over the class file
     jmp_buf jump;
     const char* failText;          // constant text of the failure, or NULL
     QORClassBlock* failClass;      // exception class of the failure
@@ -92,32 +92,9 @@ struct Creation {
 
 // ---- Reading --------------------------------------------------------------------------
 
-static unsigned u1(Creation* c) {
-    if (c->cursor + 1 > c->end)
-        failWith(c, QOR_EXC_ClassFormatError, "Truncated class file");
-    return *c->cursor++;
-}
-
-static unsigned u2(Creation* c) {
-    if (c->cursor + 2 > c->end)
-        failWith(c, QOR_EXC_ClassFormatError, "Truncated class file");
-    unsigned v = (unsigned)c->cursor[0] << 8 | c->cursor[1];
-    c->cursor += 2;
-    return v;
-}
-
-static uint32_t u4(Creation* c) {
-    if (c->cursor + 4 > c->end)
-        failWith(c, QOR_EXC_ClassFormatError, "Truncated class file");
-    uint32_t v = (uint32_t)c->cursor[0] << 24 | (uint32_t)c->cursor[1] << 16 | (uint32_t)c->cursor[2] << 8 | c->cursor[3];
-    c->cursor += 4;
-    return v;
-}
-
-static void skip(Creation* c, uint32_t n) {
-    if ((size_t)(c->end - c->cursor) < n)
-        failWith(c, QOR_EXC_ClassFormatError, "Truncated class file");
-    c->cursor += n;
+// The cursor's exit when the file ends inside an item.
+[[noreturn]] static void truncated(void* context) {
+    failWith((Creation*)context, QOR_EXC_ClassFormatError, "Truncated class file");
 }
 
 static uint8_t* utf8Tags(Creation* c) { return (uint8_t*)(c->utf8 + c->utf8Count); }
@@ -205,64 +182,54 @@ static void parseConstantPool(Creation* c) {
     cb->constantPoolCount = (uint16_t)count2;
     uint8_t* tags = poolTags(c);
     uint8_t* utags = utf8Tags(c);
-    if (u2(c) != count1)
+    if (QORcrU2(&c->in) != count1)
         failWith(c, QOR_EXC_ClassFormatError, "Inconsistent constant pool count");
-    for (unsigned i = 1; i < count1; i++) {
-        unsigned tag = u1(c);
+    QORcrForEachConstant(&c->in, count1, [&](const QORcrConstant& e) {
+        unsigned i = e.index;
+        unsigned tag = e.tag;
         if (tag != QOR_CF_UTF8 && i >= count2)
             badIndex(c);
         switch (tag) {
         case QOR_CF_UTF8: {
-            unsigned length = u2(c);
-            if ((size_t)(c->end - c->cursor) < length)
-                failWith(c, QOR_EXC_ClassFormatError, "Truncated class file");
-            char* text = (char*)malloc(length + 1);
+            char* text = (char*)malloc(e.utfLength + 1);
             if (text == nullptr)
                 outOfMemory(c);
-            memcpy(text, c->cursor, length);
-            text[length] = '\0';
-            c->cursor += length;
+            memcpy(text, e.utf, e.utfLength);
+            text[e.utfLength] = '\0';
             c->utf8[i] = (QORWord)text;
             utags[i] = QOR_CF_UTF8;
             break;
         }
         case QOR_CF_INTEGER:
         case QOR_CF_FLOAT:
-            words[i] = u4(c);
+            words[i] = e.low;
             tags[i] = (uint8_t)(tag | QOR_CP_RESOLVED);
             break;
         case QOR_CF_LONG:
-        case QOR_CF_DOUBLE: {
+        case QOR_CF_DOUBLE:
             if (i + 1 >= count2)
                 badIndex(c);
-            uint32_t high = u4(c);
-            uint32_t low = u4(c);
             // Two slots, as Java values of 64 bits are kept everywhere.
-            QORslotSetLong(&words[i], (int64_t)(((uint64_t)high << 32) | low));
+            QORslotSetLong(&words[i], (int64_t)(((uint64_t)e.high << 32) | e.low));
             tags[i] = (uint8_t)(tag | QOR_CP_RESOLVED);
             tags[i + 1] = QOR_CP_SECOND_WORD | QOR_CP_RESOLVED;
-            i++;
             break;
-        }
         case QOR_CF_CLASS:
         case QOR_CF_STRING:
-            words[i] = u2(c);
+            words[i] = e.first;
             tags[i] = (uint8_t)tag;
             break;
         case QOR_CF_FIELDREF:
         case QOR_CF_METHODREF:
         case QOR_CF_IMETHODREF:
-        case QOR_CF_NAMEANDTYPE: {
-            unsigned a = u2(c);
-            unsigned b = u2(c);
-            words[i] = (QORWord)(a | (b << 16));
+        case QOR_CF_NAMEANDTYPE:
+            words[i] = (QORWord)(e.first | (e.second << 16));
             tags[i] = (uint8_t)tag;
             break;
-        }
         default:
             failWith(c, QOR_EXC_ClassFormatError, "Illegal constant pool type");
         }
-    }
+    });
     for (unsigned i = 1; i < count2; i++) {
         switch (tags[i]) {
         case QOR_CF_CLASS: {
@@ -320,7 +287,7 @@ static void parseConstantPool(Creation* c) {
 // Appends the words of one verification_type_info item to out (at *n,
 // bounded by limit).
 static void readItem(Creation* c, QORVerifierType* out, unsigned* n, unsigned limit) {
-    unsigned tag = u1(c);
+    unsigned tag = QORcrU1(&c->in);
     QORVerifierType w[2];
     unsigned k = 1;
     switch (tag) {
@@ -331,8 +298,8 @@ static void readItem(Creation* c, QORVerifierType* out, unsigned* n, unsigned li
     case 4: w[0] = QOR_VTYPE_LONG; w[1] = QOR_VTYPE_LONG2; k = 2; break;
     case 5: w[0] = QOR_VTYPE_OBJECT; break;
     case 6: w[0] = QOR_VTYPE_UNINIT_THIS; break;
-    case 7: w[0] = QORsplitVerifyTypeFromTypeID((uint32_t)poolEntry(c, u2(c), QOR_CP_CLASS)); break;
-    case 8: w[0] = (QORVerifierType)(u2(c) << 16) | QOR_VTYPE_UNINIT; break;
+    case 7: w[0] = QORsplitVerifyTypeFromTypeID((uint32_t)poolEntry(c, QORcrU2(&c->in), QOR_CP_CLASS)); break;
+    case 8: w[0] = (QORVerifierType)(QORcrU2(&c->in) << 16) | QOR_VTYPE_UNINIT; break;
     default: badMap(c);
     }
     if (*n + k > limit)
@@ -398,12 +365,12 @@ __attribute__((noinline)) static unsigned initialLocals(Creation* c, QORMethodBl
 // at the cursor into a record and hands it to the recorded-maps list.
 static void convertStackMaps(Creation* c, QORMethodBlock* mb, unsigned maxLocals, unsigned maxStack, uint32_t length,
                              bool table, const char* name, const char* sig) {
-    const uint8_t* attrEnd = c->cursor + length;
-    const uint8_t* realEnd = c->end;
-    if ((size_t)(c->end - c->cursor) < length)
+    const uint8_t* attrEnd = c->in.cursor + length;
+    const uint8_t* realEnd = c->in.end;
+    if ((size_t)(c->in.end - c->in.cursor) < length)
         badMap(c);
-    c->end = attrEnd; // items may not be read past the attribute
-    unsigned count = u2(c);
+    c->in.end = attrEnd; // items may not be read past the attribute
+    unsigned count = QORcrU2(&c->in);
     unsigned frameSize = (maxLocals + maxStack + 2) * 4;
     if (frameSize > 0xFFFF)
         badMap(c);
@@ -424,7 +391,7 @@ static void convertStackMaps(Creation* c, QORMethodBlock* mb, unsigned maxLocals
         memcpy(c->jump, outer, sizeof(jmp_buf));
         free(maps);
         free(locals);
-        c->end = realEnd;
+        c->in.end = realEnd;
         longjmp(c->jump, 1);
     }
     if (table)
@@ -435,7 +402,7 @@ static void convertStackMaps(Creation* c, QORMethodBlock* mb, unsigned maxLocals
         QORVerifierType* stack = frame->types + maxLocals; // staged behind the locals area
         unsigned nStack = 0;
         if (table) {
-            unsigned t = u1(c);
+            unsigned t = QORcrU1(&c->in);
             unsigned delta;
             if (t <= 63) {
                 delta = t;
@@ -443,10 +410,10 @@ static void convertStackMaps(Creation* c, QORMethodBlock* mb, unsigned maxLocals
                 delta = t - 64;
                 readItem(c, stack, &nStack, maxStack);
             } else if (t == 247) {
-                delta = u2(c);
+                delta = QORcrU2(&c->in);
                 readItem(c, stack, &nStack, maxStack);
             } else if (t >= 248 && t <= 250) {
-                delta = u2(c);
+                delta = QORcrU2(&c->in);
                 for (unsigned k = 0; k < 251 - t; k++) {
                     if (nLocals == 0)
                         badMap(c);
@@ -454,18 +421,18 @@ static void convertStackMaps(Creation* c, QORMethodBlock* mb, unsigned maxLocals
                     nLocals -= (last == QOR_VTYPE_LONG2 || last == QOR_VTYPE_DOUBLE2) && nLocals >= 2 ? 2 : 1;
                 }
             } else if (t == 251) {
-                delta = u2(c);
+                delta = QORcrU2(&c->in);
             } else if (t >= 252 && t <= 254) {
-                delta = u2(c);
+                delta = QORcrU2(&c->in);
                 for (unsigned k = 0; k < t - 251; k++)
                     readItem(c, locals, &nLocals, maxLocals);
             } else if (t == 255) {
-                delta = u2(c);
+                delta = QORcrU2(&c->in);
                 nLocals = 0;
-                unsigned nl = u2(c);
+                unsigned nl = QORcrU2(&c->in);
                 for (unsigned k = 0; k < nl; k++)
                     readItem(c, locals, &nLocals, maxLocals);
-                unsigned ns = u2(c);
+                unsigned ns = QORcrU2(&c->in);
                 for (unsigned k = 0; k < ns; k++)
                     readItem(c, stack, &nStack, maxStack);
             } else {
@@ -473,12 +440,12 @@ static void convertStackMaps(Creation* c, QORMethodBlock* mb, unsigned maxLocals
             }
             pc += (int64_t)delta + 1;
         } else {
-            pc = u2(c);
+            pc = QORcrU2(&c->in);
             nLocals = 0;
-            unsigned nl = u2(c);
+            unsigned nl = QORcrU2(&c->in);
             for (unsigned k = 0; k < nl; k++)
                 readItem(c, locals, &nLocals, maxLocals);
-            unsigned ns = u2(c);
+            unsigned ns = QORcrU2(&c->in);
             for (unsigned k = 0; k < ns; k++)
                 readItem(c, stack, &nStack, maxStack);
         }
@@ -489,11 +456,11 @@ static void convertStackMaps(Creation* c, QORMethodBlock* mb, unsigned maxLocals
         memmove(frame->types + nLocals, stack, nStack * sizeof(QORVerifierType));
         memcpy(frame->types, locals, nLocals * sizeof(QORVerifierType));
     }
-    if (c->cursor != attrEnd)
+    if (c->in.cursor != attrEnd)
         badMap(c);
     memcpy(c->jump, outer, sizeof(jmp_buf));
     free(locals);
-    c->end = realEnd;
+    c->in.end = realEnd;
     if (!QORsplitVerifyRecordStackMaps(c->ee, c->cb, mb, maps))
         pendingExit(c);
 }
@@ -504,13 +471,13 @@ static void parseCode(Creation* c, QORMethodBlock* mb, bool strict, const char* 
     unsigned maxStack, maxLocals;
     uint32_t codeLength;
     if (c->major == 45 && c->minor <= 2) {
-        maxStack = u1(c);
-        maxLocals = u1(c);
-        codeLength = u2(c);
+        maxStack = QORcrU1(&c->in);
+        maxLocals = QORcrU1(&c->in);
+        codeLength = QORcrU2(&c->in);
     } else {
-        maxStack = u2(c);
-        maxLocals = u2(c);
-        codeLength = u4(c);
+        maxStack = QORcrU2(&c->in);
+        maxLocals = QORcrU2(&c->in);
+        codeLength = QORcrU4(&c->in);
     }
     if (codeLength == 0 || codeLength > 0xFFFF)
         failWith(c, QOR_EXC_ClassFormatError, "Illegal code length");
@@ -538,32 +505,31 @@ static void parseCode(Creation* c, QORMethodBlock* mb, bool strict, const char* 
     if (strict)
         mi->codeFlags = (uint16_t)(mi->codeFlags | QOR_CODE_STRICT);
     mi->codeLength = (uint16_t)codeLength;
-    if ((size_t)(c->end - c->cursor) < codeLength)
-        failWith(c, QOR_EXC_ClassFormatError, "Truncated class file");
-    memcpy(QORmethodInfoCode(mi), c->cursor, codeLength);
-    c->cursor += codeLength;
-    unsigned handlers = u2(c);
+    QORcrNeed(&c->in, codeLength);
+    memcpy(QORmethodInfoCode(mi), c->in.cursor, codeLength);
+    c->in.cursor += codeLength;
+    unsigned handlers = QORcrU2(&c->in);
     if ((uint8_t*)mi + QORmethodInfoSize(codeLength, handlers) > limit)
         failWith(c, QOR_EXC_ClassFormatError, "Inconsistent exception table size");
     mi->exceptionTableLength = (uint16_t)handlers;
     QORExceptionTableEntry* et = QORmethodInfoExceptionTable(mi);
     for (unsigned i = 0; i < handlers; i++) {
-        et[i].startPc = (uint16_t)u2(c);
-        et[i].endPc = (uint16_t)u2(c);
-        et[i].handlerPc = (uint16_t)u2(c);
-        et[i].catchType = (uint16_t)u2(c);
+        et[i].startPc = (uint16_t)QORcrU2(&c->in);
+        et[i].endPc = (uint16_t)QORcrU2(&c->in);
+        et[i].handlerPc = (uint16_t)QORcrU2(&c->in);
+        et[i].catchType = (uint16_t)QORcrU2(&c->in);
     }
-    unsigned attributes = u2(c);
+    unsigned attributes = QORcrU2(&c->in);
     for (unsigned a = 0; a < attributes; a++) {
-        const char* an = utf8At(c, u2(c));
-        uint32_t length = u4(c);
+        const char* an = utf8At(c, QORcrU2(&c->in));
+        uint32_t length = QORcrU4(&c->in);
         bool convert = QORglobals.splitVerify && c->convertStackMaps;
         if (convert && strcmp(an, "StackMapTable") == 0 && c->major >= 50)
             convertStackMaps(c, mb, maxLocals, maxStack, length, true, name, sig);
         else if (convert && strcmp(an, "StackMap") == 0)
             convertStackMaps(c, mb, maxLocals, maxStack, length, false, name, sig);
         else
-            skip(c, length);
+            QORcrSkip(&c->in, length);
     }
     mb->invokeCost = (uint16_t)QORglobals.jit.icost;
     if (!c->inClinit)
@@ -590,7 +556,7 @@ static void setNeedsInit(Creation* c) {
 
 static void parseFields(Creation* c) {
     QORClassBlock* cb = c->cb;
-    unsigned count = u2(c);
+    unsigned count = QORcrU2(&c->in);
     if (count != c->sizes.fieldCount)
         failWith(c, QOR_EXC_ClassFormatError, "Inconsistent field count");
     cb->fieldCount = (uint16_t)count;
@@ -601,9 +567,9 @@ static void parseFields(Creation* c) {
     uint32_t instanceWords = 0;
     for (unsigned i = 0; i < count; i++) {
         QORFieldBlock* fb = QORclassFieldAt(cb, i);
-        unsigned flags = u2(c);
-        const char* name = utf8At(c, u2(c));
-        const char* sig = utf8At(c, u2(c));
+        unsigned flags = QORcrU2(&c->in);
+        const char* name = utf8At(c, QORcrU2(&c->in));
+        const char* sig = utf8At(c, QORcrU2(&c->in));
         unsigned access = (flags & 0xD8) | visibility(flags);
         if (flags & 0x1000)
             access |= QOR_FIELD_ACC_SYNTHETIC;
@@ -624,14 +590,14 @@ static void parseFields(Creation* c) {
             if (instanceWords > 0x3FFD)
                 failWith(c, QOR_EXC_InternalError, "Exceeding the 64KB object size limit");
         }
-        unsigned attributes = u2(c);
+        unsigned attributes = QORcrU2(&c->in);
         for (unsigned a = 0; a < attributes; a++) {
-            const char* an = utf8At(c, u2(c));
-            uint32_t length = u4(c);
+            const char* an = utf8At(c, QORcrU2(&c->in));
+            uint32_t length = QORcrU4(&c->in);
             if (isStatic && strcmp(an, "ConstantValue") == 0 && length == 2)
-                fb->offset = (uint16_t)u2(c);
+                fb->offset = (uint16_t)QORcrU2(&c->in);
             else
-                skip(c, length);
+                QORcrSkip(&c->in, length);
         }
     }
     cb->instanceSize = (uint16_t)instanceWords;
@@ -639,7 +605,7 @@ static void parseFields(Creation* c) {
 
 static void parseMethods(Creation* c) {
     QORClassBlock* cb = c->cb;
-    unsigned count = u2(c);
+    unsigned count = QORcrU2(&c->in);
     if (count != c->sizes.methodCount)
         failWith(c, QOR_EXC_ClassFormatError, "Inconsistent method count");
     cb->methodCount = (uint16_t)count;
@@ -656,9 +622,9 @@ static void parseMethods(Creation* c) {
     bool isInterface = QORclassIsInterface(cb);
     for (unsigned i = 0; i < count; i++) {
         QORMethodBlock* mb = QORclassMethodAt(cb, i);
-        unsigned flags = u2(c);
-        const char* name = utf8At(c, u2(c));
-        const char* sig = utf8At(c, u2(c));
+        unsigned flags = QORcrU2(&c->in);
+        const char* name = utf8At(c, QORcrU2(&c->in));
+        const char* sig = utf8At(c, QORcrU2(&c->in));
         unsigned access = (flags & 0x05F8) | visibility(flags);
         if (flags & 0x1000)
             access |= QOR_METHOD_ACC_SYNTHETIC;
@@ -683,17 +649,17 @@ static void parseMethods(Creation* c) {
         if (args > 255)
             failWith(c, QOR_EXC_ClassFormatError, "Too many arguments in signature");
         mb->argsSize = (uint8_t)args;
-        unsigned attributes = u2(c);
+        unsigned attributes = QORcrU2(&c->in);
         for (unsigned a = 0; a < attributes; a++) {
-            const char* an = utf8At(c, u2(c));
-            uint32_t length = u4(c);
-            const uint8_t* attrEnd = c->cursor + length;
+            const char* an = utf8At(c, QORcrU2(&c->in));
+            uint32_t length = QORcrU4(&c->in);
+            const uint8_t* attrEnd = c->in.cursor + length;
             if (strcmp(an, "Code") == 0 && !(access & (QOR_METHOD_ACC_NATIVE | QOR_METHOD_ACC_ABSTRACT))) {
                 parseCode(c, mb, (access & QOR_METHOD_ACC_STRICT) != 0, name, sig);
-                if (c->cursor != attrEnd)
+                if (c->in.cursor != attrEnd)
                     failWith(c, QOR_EXC_ClassFormatError, "Inconsistent Code attribute length");
             } else if (strcmp(an, "Exceptions") == 0) {
-                unsigned n = u2(c);
+                unsigned n = QORcrU2(&c->in);
                 if (n == 0) {
                     mb->checkedExceptionsIndex = 0;
                 } else {
@@ -702,12 +668,12 @@ static void parseMethods(Creation* c) {
                     mb->checkedExceptionsIndex = c->checkedNext;
                     checked[c->checkedNext++] = (uint16_t)n;
                     for (unsigned k = 0; k < n; k++)
-                        checked[c->checkedNext++] = (uint16_t)u2(c);
+                        checked[c->checkedNext++] = (uint16_t)QORcrU2(&c->in);
                 }
-                if (c->cursor != attrEnd)
+                if (c->in.cursor != attrEnd)
                     failWith(c, QOR_EXC_ClassFormatError, "Inconsistent Exceptions attribute length");
             } else {
-                skip(c, length);
+                QORcrSkip(&c->in, length);
             }
         }
         c->inClinit = false;
@@ -716,26 +682,26 @@ static void parseMethods(Creation* c) {
 
 static void parseClassAttributes(Creation* c) {
     QORClassBlock* cb = c->cb;
-    unsigned attributes = u2(c);
+    unsigned attributes = QORcrU2(&c->in);
     for (unsigned a = 0; a < attributes; a++) {
-        const char* an = utf8At(c, u2(c));
-        uint32_t length = u4(c);
+        const char* an = utf8At(c, QORcrU2(&c->in));
+        uint32_t length = QORcrU4(&c->in);
         if (strcmp(an, "InnerClasses") == 0 && c->sizes.innerClassCount > 0 && cb->innerClasses == nullptr) {
-            unsigned n = u2(c);
+            unsigned n = QORcrU2(&c->in);
             if (n != c->sizes.innerClassCount)
                 failWith(c, QOR_EXC_ClassFormatError, "Inconsistent InnerClasses attribute");
             QORInnerClassTable* t = (QORInnerClassTable*)(c->mainBlock + c->innerOffset);
             t->count = n;
             for (unsigned k = 0; k < n; k++) {
-                t->entries[k].innerIndex = (uint16_t)u2(c);
-                t->entries[k].outerIndex = (uint16_t)u2(c);
-                (void)u2(c);
-                unsigned flags = u2(c);
+                t->entries[k].innerIndex = (uint16_t)QORcrU2(&c->in);
+                t->entries[k].outerIndex = (uint16_t)QORcrU2(&c->in);
+                (void)QORcrU2(&c->in);
+                unsigned flags = QORcrU2(&c->in);
                 t->entries[k].accessFlags = (uint16_t)((flags & 0x763F) | ((flags & 0x0200) ? 0x0400 : 0));
             }
             cb->innerClasses = t;
         } else {
-            skip(c, length);
+            QORcrSkip(&c->in, length);
         }
     }
 }
@@ -873,25 +839,25 @@ static QORObjectCell* build(Creation* c, QORObjectCell* loader, const char* loca
     cb->statics = (QORWord*)(c->mainBlock + c->staticsOffset);
     cb->staticRefCount = (uint16_t)c->sizes.staticRefCount;
     cb->initWord = QOR_INIT_NOT_INITIALIZED;
-    skip(c, 4); // magic, checked
-    c->minor = (uint16_t)u2(c);
-    c->major = (uint16_t)u2(c);
+    QORcrSkip(&c->in, 4); // magic, checked
+    c->minor = (uint16_t)QORcrU2(&c->in);
+    c->major = (uint16_t)QORcrU2(&c->in);
     cb->minorVersion = c->minor;
     cb->majorVersion = c->major;
     parseConstantPool(c);
-    unsigned flags = u2(c);
+    unsigned flags = QORcrU2(&c->in);
     cb->accessFlags = (uint16_t)(flags & QOR_CLASS_ACC_FILE_MASK);
     if (flags & QOR_CLASS_ACC_INTERFACE)
         cb->accessFlags = (uint16_t)(cb->accessFlags | QOR_CLASS_ACC_ABSTRACT);
-    QORWord thisID = poolEntry(c, u2(c), QOR_CP_CLASS);
+    QORWord thisID = poolEntry(c, QORcrU2(&c->in), QOR_CP_CLASS);
     cb->classTypeID = (uint32_t)QORtypeidCloneClassID(ee, (QORClassTypeID)thisID);
     if (c->name == nullptr &&
         QORtypeidClassNameToCString((QORClassTypeID)thisID, c->nameBuffer, sizeof c->nameBuffer))
         c->name = c->nameBuffer;
-    unsigned superIndex = u2(c);
+    unsigned superIndex = QORcrU2(&c->in);
     if (superIndex != 0)
         cb->superClass = poolEntry(c, superIndex, QOR_CP_CLASS);
-    unsigned interfaces = u2(c);
+    unsigned interfaces = QORcrU2(&c->in);
     if (interfaces != c->sizes.interfaceCount)
         failWith(c, QOR_EXC_ClassFormatError, "Inconsistent interface count");
     if (interfaces > 0) {
@@ -899,7 +865,7 @@ static QORObjectCell* build(Creation* c, QORObjectCell* loader, const char* loca
         it->count = (uint16_t)interfaces;
         it->directCount = (uint16_t)interfaces;
         for (unsigned i = 0; i < interfaces; i++)
-            it->entries[i].interfaceClass = poolEntry(c, u2(c), QOR_CP_CLASS);
+            it->entries[i].interfaceClass = poolEntry(c, QORcrU2(&c->in), QOR_CP_CLASS);
         cb->interfaceTable = it;
     }
     parseFields(c);
@@ -952,8 +918,7 @@ QORObjectCell* QORclassCreateFromClassFile(QORExecutionEnv* ee, const uint8_t* b
         return nullptr;
     }
     c->convertStackMaps = atLink != 0;
-    c->cursor = bytes;
-    c->end = bytes + length;
+    QORcrInit(&c->in, bytes, bytes + length, truncated, c);
     c->display = display;
     if (setjmp(c->jump) != 0) {
         abandon(c, c->name != nullptr ? c->name : c->display);

@@ -1,5 +1,5 @@
 // formatcheck-internal.h: helpers shared by the format checker's own files
-// (bounded reads at the cursor, constant-pool entry access, the member lists,
+// (bytes left at the cursor, constant-pool entry access, the member lists,
 // the descriptor scans). No other module includes it.
 #pragma once
 
@@ -9,40 +9,12 @@
 #include <cstring>
 
 // ---- Reading at the cursor ----------------------------------------------------
-// Every read compares the bytes left with the item's size first.
-
-static inline void fcNeed(QORClassFileCheckState* st, size_t n) {
-    if ((size_t)(st->end - st->cursor) < n) QORclassFileError(st, "Truncated class file");
-}
-
-static inline unsigned fcU1(QORClassFileCheckState* st) {
-    fcNeed(st, 1);
-    return *st->cursor++;
-}
-
-static inline unsigned fcU2(QORClassFileCheckState* st) {
-    fcNeed(st, 2);
-    unsigned v = ((unsigned)st->cursor[0] << 8) | st->cursor[1];
-    st->cursor += 2;
-    return v;
-}
-
-static inline uint32_t fcU4(QORClassFileCheckState* st) {
-    fcNeed(st, 4);
-    uint32_t v = ((uint32_t)st->cursor[0] << 24) | ((uint32_t)st->cursor[1] << 16) |
-                 ((uint32_t)st->cursor[2] << 8) | st->cursor[3];
-    st->cursor += 4;
-    return v;
-}
-
-static inline void fcSkip(QORClassFileCheckState* st, size_t n) {
-    fcNeed(st, n);
-    st->cursor += n;
-}
+// Every read goes through st->in (QORcrU1/U2/U4/Skip), which leaves with
+// "Truncated class file" when fewer bytes are left than the item's size.
 
 // Bytes left in the file; attribute ends are kept as "bytes left after the
 // attribute" so that a length running past the file never forms a pointer.
-static inline int64_t fcLeft(const QORClassFileCheckState* st) { return (int64_t)(st->end - st->cursor); }
+static inline int64_t fcLeft(const QORClassFileCheckState* st) { return (int64_t)QORcrLeft(&st->in); }
 
 // ---- Constant-pool entries -------------------------------------------------------
 

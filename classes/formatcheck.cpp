@@ -54,10 +54,15 @@ void QORclassFileOutOfMemory(QORClassFileCheckState* st) {
     longjmp(st->errorExit, 1);
 }
 
+// The cursor's exit when the file ends inside an item.
+[[noreturn]] static void truncated(void* context) {
+    QORclassFileError((QORClassFileCheckState*)context, "Truncated class file");
+}
+
 // ---- Shared small checks -------------------------------------------------------------------
 
 unsigned QORclassFileReadUtf8Index(QORClassFileCheckState* st) {
-    unsigned index = fcU2(st);
+    unsigned index = QORcrU2(&st->in);
     if (!fcIsTag(st, index, QOR_CF_UTF8)) QORclassFileError(st, "Illegal constant pool index");
     return index;
 }
@@ -133,7 +138,7 @@ static bool utf8IsLegal(const uint8_t* p, unsigned length) {
 }
 
 void QORclassFileParseConstantPool(QORClassFileCheckState* st) {
-    unsigned count = fcU2(st);
+    unsigned count = QORcrU2(&st->in);
     if (count == 0) QORclassFileError(st, "Illegal constant pool size");
     void* block = QORclassFileAlloc((size_t)count * (sizeof(QORWord) + 1));
     if (!block) QORclassFileOutOfMemory(st);
@@ -143,49 +148,38 @@ void QORclassFileParseConstantPool(QORClassFileCheckState* st) {
     st->sizes->constantPoolCount = count;
 
     unsigned lastNonUtf8 = 0;
-    for (unsigned i = 1; i < count; i++) {
-        unsigned tag = fcU1(st);
-        st->tags[i] = (uint8_t)tag;
-        switch (tag) {
-        case QOR_CF_UTF8: {
-            const uint8_t* at = st->cursor;
-            unsigned length = fcU2(st);
-            fcNeed(st, length);
-            if (length > 0 && !utf8IsLegal(st->cursor, length))
+    QORcrForEachConstant(&st->in, count, [&](const QORcrConstant& e) {
+        unsigned i = e.index;
+        st->tags[i] = (uint8_t)e.tag;
+        switch (e.tag) {
+        case QOR_CF_UTF8:
+            if (e.utfLength > 0 && !utf8IsLegal(e.utf, e.utfLength))
                 QORclassFileError(st, "Illegal UTF8 string in constant pool");
-            st->cursor += length;
-            st->entries[i] = (QORWord)at;
-            continue;
-        }
+            st->entries[i] = (QORWord)(e.utf - 2);  // the entry word points at its u2 length
+            return;
         case QOR_CF_INTEGER:
         case QOR_CF_FLOAT:
-            fcSkip(st, 4);
             break;
         case QOR_CF_LONG:
         case QOR_CF_DOUBLE:
-            fcSkip(st, 4);
-            fcSkip(st, 4);
             if (i + 1 >= count) QORclassFileError(st, "Invalid constant pool entry");
             i++;
             break;
         case QOR_CF_CLASS:
         case QOR_CF_STRING:
-            st->entries[i] = fcU2(st);
+            st->entries[i] = e.first;
             break;
         case QOR_CF_FIELDREF:
         case QOR_CF_METHODREF:
         case QOR_CF_IMETHODREF:
-        case QOR_CF_NAMEANDTYPE: {
-            unsigned first = fcU2(st);
-            unsigned second = fcU2(st);
-            st->entries[i] = ((QORWord)first << 16) | second;
+        case QOR_CF_NAMEANDTYPE:
+            st->entries[i] = ((QORWord)e.first << 16) | e.second;
             break;
-        }
         default:
             QORclassFileError(st, "Illegal constant pool type");
         }
         lastNonUtf8 = i;
-    }
+    });
     st->sizes->constantPoolSlots = lastNonUtf8 + 1;
 
     if (count > 1) QORclassFileCheckConstantPoolRefs(st);
@@ -291,7 +285,7 @@ static unsigned classEntryName(QORClassFileCheckState* st, unsigned index) {
 }
 
 static void checkSuperclass(QORClassFileCheckState* st, unsigned thisName, bool isInterface) {
-    unsigned super = fcU2(st);
+    unsigned super = QORcrU2(&st->in);
     if (super == 0) {
         if (!fcUtfEquals(st, thisName, "java/lang/Object")) QORclassFileError(st, "Bad superclass index");
         return;
@@ -305,12 +299,12 @@ static void checkSuperclass(QORClassFileCheckState* st, unsigned thisName, bool 
 }
 
 static void checkInterfaces(QORClassFileCheckState* st) {
-    unsigned n = fcU2(st);
+    unsigned n = QORcrU2(&st->in);
     st->sizes->interfaceCount = n;
     QORClassFileMember local[QOR_CLASSFILE_LOCAL_ENTRIES];
     QORClassFileMember* list = QORclassFileMemberList(st, local, n);
     for (unsigned i = 0; i < n; i++) {
-        unsigned index = fcU2(st);
+        unsigned index = QORcrU2(&st->in);
         QORclassFileCheckIndexKind(st, index, QOR_CF_CLASS, "Interface name", false);
         unsigned name = classEntryName(st, index);
         QORclassFileCheckMemberName(st, name, QOR_CLASSFILE_NAME_CLASS);
@@ -327,11 +321,11 @@ static void checkInterfaces(QORClassFileCheckState* st) {
 // ---- Class attributes ------------------------------------------------------------------------------
 
 static void checkClassAttributes(QORClassFileCheckState* st) {
-    unsigned n = fcU2(st);
+    unsigned n = QORcrU2(&st->in);
     bool sourceFile = false, innerClasses = false;
     for (unsigned i = 0; i < n; i++) {
         unsigned name = QORclassFileReadUtf8Index(st);
-        uint32_t length = fcU4(st);
+        uint32_t length = QORcrU4(&st->in);
         if (fcUtfEquals(st, name, "SourceFile")) {
             if (length != 2) QORclassFileError(st, "Wrong size for VALUE attribute");
             if (sourceFile) QORclassFileError(st, "Multiple SourceFile attributes");
@@ -342,7 +336,7 @@ static void checkClassAttributes(QORClassFileCheckState* st) {
             innerClasses = true;
             st->sizes->innerClassCount = QORclassFileCheckInnerClasses(st);
         } else {
-            fcSkip(st, length);
+            QORcrSkip(&st->in, length);
         }
     }
 }
@@ -350,19 +344,19 @@ static void checkClassAttributes(QORClassFileCheckState* st) {
 // ---- The check ------------------------------------------------------------------------------------
 
 static void checkFile(QORClassFileCheckState* st) {
-    if (fcU4(st) != 0xCAFEBABEu) QORclassFileError(st, "Bad magic number");
-    st->minor = (int32_t)fcU2(st);
-    st->major = (int32_t)fcU2(st);
+    if (QORcrU4(&st->in) != 0xCAFEBABEu) QORclassFileError(st, "Bad magic number");
+    st->minor = (int32_t)QORcrU2(&st->in);
+    st->major = (int32_t)QORcrU2(&st->in);
     if (st->major < 45 || st->major > 50 || (st->major == 50 && st->minor > 0))
         failVersion(st, "Unsupported major.minor version %d.%d", (int)st->major, (int)st->minor);
 
     QORclassFileParseConstantPool(st);
 
-    unsigned flags = fcU2(st) & 0x7631u;
+    unsigned flags = QORcrU2(&st->in) & 0x7631u;
     if (!st->skipChecks) (void)QORclassFileCheckClassModifiers(st, flags);
     bool isInterface = (flags & 0x0200) != 0;
 
-    unsigned thisName = classEntryName(st, fcU2(st));
+    unsigned thisName = classEntryName(st, QORcrU2(&st->in));
     QORclassFileCheckMemberName(st, thisName, QOR_CLASSFILE_NAME_CLASS);
     if (fcUtfLength(st, thisName) > 0 && fcUtfBytes(st, thisName)[0] == '[') QORclassFileError(st, "Bad name");
 
@@ -386,7 +380,7 @@ static void checkFile(QORClassFileCheckState* st) {
     QORclassFileCheckMethods(st, isInterface);
     checkClassAttributes(st);
 
-    if (!st->relaxed && !st->skipChecks && st->cursor != st->end)
+    if (!st->relaxed && !st->skipChecks && st->in.cursor != st->in.end)
         QORclassFileError(st, "Extra bytes at the end of the class file");
 }
 
@@ -411,8 +405,7 @@ int QORclassFileCheck(const char* expectedName, const uint8_t* bytes, size_t len
     memset(&st, 0, sizeof st);
     memset(sizes, 0, sizeof *sizes);
     if (msg && msgSize > 0) msg[0] = '\0';
-    st.cursor = bytes;
-    st.end = bytes ? bytes + length : bytes;
+    QORcrInit(&st.in, bytes, bytes ? bytes + length : bytes, truncated, &st);
     st.sizes = sizes;
     st.expectedName = expectedName;
     st.message = msg;

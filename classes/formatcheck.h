@@ -10,6 +10,7 @@
 
 #include "base/base.h"
 #include "classes/classfile-format.h"
+#include "classes/classreader.h"
 
 #include <csetjmp>
 #include <cstdint>
@@ -55,8 +56,7 @@ static_assert(sizeof(QORClassFileMember) == 16, "sorted-member entries are 16 by
 
 // The working record of one check; lives in QORclassFileCheck's frame.
 struct QORClassFileCheckState {
-    const uint8_t* cursor;            // next unread byte
-    const uint8_t* end;               // one past the last byte of the file
+    QORClassReader in;                // the cursor over the whole file
     QORClassFileSizes* sizes;         // the record being filled
     jmp_buf errorExit;                // the error exit's jump target
     QORWord* entries;                 // one entry word per constant-pool slot

@@ -37,12 +37,12 @@ static void fillMember(QORClassFileCheckState* st, QORClassFileMember* m, unsign
 }
 
 void QORclassFileCheckFields(QORClassFileCheckState* st, bool isInterface) {
-    unsigned n = fcU2(st);
+    unsigned n = QORcrU2(&st->in);
     st->sizes->fieldCount = n;
     QORClassFileMember local[QOR_CLASSFILE_LOCAL_ENTRIES];
     QORClassFileMember* list = QORclassFileMemberList(st, local, n);
     for (unsigned i = 0; i < n; i++) {
-        unsigned flags = fcU2(st) & 0x50DFu;
+        unsigned flags = QORcrU2(&st->in) & 0x50DFu;
         unsigned name = QORclassFileReadUtf8Index(st);
         unsigned sig = QORclassFileReadUtf8Index(st);
         if (!st->skipChecks) {
@@ -65,19 +65,19 @@ void QORclassFileCheckFields(QORClassFileCheckState* st, bool isInterface) {
             QORclassFileError(st, "Field \"%s\" has illegal signature \"%s\"", a, b);
         }
         bool isStatic = (flags & 0x0008) != 0;
-        unsigned attributes = fcU2(st);
+        unsigned attributes = QORcrU2(&st->in);
         bool constantValue = false;
         for (unsigned k = 0; k < attributes; k++) {
             unsigned attr = QORclassFileReadUtf8Index(st);
-            uint32_t length = fcU4(st);
+            uint32_t length = QORcrU4(&st->in);
             if (isStatic && fcUtfEquals(st, attr, "ConstantValue")) {
                 if (length != 2) QORclassFileError(st, "Wrong size for VALUE attribute");
                 if (constantValue) QORclassFileError(st, "Multiple ConstantValue attributes");
                 constantValue = true;
-                unsigned value = fcU2(st);
+                unsigned value = QORcrU2(&st->in);
                 QORclassFileCheckConstantValue(st, sig, value);
             } else {
-                fcSkip(st, length);
+                QORcrSkip(&st->in, length);
             }
         }
         if (isStatic) {
@@ -94,24 +94,24 @@ void QORclassFileCheckFields(QORClassFileCheckState* st, bool isInterface) {
 // ---- Methods ---------------------------------------------------------------------------
 
 static void checkExceptions(QORClassFileCheckState* st) {
-    uint32_t length = fcU4(st);
-    unsigned n = fcU2(st);
+    uint32_t length = QORcrU4(&st->in);
+    unsigned n = QORcrU2(&st->in);
     if (st->inClinit) st->sizes->clinitExceptionCount += n;
     else st->sizes->exceptionCount += n;
     for (unsigned i = 0; i < n; i++) {
-        unsigned index = fcU2(st);
+        unsigned index = QORcrU2(&st->in);
         QORclassFileCheckIndexKind(st, index, QOR_CF_CLASS, "Exception name", false);
     }
     if ((uint64_t)length != 2 + 2 * (uint64_t)n) QORclassFileError(st, "Exceptions attribute has wrong length");
 }
 
 void QORclassFileCheckMethods(QORClassFileCheckState* st, bool isInterface) {
-    unsigned n = fcU2(st);
+    unsigned n = QORcrU2(&st->in);
     st->sizes->methodCount = n;
     QORClassFileMember local[QOR_CLASSFILE_LOCAL_ENTRIES];
     QORClassFileMember* list = QORclassFileMemberList(st, local, n);
     for (unsigned i = 0; i < n; i++) {
-        unsigned flags = fcU2(st);
+        unsigned flags = QORcrU2(&st->in);
         unsigned name = QORclassFileReadUtf8Index(st);
         unsigned sig = QORclassFileReadUtf8Index(st);
         const char* nameText = fcUtfBytes(st, name);
@@ -149,7 +149,7 @@ void QORclassFileCheckMethods(QORClassFileCheckState* st, bool isInterface) {
         if (argWords > 255) QORclassFileError(st, "Too many arguments in signature");
         fillMember(st, &list[i], name, sig);
 
-        unsigned attributes = fcU2(st);
+        unsigned attributes = QORcrU2(&st->in);
         bool code = false, exceptions = false;
         for (unsigned k = 0; k < attributes; k++) {
             unsigned attr = QORclassFileReadUtf8Index(st);
@@ -164,7 +164,7 @@ void QORclassFileCheckMethods(QORClassFileCheckState* st, bool isInterface) {
                 exceptions = true;
                 checkExceptions(st);
             } else {
-                fcSkip(st, fcU4(st));
+                QORcrSkip(&st->in, QORcrU4(&st->in));
             }
         }
         if (!code && !(flags & 0x0500)) QORclassFileError(st, "Non-native non-abstract method missing code");
@@ -177,13 +177,13 @@ void QORclassFileCheckMethods(QORClassFileCheckState* st, bool isInterface) {
 // ---- Code ------------------------------------------------------------------------------------
 
 static void checkLineNumbers(QORClassFileCheckState* st, uint32_t codeLength) {
-    uint32_t length = fcU4(st);
-    unsigned n = fcU2(st);
+    uint32_t length = QORcrU4(&st->in);
+    unsigned n = QORcrU2(&st->in);
     if (st->inClinit) st->sizes->clinitLineNumberCount += n;
     else st->sizes->lineNumberCount += n;
     for (unsigned i = 0; i < n; i++) {
-        unsigned pc = fcU2(st);
-        (void)fcU2(st);
+        unsigned pc = QORcrU2(&st->in);
+        (void)QORcrU2(&st->in);
         if (pc >= codeLength) QORclassFileError(st, "Invalid pc in line number table");
     }
     if ((uint64_t)length != 2 + 4 * (uint64_t)n) QORclassFileError(st, "Line number table has wrong length");
@@ -191,18 +191,18 @@ static void checkLineNumbers(QORClassFileCheckState* st, uint32_t codeLength) {
 
 void QORclassFileCheckCode(QORClassFileCheckState* st, unsigned nameIndex, unsigned argWords) {
     (void)nameIndex;
-    uint32_t length = fcU4(st);
+    uint32_t length = QORcrU4(&st->in);
     int64_t leftAfter = fcLeft(st) - (int64_t)length;
     unsigned maxStack, maxLocals;
     uint32_t codeLength;
     if (st->major == 45 && st->minor <= 2) {
-        maxStack = fcU1(st);
-        maxLocals = fcU1(st);
-        codeLength = fcU2(st);
+        maxStack = QORcrU1(&st->in);
+        maxLocals = QORcrU1(&st->in);
+        codeLength = QORcrU2(&st->in);
     } else {
-        maxStack = fcU2(st);
-        maxLocals = fcU2(st);
-        codeLength = fcU4(st);
+        maxStack = QORcrU2(&st->in);
+        maxLocals = QORcrU2(&st->in);
+        codeLength = QORcrU4(&st->in);
     }
     if (codeLength == 0) QORclassFileError(st, "Method with zero code length");
     if (codeLength >= 65536) QORclassFileError(st, "Code of a method longer than 65535 bytes");
@@ -210,20 +210,20 @@ void QORclassFileCheckCode(QORClassFileCheckState* st, unsigned nameIndex, unsig
     if (st->inClinit) st->sizes->clinitCodeBytes += rounded;
     else st->sizes->codeBytes += rounded;
     if (maxLocals < argWords) QORclassFileError(st, "Arguments can't fit into locals");
-    fcSkip(st, codeLength);
+    QORcrSkip(&st->in, codeLength);
 
-    unsigned handlers = fcU2(st);
+    unsigned handlers = QORcrU2(&st->in);
     if (st->inClinit) st->sizes->clinitHandlerCount += handlers;
     else st->sizes->handlerCount += handlers;
     for (unsigned i = 0; i < handlers; i++) {
-        unsigned startPc = fcU2(st), endPc = fcU2(st), handlerPc = fcU2(st), catchType = fcU2(st);
+        unsigned startPc = QORcrU2(&st->in), endPc = QORcrU2(&st->in), handlerPc = QORcrU2(&st->in), catchType = QORcrU2(&st->in);
         if (endPc > codeLength || startPc >= codeLength || startPc >= endPc || handlerPc >= codeLength)
             QORclassFileError(st, "Invalid start_pc/length in exception table");
         if (catchType != 0)
             QORclassFileCheckIndexKind(st, catchType, QOR_CF_CLASS, "Caught type in exception table", true);
     }
 
-    unsigned attributes = fcU2(st);
+    unsigned attributes = QORcrU2(&st->in);
     bool stackMapTable = false;
     for (unsigned k = 0; k < attributes; k++) {
         unsigned attr = QORclassFileReadUtf8Index(st);
@@ -238,20 +238,20 @@ void QORclassFileCheckCode(QORClassFileCheckState* st, unsigned nameIndex, unsig
         } else if (fcUtfEquals(st, attr, "StackMap")) {
             QORclassFileCheckStackMap(st, codeLength, maxLocals, maxStack);
         } else {
-            fcSkip(st, fcU4(st));
+            QORcrSkip(&st->in, QORcrU4(&st->in));
         }
     }
     if (fcLeft(st) != leftAfter) QORclassFileError(st, "Code segment has wrong length");
 }
 
 void QORclassFileCheckLocalVariables(QORClassFileCheckState* st, uint32_t codeLength) {
-    uint32_t length = fcU4(st);
-    unsigned n = fcU2(st);
+    uint32_t length = QORcrU4(&st->in);
+    unsigned n = QORcrU2(&st->in);
     if (st->inClinit) st->sizes->clinitLocalVarCount += n;
     else st->sizes->localVarCount += n;
     for (unsigned i = 0; i < n; i++) {
-        unsigned startPc = fcU2(st), span = fcU2(st), name = fcU2(st), sig = fcU2(st);
-        (void)fcU2(st);
+        unsigned startPc = QORcrU2(&st->in), span = QORcrU2(&st->in), name = QORcrU2(&st->in), sig = QORcrU2(&st->in);
+        (void)QORcrU2(&st->in);
         if (startPc >= codeLength || (uint32_t)startPc + span > codeLength)
             QORclassFileError(st, "Invalid start_pc/length in local var table");
         QORclassFileCheckIndexKind(st, name, QOR_CF_UTF8, "Local variable name", false);
@@ -275,7 +275,7 @@ unsigned QORclassFileCheckStackMapEntry(QORClassFileCheckState* st, unsigned cou
                                         unsigned used, unsigned limit) {
     unsigned slots = 0;
     for (unsigned i = 0; i < count; i++) {
-        unsigned tag = fcU1(st);
+        unsigned tag = QORcrU1(&st->in);
         switch (tag) {
         case 0: case 1: case 2: case 5: case 6:
             slots += 1;
@@ -284,7 +284,7 @@ unsigned QORclassFileCheckStackMapEntry(QORClassFileCheckState* st, unsigned cou
             slots += 2;
             break;
         case 7: {
-            unsigned index = fcU2(st);
+            unsigned index = QORcrU2(&st->in);
             if (index == 0 || index >= fcCount(st))
                 QORclassFileError(st, "Stackmap entry entry references outside constant pool");
             if (st->tags[index] != QOR_CF_CLASS)
@@ -293,7 +293,7 @@ unsigned QORclassFileCheckStackMapEntry(QORClassFileCheckState* st, unsigned cou
             break;
         }
         case 8:
-            if (fcU2(st) >= codeLength) QORclassFileError(st, "Stackmap entry entry references beyond code length");
+            if (QORcrU2(&st->in) >= codeLength) QORclassFileError(st, "Stackmap entry entry references beyond code length");
             slots += 1;
             break;
         default:
@@ -306,17 +306,17 @@ unsigned QORclassFileCheckStackMapEntry(QORClassFileCheckState* st, unsigned cou
 
 void QORclassFileCheckStackMap(QORClassFileCheckState* st, uint32_t codeLength, unsigned maxLocals,
                                unsigned maxStack) {
-    uint32_t length = fcU4(st);
+    uint32_t length = QORcrU4(&st->in);
     int64_t leftAfter = fcLeft(st) - (int64_t)length;
-    unsigned n = fcU2(st);
+    unsigned n = QORcrU2(&st->in);
     int64_t previous = -1;
     for (unsigned i = 0; i < n; i++) {
-        unsigned offset = fcU2(st);
+        unsigned offset = QORcrU2(&st->in);
         if ((int64_t)offset <= previous) QORclassFileError(st, "Stackmap entry out of order");
         if (offset >= codeLength) QORclassFileError(st, "Stackmap entry PC out of range");
         previous = offset;
-        (void)QORclassFileCheckStackMapEntry(st, fcU2(st), codeLength, 0, maxLocals);
-        (void)QORclassFileCheckStackMapEntry(st, fcU2(st), codeLength, 0, maxStack);
+        (void)QORclassFileCheckStackMapEntry(st, QORcrU2(&st->in), codeLength, 0, maxLocals);
+        (void)QORclassFileCheckStackMapEntry(st, QORcrU2(&st->in), codeLength, 0, maxStack);
         if (fcLeft(st) < leftAfter) QORclassFileError(st, "Stackmap info too long");
     }
     if (fcLeft(st) != leftAfter) QORclassFileError(st, "Stackmap info too short");
@@ -324,16 +324,16 @@ void QORclassFileCheckStackMap(QORClassFileCheckState* st, uint32_t codeLength, 
 
 void QORclassFileCheckStackMapTable(QORClassFileCheckState* st, uint32_t codeLength, unsigned maxLocals,
                                     unsigned maxStack) {
-    uint32_t length = fcU4(st);
+    uint32_t length = QORcrU4(&st->in);
     int64_t leftAfter = fcLeft(st) - (int64_t)length;
     uint8_t* sizes = (uint8_t*)QORclassFileAlloc(maxLocals);
     if (!sizes) QORclassFileError(st, "Out of memory");
     st->stackMapBlock = sizes;
-    unsigned n = fcU2(st);
+    unsigned n = QORcrU2(&st->in);
     unsigned locals = 0, slots = 0;
     int64_t previous = -1;
     for (unsigned i = 0; i < n; i++) {
-        unsigned type = fcU1(st);
+        unsigned type = QORcrU1(&st->in);
         unsigned delta;
         if (type <= 63) {
             delta = type;
@@ -343,17 +343,17 @@ void QORclassFileCheckStackMapTable(QORClassFileCheckState* st, uint32_t codeLen
         } else if (type <= 246) {
             QORclassFileError(st, "Stackmap entry unsupported tag value");
         } else if (type == 247) {
-            delta = fcU2(st);
+            delta = QORcrU2(&st->in);
             (void)QORclassFileCheckStackMapEntry(st, 1, codeLength, 0, maxStack);
         } else if (type <= 250) {
-            delta = fcU2(st);
+            delta = QORcrU2(&st->in);
             unsigned k = 251 - type;
             if (locals < k) QORclassFileError(st, "Stackmap entry args chopped!");
             for (unsigned j = 0; j < k; j++) slots -= sizes[--locals];
         } else if (type == 251) {
-            delta = fcU2(st);
+            delta = QORcrU2(&st->in);
         } else if (type <= 254) {
-            delta = fcU2(st);
+            delta = QORcrU2(&st->in);
             unsigned k = type - 251;
             if (locals + k > maxLocals) QORclassFileError(st, "Stackmap entry too many locals ");
             for (unsigned j = 0; j < k; j++) {
@@ -362,8 +362,8 @@ void QORclassFileCheckStackMapTable(QORClassFileCheckState* st, uint32_t codeLen
                 slots += size;
             }
         } else {
-            delta = fcU2(st);
-            unsigned count = fcU2(st);
+            delta = QORcrU2(&st->in);
+            unsigned count = QORcrU2(&st->in);
             locals = 0;
             slots = 0;
             for (unsigned j = 0; j < count; j++) {
@@ -373,7 +373,7 @@ void QORclassFileCheckStackMapTable(QORClassFileCheckState* st, uint32_t codeLen
                 sizes[locals++] = (uint8_t)size;
                 slots += size;
             }
-            (void)QORclassFileCheckStackMapEntry(st, fcU2(st), codeLength, 0, maxStack);
+            (void)QORclassFileCheckStackMapEntry(st, QORcrU2(&st->in), codeLength, 0, maxStack);
         }
         int64_t offset = previous + 1 + (int64_t)delta;
         if (offset >= (int64_t)codeLength) QORclassFileError(st, "Stackmap entry PC out of range");
@@ -406,7 +406,7 @@ static bool pairSetAdd(PairSet* set, uint32_t key) {
 }
 
 unsigned QORclassFileCheckInnerClasses(QORClassFileCheckState* st) {
-    unsigned n = fcU2(st);
+    unsigned n = QORcrU2(&st->in);
     uint32_t local[QOR_CLASSFILE_LOCAL_ENTRIES];
     PairSet set = {nullptr, 0};
     if (n > QOR_CLASSFILE_LOCAL_ENTRIES) {
@@ -418,7 +418,7 @@ unsigned QORclassFileCheckInnerClasses(QORClassFileCheckState* st) {
         st->innerClassesBlock = set.slots;
     }
     for (unsigned i = 0; i < n; i++) {
-        unsigned inner = fcU2(st), outer = fcU2(st), innerName = fcU2(st), flags = fcU2(st);
+        unsigned inner = QORcrU2(&st->in), outer = QORcrU2(&st->in), innerName = QORcrU2(&st->in), flags = QORcrU2(&st->in);
         QORclassFileCheckIndexKind(st, inner, QOR_CF_CLASS, "inner_class_info_index", false);
         if (outer != 0) QORclassFileCheckIndexKind(st, outer, QOR_CF_CLASS, "outer_class_info_index", false);
         if (innerName != 0) QORclassFileCheckIndexKind(st, innerName, QOR_CF_UTF8, "inner_name_index", false);
