@@ -27,6 +27,12 @@ public class GCRunFinalization {
         }
     }
 
+    static int countFinalized() {
+        synchronized (lock) {
+            return finalized;
+        }
+    }
+
     static void makeBlocker() {
         new Blocker();
     }
@@ -50,6 +56,17 @@ public class GCRunFinalization {
         makeCounted(50);
         System.gc();
         System.runFinalization();
+        // qor hands the references a collection found to their queues before
+        // runFinalization looks, so one call must finalize all 50. A VM whose
+        // reference handling lags behind its runFinalization (the oracle
+        // VM under load) gets a few more rounds, so that its run still
+        // gives the one answer this test expects.
+        if (!"QOR".equals(System.getProperty("java.vm.name"))) {
+            for (int i = 0; i < 100 && countFinalized() < 50; i++) {
+                Thread.sleep(20);
+                System.runFinalization();
+            }
+        }
         synchronized (lock) {
             System.out.println("finalized after runFinalization: " + finalized);
             releaseBlocker = true;
