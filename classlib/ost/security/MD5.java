@@ -31,8 +31,8 @@ public final class MD5 extends BlockDigest {
         h[3] = 0x10325476;
     }
 
-    int[] state() {
-        return h;
+    void output(byte[] out) {
+        words32(h, out);
     }
 
     void compress(byte[] b, int off) {

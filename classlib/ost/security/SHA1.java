@@ -18,8 +18,8 @@ public final class SHA1 extends BlockDigest {
         h[4] = 0xc3d2e1f0;
     }
 
-    int[] state() {
-        return h;
+    void output(byte[] out) {
+        words32(h, out);
     }
 
     void compress(byte[] b, int off) {

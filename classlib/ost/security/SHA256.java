@@ -32,8 +32,8 @@ public final class SHA256 extends BlockDigest {
         h[7] = 0x5be0cd19;
     }
 
-    int[] state() {
-        return h;
+    void output(byte[] out) {
+        words32(h, out);
     }
 
     private static int ror(int x, int n) {

@@ -1,13 +1,10 @@
 package ost.security;
 
-import java.security.DigestException;
-import java.security.MessageDigest;
-
 /**
  * SHA-512 (FIPS 180-2), and SHA-384 as its shortened form with its own
  * initial values: 128-byte blocks of 64-bit words, a 128-bit length.
  */
-public class SHA512 extends MessageDigest implements Cloneable {
+public class SHA512 extends BlockDigest {
     private static final long[] K = {
         0x428a2f98d728ae22L, 0x7137449123ef65cdL, 0xb5c0fbcfec4d3b2fL, 0xe9b5dba58189dbbcL,
         0x3956c25bf348b538L, 0x59f111f1b605d019L, 0x923f82a4af194f9bL, 0xab1c5ed5da6d8118L,
@@ -46,113 +43,35 @@ public class SHA512 extends MessageDigest implements Cloneable {
         }
     }
 
-    private final int length;
     private final long[] iv;
     private long[] h = new long[8];
     private long[] w = new long[80];
-    private byte[] block = new byte[128];
-    private int fill;
-    private long bytes;
 
     public SHA512() {
         this("SHA-512", 64, IV512);
     }
 
     SHA512(String algorithm, int length, long[] iv) {
-        super(algorithm);
-        this.length = length;
+        super(algorithm, length, true, 128);
         this.iv = iv;
-        engineReset();
+        resetState();
     }
 
-    protected int engineGetDigestLength() {
-        return length;
-    }
-
-    protected void engineReset() {
+    void resetState() {
         System.arraycopy(iv, 0, h, 0, 8);
-        fill = 0;
-        bytes = 0;
     }
 
-    protected void engineUpdate(byte input) {
-        block[fill++] = input;
-        bytes++;
-        if (fill == 128) {
-            compress(block, 0);
-            fill = 0;
-        }
-    }
-
-    protected void engineUpdate(byte[] input, int offset, int len) {
-        bytes += len;
-        if (fill > 0) {
-            int n = Math.min(128 - fill, len);
-            System.arraycopy(input, offset, block, fill, n);
-            fill += n;
-            offset += n;
-            len -= n;
-            if (fill < 128) {
-                return;
-            }
-            compress(block, 0);
-            fill = 0;
-        }
-        while (len >= 128) {
-            compress(input, offset);
-            offset += 128;
-            len -= 128;
-        }
-        System.arraycopy(input, offset, block, 0, len);
-        fill = len;
-    }
-
-    protected byte[] engineDigest() {
-        // The byte count fits 64 bits, so the upper half of the 128-bit bit
-        // length holds only its top three bits.
-        long high = bytes >>> 61;
-        long low = bytes << 3;
-        block[fill++] = (byte) 0x80;
-        if (fill > 112) {
-            while (fill < 128) {
-                block[fill++] = 0;
-            }
-            compress(block, 0);
-            fill = 0;
-        }
-        while (fill < 112) {
-            block[fill++] = 0;
-        }
-        for (int i = 0; i < 8; i++) {
-            block[112 + i] = (byte) (high >>> (56 - 8 * i));
-            block[120 + i] = (byte) (low >>> (56 - 8 * i));
-        }
-        compress(block, 0);
-        byte[] out = new byte[length];
-        for (int i = 0; i < length; i++) {
+    void output(byte[] out) {
+        for (int i = 0; i < out.length; i++) {
             out[i] = (byte) (h[i >> 3] >>> (56 - 8 * (i & 7)));
         }
-        engineReset();
-        return out;
-    }
-
-    protected int engineDigest(byte[] buf, int offset, int len) throws DigestException {
-        if (len < length) {
-            throw new DigestException("partial digests not returned");
-        }
-        if (buf.length - offset < length) {
-            throw new DigestException("insufficient space in the output buffer to store the digest");
-        }
-        byte[] d = engineDigest();
-        System.arraycopy(d, 0, buf, offset, length);
-        return length;
     }
 
     private static long ror(long x, int n) {
         return (x >>> n) | (x << (64 - n));
     }
 
-    private void compress(byte[] b, int off) {
+    void compress(byte[] b, int off) {
         for (int i = 0; i < 16; i++) {
             long v = 0;
             for (int j = 0; j < 8; j++) {
@@ -199,7 +118,6 @@ public class SHA512 extends MessageDigest implements Cloneable {
         SHA512 s = (SHA512) super.clone();
         s.h = (long[]) h.clone();
         s.w = new long[80];
-        s.block = (byte[]) block.clone();
         return s;
     }
 }
