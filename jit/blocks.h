@@ -37,6 +37,20 @@ struct QORJITSuccessorRecord {
     uint8_t noGcPointBefore;
 };
 
+enum : uint32_t {
+    QOR_JIT_REGISTER_LOCAL_SLOTS = 6,   // locals a block keeps in registers across its edges
+    QOR_JIT_LOCAL_ASSIGNMENTS = 12,     // ASSIGNs to locals a block remembers
+};
+
+// The register-local slots of a block: the locals the register manager keeps
+// in registers on the block's edges. Slot k of blocks whose slots are aligned
+// holds the same local, so the local stays in one register across the edge.
+struct QORJITRegisterLocalSlots {
+    QORJITIRNode* slots[QOR_JIT_REGISTER_LOCAL_SLOTS];  // a LOCAL read (maybe under IDENT), or null
+    uint8_t slotCount;           // one past the highest slot in use
+    uint16_t pinned;             // bit k: slot k's content is fixed
+};
+
 struct QORJITBlock {
     QORJITListCell link;         // in blockList or a method context's list
     QORJITBlock* queueLink;      // in the translation or liveness work list
@@ -72,11 +86,10 @@ struct QORJITBlock {
     uint8_t successorCount;
     uint8_t needsReceiverCheck;
     QORJITSuccessorRecord successorRecords[4];
-    void* registerLocalSlots;
-    uint16_t registerLocalCount;
-    uint32_t pinnedMask;
-    void* savedRegisterLocals;
-    void* localAssignments;
+    QORJITRegisterLocalSlots registerLocalSlots;
+    uint32_t pinnedMask;         // the register manager's mask of temporaries
+    QORJITRegisterLocalSlots savedRegisterLocals;  // the block's own candidates
+    QORJITIRNode* localAssignments[QOR_JIT_LOCAL_ASSIGNMENTS];  // ASSIGNs to locals, in order
     uint16_t localAssignmentCount;
     QORMethodBlock* outOfLineMethod;
 
@@ -141,3 +154,10 @@ void QORJITendBlockWithPhis(QORJITContext* context, QORJITBlock* block, QORJITBl
                             QORJITIRNode* left, QORJITIRNode* right, QORJITIRNode* branchRoot);
 void QORJITpushIncomingValues(QORJITContext* context, QORJITBlock* block);
 QORJITIRNode* QORJITpushExceptionObject(QORJITContext* context);
+
+// ---- Register-local slots -----------------------------------------------------------
+
+// The slot (0 to 5) of block that holds a LOCAL of frameSlot, -1 when none.
+int QORJITfindPhiIndex(const QORJITBlock* block, uint32_t frameSlot);
+// Aligns the register-local slots of block with those of list[0 .. count).
+void QORJITmergePhis(QORJITContext* context, QORJITBlock* block, QORJITBlock** list, int count);

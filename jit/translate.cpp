@@ -314,7 +314,7 @@ static void recordSuccessor(QORJITContext* context, QORJITBlock* b, QORJITBlock*
     } else {
         b->successorCount++;
     }
-    b->successorRecords[index] = QORJITSuccessorRecord{target, b->registerLocalCount, b->localAssignmentCount,
+    b->successorRecords[index] = QORJITSuccessorRecord{target, b->registerLocalSlots.slotCount, b->localAssignmentCount,
                                                         (uint8_t)(1 - b->hasCall), (uint8_t)(1 - b->hasGcPoint)};
 }
 
