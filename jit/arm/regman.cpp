@@ -63,6 +63,7 @@ void QORJITrmInit(QORJITContext* context) {
     QORJITbitSetInit(context, &s->stackReferences);
     s->stackHighWater = &s->stackHighWaterOwn;
     QORJITrmResetForBlock(context);
+    QORJITrmMarkSwitchTargets(context);
 }
 
 static void toFreeList(QORJITRegisterManager* rm, QORJITRMResource* r) {
@@ -108,6 +109,7 @@ void QORJITrmFinishBlock(QORJITContext* context) {
     memset(rm->registers, 0, sizeof rm->registers);
     for (int32_t i = 0; i < rm->localCount; i++) rm->locals[i] = rm->cachedLocals[i] = nullptr;
     rm->inUse = rm->pinned = rm->fixed;
+    s->currentBlock = nullptr;
     if (s->highestSpillSlot + 1 > s->spillWords) s->spillWords = s->highestSpillSlot + 1;
 }
 
@@ -774,9 +776,235 @@ bool QORJITrmAssignPhiSlot(QORJITContext* context, int phiWordOffset, QORJITRMRe
     return true;
 }
 
-// ---- Blocks and nodes ---------------------------------------------------------------------
+// ---- Locals passed in registers between blocks --------------------------------------------
 
 static int wordsOfNode(const QORJITIRNode* node) { return QORJITirTypeIs64(QORJITirType(node)) ? 2 : 1; }
+
+// The block's boundary state, made on first use (no registers).
+static QORJITRegisterBoundary* boundaryOf(QORJITContext* context, QORJITBlock* block) {
+    if (block->boundary == nullptr) {
+        QORJITRegisterBoundary* b =
+            (QORJITRegisterBoundary*)QORJITmemAlloc(context, QOR_JIT_MEM_REGISTERS, sizeof(QORJITRegisterBoundary));
+        for (int8_t& reg : b->slotRegisters) reg = -1;
+        block->boundary = b;
+    }
+    return block->boundary;
+}
+
+static const QORJITIRNode* throughIdent(const QORJITIRNode* n) {
+    while (n != nullptr && QORJITirOp(n) == QOR_JIT_OP_IDENT) n = QORJITirLeft(n);
+    return n;
+}
+
+// The LOCAL node that register-local slot k of block holds, or null.
+static const QORJITIRNode* slotLocal(const QORJITBlock* block, int k) {
+    const QORJITIRNode* n = throughIdent(block->registerLocalSlots.slots[k]);
+    return n != nullptr && QORJITirOp(n) == QOR_JIT_OP_LOCAL ? n : nullptr;
+}
+
+static int slotCountOf(const QORJITBlock* block) {
+    int n = block->registerLocalSlots.slotCount;
+    return n < (int)QOR_JIT_REGISTER_LOCAL_SLOTS ? n : (int)QOR_JIT_REGISTER_LOCAL_SLOTS;
+}
+
+bool QORJITrmReceivesLocals(QORJITContext* context, const QORJITBlock* block) {
+    if (QORJITcontextOptions(context)->XregisterLocals == 0 || block->registerLocalSlots.slotCount == 0) return false;
+    // Handler entries, subroutine return points and switch targets are
+    // entered by jumps that bring no locals into registers; phi values
+    // arriving in a block take the same registers.
+    if ((block->flags & (QOR_JIT_BLOCK_HANDLER | QOR_JIT_BLOCK_RETURN_POINT)) != 0 || block->phiCount > 0) return false;
+    return block->boundary == nullptr || block->boundary->switchTarget == 0;
+}
+
+uint32_t QORJITrmSlotRegisters(const QORJITBlock* block, int8_t registers[6]) {
+    uint32_t pool = QOR_JIT_RM_PHI_POOL;
+    uint32_t taken = 0;
+    for (int k = 0; k < (int)QOR_JIT_REGISTER_LOCAL_SLOTS; k++) registers[k] = -1;
+    for (int k = 0; k < slotCountOf(block); k++) {
+        const QORJITIRNode* local = slotLocal(block, k);
+        if (local == nullptr) {
+            QORJITrmTakePhiRegister(&pool, 1); // an empty slot keeps its register unused
+            continue;
+        }
+        int words = wordsOfNode(local);
+        int reg = QORJITrmTakePhiRegister(&pool, words);
+        registers[k] = (int8_t)reg;
+        if (reg >= 0) taken |= maskFor(reg, words);
+    }
+    return taken;
+}
+
+void QORJITrmMarkSwitchTargets(QORJITContext* context) {
+    for (QORJITListCell* c = context->blockList.first; c != nullptr; c = c->next) {
+        QORJITBlock* b = (QORJITBlock*)c;
+        if ((b->flags & QOR_JIT_BLOCK_TRANSLATED) == 0) continue;
+        for (QORJITListCell* rc = b->roots.first; rc != nullptr; rc = rc->next) {
+            QORJITIRNode* n = ((QORJITRootCell*)rc)->node;
+            unsigned op = n != nullptr ? QORJITirOp(n) : 0;
+            if (op == QOR_JIT_OP_TABLESWITCH) {
+                QORJITTableSwitchNode* sw = (QORJITTableSwitchNode*)n;
+                boundaryOf(context, (QORJITBlock*)n->operand2)->switchTarget = 1;
+                for (int32_t i = 0; i < sw->count; i++) boundaryOf(context, sw->targets[i])->switchTarget = 1;
+            } else if (op == QOR_JIT_OP_LOOKUPSWITCH) {
+                QORJITLookupSwitchNode* sw = (QORJITLookupSwitchNode*)n;
+                boundaryOf(context, (QORJITBlock*)n->operand2)->switchTarget = 1;
+                for (int32_t i = 0; i < sw->count; i++) boundaryOf(context, sw->pairs[i].target)->switchTarget = 1;
+            }
+        }
+    }
+}
+
+void QORJITrmEndBlock(QORJITContext* context, QORJITBlock* block) {
+    if (!QORJITrmReceivesLocals(context, block)) return;
+    QORJITRegisterBoundary* b = boundaryOf(context, block);
+    b->localMask = QORJITrmSlotRegisters(block, b->slotRegisters);
+}
+
+// At the start of a block entered only by edges that brought its locals
+// into their registers: the manager knows them there (clean, no uses).
+static void bindLocals(QORJITContext* context, QORJITBlock* block) {
+    QORJITRegisterManager* rm = QORJITrmState(context, 0);
+    int8_t regs[6];
+    QORJITrmSlotRegisters(block, regs);
+    for (int k = 0; k < slotCountOf(block); k++) {
+        const QORJITIRNode* local = slotLocal(block, k);
+        if (local == nullptr || regs[k] < 0) continue;
+        int index = QORJITirIndex(local);
+        int words = wordsOfNode(local);
+        if (index + words > rm->localCount || rm->locals[index] != nullptr) continue;
+        QORJITRMResource* r = newResource(rm, words);
+        r->refCount = 0;
+        r->flags = (uint16_t)(QOR_JIT_RM_LOCAL | (QORJITirType(local) == QOR_JIT_TYPE_OBJECT ? QOR_JIT_RM_REFERENCE : 0));
+        r->index = (uint16_t)index;
+        rm->locals[index] = r;
+        QORJITrmAssignRegister(rm, r, regs[k]);
+    }
+}
+
+void QORJITrmSyncLocals(QORJITContext* context, QORJITBlock* target, int flag) {
+    QORJITRegisterManager* rm = QORJITrmState(context, 0);
+    int8_t regs[6];
+    QORJITrmSlotRegisters(target, regs);
+    for (int k = 0; k < slotCountOf(target); k++) {
+        const QORJITIRNode* local = slotLocal(target, k);
+        int reg = regs[k];
+        if (local == nullptr || reg < 0) continue;
+        int index = QORJITirIndex(local);
+        int words = wordsOfNode(local);
+        if (index + words > rm->localCount) continue;
+        QORJITRMResource* r = rm->locals[index];
+        if (r != nullptr && r->words != words) r = nullptr;
+        uint32_t want = maskFor(reg, words);
+        // Another value pinned there would be overwritten, and a pinned
+        // value overlapping the registers cannot be copied into them.
+        bool blocked = false;
+        for (int i = reg; i < reg + words; i++)
+            if ((rm->pinned & bit(i)) != 0 && rm->registers[i] != r) blocked = true;
+        if (r != nullptr && r->reg >= 0 && r->reg != reg && (r->flags & QOR_JIT_RM_PINNED) != 0 && (r->mask & want) != 0)
+            blocked = true;
+        if (blocked) QORJITrefuse(context, "a register-passed local's register is pinned");
+        if (r != nullptr && r->reg == reg && (r->flags & QOR_JIT_RM_PINNED) != 0) continue; // held there by its user
+        // After a GC check point the frame word is the value.
+        if (r != nullptr && flag != 0 && (r->flags & QOR_JIT_RM_PINNED) == 0) forgetRegister(rm, r);
+        // The edge holds one use of the local until QORJITrmSyncLocalsAtEnd.
+        if (r != nullptr) {
+            r->refCount += 1;
+        } else {
+            r = QORJITrmGetLocal(rm, words, QORJITirType(local) == QOR_JIT_TYPE_OBJECT, index);
+        }
+        rm->cachedLocals[index] = QORJITrmPinToRegister(rm, r, reg);
+    }
+    QORJITrmCheck(rm);
+}
+
+void QORJITrmSyncLocalsAtBranch(QORJITContext* context, QORJITBlock* target, int flag) {
+    if (!QORJITrmReceivesLocals(context, target)) return;
+    QORJITrmSyncLocals(context, target, flag);
+}
+
+void QORJITrmSyncLocalsAtEnd(QORJITContext* context, QORJITBlock* target) {
+    if (QORJITcontextOptions(context)->XregisterLocals == 0) return;
+    QORJITRegisterManager* rm = QORJITrmState(context, 0);
+    for (int k = 0; k < slotCountOf(target); k++) {
+        const QORJITIRNode* local = slotLocal(target, k);
+        if (local == nullptr) continue;
+        int index = QORJITirIndex(local);
+        if (index >= rm->localCount) continue;
+        QORJITRMResource* r = rm->cachedLocals[index];
+        if (r == nullptr) continue;
+        rm->cachedLocals[index] = nullptr;
+        QORJITrmRelease(rm, r); // a copy made for the edge is freed here
+    }
+    QORJITrmCheck(rm);
+}
+
+// ---- Register hints ------------------------------------------------------------------------
+
+static void setHint(QORJITIRNode* node, int reg) {
+    if (node == nullptr || reg < 0 || node->registerPassing == 1) return;
+    node->registerPassing = 1;
+    node->preferredRegister = (int16_t)reg;
+}
+
+// The first slot of block holding a LOCAL of frameSlot, -1 when none.
+static int slotOfFrameLocal(const QORJITBlock* block, uint32_t frameSlot) {
+    for (int k = 0; k < slotCountOf(block); k++) {
+        const QORJITIRNode* local = slotLocal(block, k);
+        if (local != nullptr && QORJITirIndex(local) == frameSlot) return k;
+    }
+    return -1;
+}
+
+// The register that frame slot frameSlot takes in the first successor of
+// block, from record start on, whose register-local slots hold it in a
+// slot with a register; -1 when there is none.
+static int successorRegister(const QORJITBlock* block, int start, uint32_t frameSlot) {
+    for (int i = start < 0 ? 0 : start; i < block->successorCount; i++) {
+        const QORJITBlock* s = block->successorRecords[i].block;
+        if (s == nullptr || s->boundary == nullptr) continue;
+        int k = slotOfFrameLocal(s, frameSlot);
+        if (k >= 0 && k < (int)QOR_JIT_REGISTER_LOCAL_SLOTS && s->boundary->slotRegisters[k] >= 0)
+            return s->boundary->slotRegisters[k];
+    }
+    return -1;
+}
+
+void QORJITrmAssignPhiRegisters(QORJITContext* context, QORJITIRNode* assign) {
+    const QORJITBlock* b = QORJITrmContextState(context)->currentBlock;
+    if (b == nullptr || assign->registerPassing != 2 || b->successorCount == 0) return;
+    const QORJITIRNode* dest = QORJITirLeft(assign);
+    if (dest == nullptr || QORJITirOp(dest) != QOR_JIT_OP_LOCAL) return;
+    // The first edge taken after the assignment.
+    int start = b->successorCount - 1;
+    for (int i = 0; i < b->successorCount; i++) {
+        if (b->successorRecords[i].assignmentCount > assign->preferredRegister) {
+            start = i;
+            break;
+        }
+    }
+    setHint(QORJITirRight(assign), successorRegister(b, start, QORJITirIndex(dest)));
+}
+
+void QORJITrmPrepareLocalPhi(QORJITContext* context, QORJITIRNode* local) {
+    if (local->registerPassing != 3) return;
+    int records = local->preferredRegister; // the block's successor records when the read was built
+    local->registerPassing = 0;
+    local->preferredRegister = -1;
+    const QORJITBlock* b = QORJITrmContextState(context)->currentBlock;
+    if (b == nullptr || b->successorCount == 0) return;
+    int start = records >= b->successorCount ? b->successorCount - 1 : records;
+    setHint(local, successorRegister(b, start, QORJITirIndex(local)));
+}
+
+void QORJITrmNotePhiLocal(QORJITContext* context, QORJITIRNode* defineValue) {
+    (void)context;
+    const QORJITIRNode* used = QORJITirRight(defineValue);
+    if (used == nullptr || QORJITirIndexByte(used) == 0) return;
+    if (used->registerPassing != 1 || used->preferredRegister < 0) return;
+    setHint(QORJITirLeft(defineValue), used->preferredRegister);
+}
+
+// ---- Blocks and nodes ---------------------------------------------------------------------
 
 void QORJITrmBeginBlock(QORJITContext* context, QORJITBlock* block) {
     bool registers = QORJITcontextOptions(context)->XregisterPhis != 0;
@@ -785,8 +1013,11 @@ void QORJITrmBeginBlock(QORJITContext* context, QORJITBlock* block) {
         QORJITIRNode* used = block->phiArray[i];
         int reg = -1;
         if (registers && QORJITirIndexByte(used) != 0) reg = QORJITrmTakePhiRegister(&pool, wordsOfNode(used));
+        // registerPassing 1: the value arrives in preferredRegister.
+        used->registerPassing = reg >= 0 ? 1 : 0;
         used->preferredRegister = (int16_t)reg;
     }
+    if (block->phiCount > 0) boundaryOf(context, block)->phiMask = QOR_JIT_RM_PHI_POOL & ~pool;
 }
 
 void QORJITrmStartBlock(QORJITContext* context, QORJITBlock* block) {
@@ -802,7 +1033,21 @@ void QORJITrmStartBlock(QORJITContext* context, QORJITBlock* block) {
         r->node = used;
         used->operand2 = (QORWord)r;
     }
+    s->currentBlock = block;
     block->logicalPc = context->logicalPc;
+    if (QORJITrmReceivesLocals(context, block)) {
+        bool first = (QORJITBlock*)context->blockList.first == block;
+        if (first || (block->flags & QOR_JIT_BLOCK_LOOP_HEAD) != 0) {
+            // The method's entry and loop heads load their locals themselves;
+            // branches from blocks that brought them in land behind the loads.
+            block->preloadPc = context->logicalPc;
+            QORJITrmSyncLocals(context, block, 1);
+            QORJITrmSyncLocalsAtEnd(context, block);
+            block->logicalPc = context->logicalPc;
+        } else {
+            bindLocals(context, block);
+        }
+    }
     if (block->pinnedMask != 0) rm->allocatable = block->pinnedMask;
     QORJITrmCheck(rm);
 }

@@ -69,6 +69,16 @@ struct QORJITRegisterManager {
     int32_t alignment64;         // 1
 };
 
+// The register manager's boundary state of a block (block->boundary, set
+// before the blocks are generated): the registers its register-local slots
+// arrive in and the registers of its incoming phi values.
+struct QORJITRegisterBoundary {
+    int8_t slotRegisters[6];     // per register-local slot; -1: none (frame word)
+    uint32_t localMask;          // registers the slots' locals arrive in
+    uint32_t phiMask;            // registers the incoming phi values arrive in
+    uint8_t switchTarget;        // entered by a switch's jump: no locals in registers
+};
+
 // A list of temporaries from QORJITrmAllocateTemps.
 struct QORJITRMTempList {
     int32_t count;
@@ -89,6 +99,7 @@ struct QORJITRegisterState {
     QORJITBitSet referenceSlots; // spill slots holding references (stack maps)
     int32_t phiWords;            // slots below are phi slots
     QORJITBitSet liveReferenceLocals; // the selector's live reference locals
+    QORJITBlock* currentBlock;   // the block being generated (its successor records give the hints)
 
     // Operand-stack model.
     int32_t stackDepth;
@@ -136,7 +147,7 @@ enum : int32_t { QOR_JIT_RM_MAX_SPILL_SLOTS = 0x8000 };
 
 // Sets up the manager at the start of code generation for the context's
 // frame locals, with the method's phi words (the context's greatest) as the
-// first spill words.
+// first spill words; marks the blocks that switches enter.
 void QORJITrmInit(QORJITContext* context);
 QORJITRegisterManager* QORJITrmState(QORJITContext* context, int type);
 QORJITRegisterState* QORJITrmContextState(QORJITContext* context);
@@ -246,3 +257,46 @@ void QORJITrmPinPhis(QORJITContext* context, QORJITIRNode* phisNode, int pin);
 // value already lives in another phi slot.
 bool QORJITrmAssignPhiSlot(QORJITContext* context, int phiWordOffset, QORJITRMResource* resource, int words,
                            bool isReference);
+
+// ---- Locals passed in registers between blocks ------------------------------------------
+
+// Marks the targets of the translated blocks' switches, which the switch's
+// jump enters without bringing locals into registers (QORJITrmInit runs it).
+void QORJITrmMarkSwitchTargets(QORJITContext* context);
+// Whether locals arrive in registers in block: XregisterLocals is on, the
+// block has register-local slots, is no exception-handler entry and takes no
+// phi values (those travel in the same registers), and no switch enters it.
+bool QORJITrmReceivesLocals(QORJITContext* context, const QORJITBlock* block);
+// The registers of the block's register-local slots from the pool, lowest
+// first: a slot holding a local takes a register (a pair rN, rN+1 for a
+// 64-bit local), an empty slot consumes one unused, so that one-word slot k
+// is r(6 + k) in every block. Returns the registers the locals take.
+uint32_t QORJITrmSlotRegisters(const QORJITBlock* block, int8_t registers[6]);
+// Before the blocks are generated: records the slot registers of a block
+// that receives locals in registers in its boundary state.
+void QORJITrmEndBlock(QORJITContext* context, QORJITBlock* block);
+// Makes the value of each of target's slot locals available in its register
+// and pins it there (a resource that has one is moved or copied there, one
+// that has none is loaded from its frame word); the register-cached local
+// table records them. With flag 1 the registers' contents are not trusted
+// (after a GC check point) and the locals come from their frame words.
+void QORJITrmSyncLocals(QORJITContext* context, QORJITBlock* target, int flag);
+// Before control passes into target (a branch or falling through): the
+// above, unless XregisterLocals is off or target takes no locals in registers.
+void QORJITrmSyncLocalsAtBranch(QORJITContext* context, QORJITBlock* target, int flag = 0);
+// After the branch: the register-cached locals of the edge are unpinned and
+// their edge's use dropped (a copy made for the edge is freed).
+void QORJITrmSyncLocalsAtEnd(QORJITContext* context, QORJITBlock* target);
+
+// ---- Register hints for values that cross a block boundary -------------------------------
+// Each sets the node's registerPassing to 1 and preferredRegister to the
+// register the value should be computed into, unless it already has a hint.
+
+// An ASSIGN to a local marked 2: the assigned value gets the register the
+// local takes in the first successor reached after the assignment.
+void QORJITrmAssignPhiRegisters(QORJITContext* context, QORJITIRNode* assign);
+// A LOCAL read marked 3 (the mark is cleared): the register the local takes
+// in the first successor reached after the read.
+void QORJITrmPrepareLocalPhi(QORJITContext* context, QORJITIRNode* local);
+// A DEFINE_VALUE: the value gets its phi's register, when the phi has one.
+void QORJITrmNotePhiLocal(QORJITContext* context, QORJITIRNode* defineValue);
