@@ -4,6 +4,7 @@
 #include "jit/arm/armemit.h"
 #include "jit/arm/stackmodel.h"
 #include "jit/blocks.h"
+#include "jit/compiledmethod.h"
 #include "jit/context.h"
 #include "jit/ir.h"
 #include "jit/jit.h"
@@ -1035,6 +1036,8 @@ void QORJITrmStartBlock(QORJITContext* context, QORJITBlock* block) {
     }
     s->currentBlock = block;
     block->logicalPc = context->logicalPc;
+    // The exception dispatch enters a handler here with the frame as the map says.
+    if ((block->flags & QOR_JIT_BLOCK_HANDLER) != 0) QORJITcaptureStackMap(context, 0);
     if (QORJITrmReceivesLocals(context, block)) {
         bool first = (QORJITBlock*)context->blockList.first == block;
         if (first || (block->flags & QOR_JIT_BLOCK_LOOP_HEAD) != 0) {

@@ -7,6 +7,7 @@
 #include "arm_testutil.h"
 
 #include "jit/blocks.h"
+#include "jit/compiledmethod.h"
 #include "jit/ir.h"
 
 #include <memory>
@@ -235,6 +236,56 @@ TEST(RegisterLocals, AnEdgeBringsTheLocalsIntoTheirRegisters) {
     }), 0);
 }
 
+TEST(RegisterLocals, AlignedSlotsKeepALocalInPlaceAcrossEdges) {
+    ARMTEST_NEED_OBJDUMP();
+    auto e = contextWithLocals(8);
+    QORJITRegisterManager* rm = e->rm();
+    ASSERT_EQ(armtest::guarded(*e, [&] {
+        // entry -> a -> b with locals 1 and 2 in slots 0 and 1 of both
+        // (slot 2 of b empty), and c holding them swapped.
+        QORJITBlock* entry = blockWithSlots(*e, 0, {});
+        QORJITBlock* a = blockWithSlots(*e, 10, {{kInt, 1, false}, {kInt, 2, false}});
+        QORJITBlock* b = blockWithSlots(*e, 20, {{kInt, 1, false}, {kInt, 2, true}, {kEmpty, 0, false}, {kInt, 3, false}});
+        QORJITBlock* c = blockWithSlots(*e, 30, {{kInt, 2, false}, {kInt, 1, false}});
+        // The pre-pass over the blocks.
+        for (QORJITListCell* cell = e->c()->blockList.first; cell != nullptr; cell = cell->next) {
+            QORJITBlock* block = (QORJITBlock*)cell;
+            if (block->phiCount > 0) QORJITrmBeginBlock(e->c(), block);
+            QORJITrmEndBlock(e->c(), block);
+        }
+        EXPECT_EQ(entry->boundary, nullptr);
+        const int8_t expected[3][4] = {{6, 7, -1, -1}, {6, 7, -1, 9}, {6, 7, -1, -1}};
+        QORJITBlock* withSlots[3] = {a, b, c};
+        for (int i = 0; i < 3; i++)
+            for (int k = 0; k < 4; k++) EXPECT_EQ(withSlots[i]->boundary->slotRegisters[k], expected[i][k]) << i << k;
+
+        QORJITrmStartBlock(e->c(), entry);
+        QORJITrmSyncLocalsAtBranch(e->c(), a);
+        QORJITrmSyncLocalsAtEnd(e->c(), a);
+        QORJITrmFinishBlock(e->c());
+        EXPECT_EQ(armtest::listing(*e), "ldr r6, [r4, #-28]; ldr r7, [r4, #-24]");
+        // From a to b the locals are where b wants them; only b's new
+        // local is loaded.
+        QORJITrmStartBlock(e->c(), a);
+        int32_t from = e->pc();
+        EXPECT_EQ(from, 8);
+        QORJITrmSyncLocalsAtBranch(e->c(), b);
+        QORJITrmSyncLocalsAtEnd(e->c(), b);
+        EXPECT_EQ(armtest::listing(*e, from), "ldr r9, [r4, #-20]");
+        QORJITrmFinishBlock(e->c());
+        // From b to c they change places.
+        QORJITrmStartBlock(e->c(), b);
+        EXPECT_EQ(rm->locals[3]->reg, 9);
+        from = e->pc();
+        QORJITrmSyncLocalsAtBranch(e->c(), c);
+        QORJITrmSyncLocalsAtEnd(e->c(), c);
+        EXPECT_EQ(armtest::listing(*e, from), "mov r6, r7; ldr r7, [r4, #-28]");
+        EXPECT_EQ(rm->locals[2]->reg, 6);
+        EXPECT_EQ(rm->locals[1]->reg, 7);
+        QORJITrmCheck(rm);
+    }), 0);
+}
+
 TEST(RegisterLocals, PairsAndEmptySlotsOnAnEdge) {
     ARMTEST_NEED_OBJDUMP();
     auto e = contextWithLocals(4);
@@ -301,6 +352,31 @@ TEST(RegisterLocals, EntryAndLoopHeadLoadTheirLocals) {
         EXPECT_EQ(armtest::listing(*e, from), "ldr r6, [r4, #-28]; ldr r7, [r4, #-24]");
         EXPECT_EQ(rm->inUse, QOR_JIT_RM_FIXED | 0xc0u);
         QORJITrmCheck(rm);
+    }), 0);
+}
+
+TEST(RegisterLocals, AHandlerEntryCapturesAStackMap) {
+    auto e = contextWithLocals(8);
+    ASSERT_EQ(armtest::guarded(*e, [&] {
+        QORJITBlock* plain = blockWithSlots(*e, 0, {});
+        QORJITBlock* handler = blockWithSlots(*e, 10, {{kObject, 2, false}});
+        handler->flags |= QOR_JIT_BLOCK_HANDLER;
+        QORJITbitSetAdd(e->c(), &handler->incomingLive, 2);
+        QORJITrmStartBlock(e->c(), plain);
+        QORJITrmFinishBlock(e->c());
+        EXPECT_EQ(e->c()->stackMaps, nullptr);
+        QORCPUemitNop(e->c());
+        QORJITrmStartBlock(e->c(), handler);
+        ASSERT_NE(e->c()->stackMaps, nullptr);
+        ASSERT_EQ(e->c()->stackMaps->count, 1);
+        const QORJITStackMapRecord* map = e->c()->stackMaps->first;
+        EXPECT_EQ(map->logicalPc, 4);
+        ASSERT_GE(map->localRefs.wordCount, 1u);
+        EXPECT_EQ(map->localRefs.words[0], 0x4u); // the incoming reference local
+        EXPECT_EQ(handler->logicalPc, 4u);
+        // The handler's local stays in the frame, where the map finds it.
+        EXPECT_EQ(e->rm()->locals[2], nullptr);
+        EXPECT_EQ(e->pc(), 4);
     }), 0);
 }
 
