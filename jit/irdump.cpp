@@ -163,6 +163,22 @@ static void blockFlags(uint32_t flags, FILE* out) {
         if (flags & (1u << i)) fprintf(out, " %s", names[i]);
 }
 
+// The block's register-local slots by frame slot: "-" for an empty slot, a
+// "*" after a pinned one.
+static void registerLocals(const QORJITRegisterLocalSlots* s, FILE* out) {
+    if (s->slotCount == 0) return;
+    fputs(" slots [", out);
+    for (unsigned i = 0; i < s->slotCount && i < QOR_JIT_REGISTER_LOCAL_SLOTS; i++) {
+        const QORJITIRNode* n = s->slots[i];
+        while (n != nullptr && QORJITirOp(n) == QOR_JIT_OP_IDENT) n = QORJITirLeft(n);
+        if (i > 0) fputc(' ', out);
+        if (n != nullptr) fprintf(out, "%u", (unsigned)QORJITirIndex(n));
+        else fputc('-', out);
+        if ((s->pinned >> i) & 1) fputc('*', out);
+    }
+    fputc(']', out);
+}
+
 void QORJITirDumpIR(QORJITContext* context, FILE* out) {
     Shared shared{};
     for (QORJITBlock* b = (QORJITBlock*)context->blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next) {
@@ -179,6 +195,7 @@ void QORJITirDumpIR(QORJITContext* context, FILE* out) {
                 head(b->phiArray[i], out);
             }
         }
+        registerLocals(&b->registerLocalSlots, out);
         fputc('\n', out);
         for (QORJITListCell* c = b->roots.first; c != nullptr; c = c->next) {
             fputs("  ", out);

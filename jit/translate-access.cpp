@@ -11,6 +11,7 @@
 #include "classes/resolve.h"
 #include "jit/blocks.h"
 #include "jit/ir.h"
+#include "jit/reglocals.h"
 #include "jit/translate.h"
 #include "jit/translate-invoke.h"
 
@@ -822,6 +823,7 @@ void QORJITtranslateLocalStore(QORJITContext* context, QORJITBlock* b, uint32_t 
         QORJITIRNode* assign = binaryNode(context, QORJITirTag(QOR_JIT_OP_ASSIGN, QOR_JIT_SHAPE_BINARY, type), dest, value);
         assign->flags |= QOR_JIT_NODE_EFFECT;
         appendRoot(context, b, assign);
+        QORJITnoteLocalAssignment(context, b, assign);
         m->assignedValues[i] = value;
         QORJITnoteLocalStore(context, n, type);
     }

@@ -10,6 +10,7 @@
 #include "jit/blocks.h"
 #include "jit/ir.h"
 #include "jit/jit.h"
+#include "jit/reglocals.h"
 #include "jit/translate-access.h"
 #include "runtime/globals.h"
 #include "runtime/locks.h"
@@ -248,6 +249,7 @@ static QORJITIRNode* localRead(QORJITContext* context, QORJITMethodContext* m, u
     if (index < m->localCount) m->localValues[index] = m->assignedValues[index] = n;
     QORJITBlock* b = m->currentBlock;
     if (b != nullptr && b->frameLocalNodes != nullptr) b->frameLocalNodes[m->firstLocal + index] = n;
+    QORJITnoteLocalRead(context, b, n);
     return n;
 }
 
@@ -804,6 +806,7 @@ void QORJITtranslateMethodBlocks(QORJITContext* context) {
     // Liveness work list: blocks whose incoming set shrank after they were
     // translated pass the smaller set on until nothing changes.
     while (QORJITBlock* b = QORJITtakeLivenessBlock(context)) (void)QORJITaddSuccessorEdge(context, b);
+    if (QORJITcontextOptions(context)->XregisterLocals) QORJITassignRegisterLocals(context);
 }
 
 int QORJITbuildIR(QORJITContext* context) {

@@ -102,21 +102,21 @@ TEST(JitTranslateAccess, Dumps) {
         // Array elements.
         {"two loads of a[i] share one bounds check and one load", QOR_METHOD_ACC_STATIC, 2,
          {0x2a, 0x1b, 0x2e, 0x2a, 0x1b, 0x2e, 0x60, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
          "  MAP_PC{E} 0\n"
          "  IDENT<0>=FETCH.int{ET}(INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(LOCAL.int 1, "
          "ALENGTH.int{T}(IDENT<1>))))\n"
          "  XRETURN.int{E}(ADD.int(IDENT<0>, IDENT<0>))\n"},
         {"a store keeps the pair's check; the load after it loads anew", QOR_METHOD_ACC_STATIC, 3,
          {0x2a, 0x1b, 0x1c, 0x4f, 0x2a, 0x1b, 0x2e, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1 2]\n"
          "  MAP_PC{E} 0\n"
          "  ASSIGN.int{ET}(IDENT<0>=INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(LOCAL.int 1, "
          "ALENGTH.int{T}(IDENT<1>))), LOCAL.int 2)\n"
          "  XRETURN.int{E}(FETCH.int{E}(IDENT<0>))\n"},
         {"a monitor between two loads rebuilds the address without a check", QOR_METHOD_ACC_STATIC, 2,
          {0x2a, 0x1b, 0x2e, 0x2a, 0xc2, 0x2a, 0x1b, 0x2e, 0x60, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
          "  MAP_PC{E} 0\n"
          "  IDENT<0>=FETCH.int{ET}(INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(IDENT<2>=LOCAL.int 1, "
          "ALENGTH.int{T}(IDENT<1>))))\n"
@@ -124,7 +124,7 @@ TEST(JitTranslateAccess, Dumps) {
          "  XRETURN.int{E}(ADD.int{E}(IDENT<0>, FETCH.int{E}(INDEX.int(IDENT<1>, IDENT<2>))))\n"},
         {"a store to the subscript's local makes the next load check again", QOR_METHOD_ACC_STATIC, 2,
          {0x2a, 0x1b, 0x2e, 0x84, 1, 1, 0x2a, 0x1b, 0x2e, 0x60, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{ET}(ADD.int{ET}(FETCH.int{ET}(INDEX.int{T}(IDENT<0>=LOCAL.object 0, "
          "BOUNDS_CHECK.int{T}(IDENT<1>=LOCAL.int 1, IDENT<2>=ALENGTH.int{T}(IDENT<0>)))), "
@@ -132,37 +132,37 @@ TEST(JitTranslateAccess, Dumps) {
          "IDENT<2>)))))\n"},
         {"a[i+1] twice is one pair", QOR_METHOD_ACC_STATIC, 2,
          {0x2a, 0x1b, 0x04, 0x60, 0x33, 0x2a, 0x1b, 0x04, 0x60, 0x33, 0x60, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
          "  MAP_PC{E} 0\n"
          "  IDENT<0>=FETCH.int{ET}(INDEX.int{T}(IDENT<1>=LOCAL.object 0, BOUNDS_CHECK.int{T}(ADD.int(LOCAL.int 1, "
          "ICONST_32.int 1), ALENGTH.int{T}(IDENT<1>))))\n"
          "  XRETURN.int{E}(ADD.int(IDENT<0>, IDENT<0>))\n"},
         {"arraylength twice is one length; a fresh array needs no null check", QOR_METHOD_ACC_STATIC, 1,
          {0x2a, 0xbe, 0x2a, 0xbe, 0x60, 0x08, 0xbc, 10, 0xbe, 0x60, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{ET}(ADD.int{ET}(ADD.int{T}(IDENT<0>=ALENGTH.int{T}(LOCAL.object 0), IDENT<0>), "
          "ALENGTH.int{ET}(NEW_ARRAY_BASIC.object{ET}(ICONST_32.int 5))))\n"},
         // Instance fields.
         {"this.f has no null check", 0, 1, {0x2a, 0xd0, 2, 0, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  IDENT<0>=FETCH.word{E}(FIELDREF.word(LOCAL.object 0, FIELD_OFFSET_CONST 2))\n"
          "  XRETURN.word{E}(IDENT<0>)\n"},
         {"a field of an argument is null checked", QOR_METHOD_ACC_STATIC, 1, {0x2a, 0xd0, 2, 0, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  IDENT<0>=FETCH.word{ET}(FIELDREF.word{T}(LOCAL.object 0, FIELD_OFFSET_CONST 2))\n"
          "  XRETURN.word{E}(IDENT<0>)\n"},
         {"this.f after a store to local 0 is null checked", 0, 2,
          {0x2b, 0x4b, 0x2a, 0xd0, 2, 0, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [1]\n"
          "  MAP_PC{E} 0\n"
          "  IDENT<0>=FETCH.word{ET}(FIELDREF.word{T}(LOCAL.object 1, FIELD_OFFSET_CONST 2))\n"
          "  XRETURN.word{E}(IDENT<0>)\n"},
         {"two reads of one field share the load; a store at the offset forces a second", QOR_METHOD_ACC_STATIC, 2,
          {0x2a, 0xd0, 1, 0, 0x2a, 0xd0, 1, 0, 0x60, 0x2b, 0x03, 0xd4, 1, 0, 0x2a, 0xd0, 1, 0, 0x60, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
          "  MAP_PC{E} 0\n"
          "  IDENT<0>=FETCH.word{ET}(FIELDREF.word{T}(IDENT<1>=LOCAL.object 0, FIELD_OFFSET_CONST 1))\n"
          "  ASSIGN.word{ET}(FIELDREF.word{T}(LOCAL.object 1, FIELD_OFFSET_CONST 1), ICONST_32.int 0)\n"
@@ -170,13 +170,13 @@ TEST(JitTranslateAccess, Dumps) {
          "  XRETURN.int{E}(ADD.int(ADD.int(IDENT<0>, IDENT<0>), IDENT<2>))\n"},
         {"a resolved field from the pool; a volatile one is read anew", QOR_METHOD_ACC_STATIC, 1,
          {0x2a, 0xb4, 0, 11, 0x2a, 0xb4, 0, 11, 0x60, 0x2a, 0xb4, 0, 12, 0x2a, 0xb4, 0, 12, 0x60, 0x60, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  IDENT<0>=FETCH.int{ET}(FIELDREF.int{T}(IDENT<1>=LOCAL.object 0, FIELD_OFFSET_CONST 3))\n"
          "  XRETURN.int{E}(ADD.int{E}(ADD.int(IDENT<0>, IDENT<0>), ADD.int{E}(FETCH.int{E}(FIELDREF.int(IDENT<1>, "
          "FIELD_OFFSET_CONST 4)), FETCH.int{E}(FIELDREF.int(IDENT<1>, FIELD_OFFSET_CONST 4)))))\n"},
         {"an unresolved field is a run-time resolution", QOR_METHOD_ACC_STATIC, 1, {0x2a, 0xb4, 0, 5, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{ET}(FETCH.int{ET}(FIELDREF.int{T}(LOCAL.object 0, RESOLVE_REF{T}(RESOLVE_KIND_14 5))))\n"},
         // Statics.
@@ -189,7 +189,7 @@ TEST(JitTranslateAccess, Dumps) {
          "FETCH.int{ET}(STATIC.int{T}(RESOLVE_REF{T}(RESOLVE_KIND_16 5)))))\n"},
         {"a class-initialisation check empties the cache of loaded fields", QOR_METHOD_ACC_STATIC, 1,
          {0x2a, 0xb4, 0, 11, 0xb2, 0, 4, 0x57, 0x2a, 0xb4, 0, 11, 0x60, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  IDENT<0>=FETCH.int{ET}(FIELDREF.int{T}(IDENT<1>=LOCAL.object 0, FIELD_OFFSET_CONST 3))\n"
          "  FETCH.int{ET}(STATIC.int{T}(CHECKINIT{T}(CLASS_BLOCK.vm ptr, STATIC_ADDRESS_CONST.vm ptr)))\n"
@@ -215,12 +215,12 @@ TEST(JitTranslateAccess, Dumps) {
         // Locals.
         {"wide iload and wide iinc; the second read shares the sum", QOR_METHOD_ACC_STATIC, 2,
          {0xc4, 0x15, 0, 1, 0xc4, 0x84, 0, 1, 0x01, 0x2c, 0xc4, 0x15, 0, 1, 0x60, 0xac}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [1]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{E}(ADD.int(IDENT<0>=LOCAL.int 1, ADD.int(IDENT<0>, ICONST_32.int 300)))\n"},
         {"three pending stores: one before the branch operands, two after", QOR_METHOD_ACC_STATIC, 4,
          {0x2a, 0x4c, 0x2a, 0x4d, 0x2a, 0x4e, 0x2a, 0xb4, 0, 12, 0x99, 0, 4, 0xb1, 0xb1}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {1}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {1} slots [0*]\n"
          "  MAP_PC{E} 0\n"
          "  ASSIGN.object{E}(LOCAL.object 1, IDENT<0>=LOCAL.object 0)\n"
          "  IDENT<1>=FETCH.int{ET}(FIELDREF.int{T}(IDENT<0>, FIELD_OFFSET_CONST 4))\n"
@@ -254,7 +254,7 @@ TEST(JitTranslateAccess, Dumps) {
          "  XRETURN.int{ET}(ALENGTH.int{ET}(MULTI_NEW_ARRAY_REF.object{ET}(CLASS_BLOCK.vm ptr, "
          "PARAMETER.int(ICONST_32.int 1, PARAMETER.int(ICONST_32.int 2, NULL_PARAMETER)))))\n"},
         {"monitorenter and monitorexit", QOR_METHOD_ACC_STATIC, 1, {0x2a, 0xc2, 0x2a, 0xc3, 0xb1}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  MONITOR_ENTER{ET}(IDENT<0>=LOCAL.object 0)\n"
          "  MONITOR_EXIT{ET}(IDENT<0>)\n"

@@ -124,14 +124,14 @@ TEST(JitControl, Dumps) {
     table.insert(table.end(), {0x03, 0xac, 0x04, 0xac});
     const Case cases[] = {
         {"a tableswitch with high below low only ends towards its default", 1, emptyTable, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {1}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {1} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  TABLESWITCH{E}(LOCAL.int 0) 5..4 default B1\n"
          "B1 pc 16 depth 0: translated explicit preds {0} succs {}\n"
          "  MAP_PC{E} 16\n"
          "  XRETURN.int{E}(ICONST_32.int 1)\n"},
         {"a tableswitch whose last entry is its default", 1, table, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {1,2}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {1,2} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  TABLESWITCH{E}(LOCAL.int 0) 7..8 default B1 B2 B1\n"
          "B2 pc 24 depth 0: translated explicit preds {0} succs {}\n"

@@ -112,7 +112,7 @@ TEST_F(JitInvoke, Dumps) {
     const InvokeCase cases[] = {
         {"a static call: the parameter list holds the first argument outermost", S, 3,
          {0x1a, 0x1f, 0xb8, 0, 1, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{ET}(INVOKE.int{T}(PARAMETER.int(LOCAL.int 0, PARAMETER.long(LOCAL.long 1, NULL_PARAMETER)), "
          "METHOD_BLOCK.vm ptr))\n"},
@@ -138,39 +138,39 @@ TEST_F(JitInvoke, Dumps) {
         // The words come from the member id, as for a static method: the
         // resolution fails when the call runs.
         {"invokestatic of an instance method resolves when it runs", S, 1, {0x2a, 0xb8, 0, 3, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{ET}(INVOKE.int{T}(NULL_PARAMETER, RESOLVE_REF{T}(RESOLVE_KIND_18 3)))\n"},
         {"a virtual call fetches from the vtable; the load is the null check", S, 1, {0x2a, 0xb6, 0, 3, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{ET}(INVOKE.int{T}(PARAMETER.object(IDENT<0>=LOCAL.object 0, NULL_PARAMETER), "
          "FETCH_MB_FROM_VTABLE.vm{T}(GET_VTBL{T}(IDENT<0>), MTINDEX_CONST.int 5)))\n"},
         {"a final virtual target is called directly behind a null check", S, 2, {0x2a, 0x1b, 0xb6, 0, 4, 0xb0}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.object{ET}(INVOKE.object{ET}(PARAMETER.object(IDENT<0>=LOCAL.object 0, PARAMETER.int(LOCAL.int 1, "
          "NULL_PARAMETER)), SEQUENCE_R.vm{ET}(NULLCHECK.object{ET}(IDENT<0>), METHOD_BLOCK.vm ptr)))\n"},
         {"a private call on this needs no null check", 0, 1, {0x2a, 0xb7, 0, 5, 0xb1}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  INVOKE.void{T}(PARAMETER.object(LOCAL.object 0, NULL_PARAMETER), METHOD_BLOCK.vm ptr)\n"
          "  RETURN.void{E}\n"},
         {"a private call on this in a method that writes local 0 checks it", 0, 1,
          {0x2a, 0xb7, 0, 5, 0x01, 0x4b, 0xb1}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  INVOKE.void{ET}(PARAMETER.object(IDENT<0>=LOCAL.object 0, NULL_PARAMETER), "
          "SEQUENCE_R.vm{ET}(NULLCHECK.object{ET}(IDENT<0>), METHOD_BLOCK.vm ptr))\n"
          "  RETURN.void{E}\n"},
         {"an unresolved virtual call resolves its method and dispatches through the vtable", S, 2,
          {0x2a, 0x1f, 0xb6, 0, 6, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{ET}(INVOKE.int{T}(PARAMETER.object(IDENT<0>=LOCAL.object 0, PARAMETER.long(LOCAL.long 1, "
          "NULL_PARAMETER)), FETCH_MB_FROM_VTABLE.vm{T}(GET_VTBL{T}(IDENT<0>), RESOLVE_REF{T}(RESOLVE_KIND_21 6))))\n"},
         {"an interface call checks its receiver explicitly", S, 1, {0x2a, 0xb9, 0, 3, 1, 0, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{ET}(INVOKE.int{ET}(PARAMETER.object(IDENT<0>=LOCAL.object 0, NULL_PARAMETER), "
          "FETCH_MB_FROM_ITABLE.vm{ET}(GET_ITBL{ET}(NULLCHECK.object{ET}(IDENT<0>)), METHOD_BLOCK.vm ptr)))\n"},
@@ -199,7 +199,7 @@ TEST_F(JitInvoke, Dumps) {
     super.methodTableCount = 2;
     const InvokeCase more[] = {
         {"invokesuper_quick of the superclass's second entry", 0, 1, {0x2a, 0xd6, 0, 1, 0xb1}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  INVOKE.void{T}(PARAMETER.object(LOCAL.object 0, NULL_PARAMETER), METHOD_BLOCK.vm ptr)\n"
          "  RETURN.void{E}\n"},
@@ -210,16 +210,16 @@ TEST_F(JitInvoke, Dumps) {
          "  MAP_PC{E} 0\n"
          "  RETURN.void{E}\n"},
         {"invokeignored_quick of a receiver not known non-null checks it", S, 1, {0x2a, 0xd7, 1, 1, 0xb1}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  NULLCHECK.object{ET}(LOCAL.object 0)\n"
          "  RETURN.void{E}\n"},
         {"invokeignored_quick of this drops it", 0, 1, {0x2a, 0xd7, 1, 1, 0xb1}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  RETURN.void{E}\n"},
         {"invokenonvirtual_quick of a void method", 0, 1, {0x2a, 0xd5, 0, 1, 0xb1}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  INVOKE.void{T}(PARAMETER.object(LOCAL.object 0, NULL_PARAMETER), METHOD_BLOCK.vm ptr)\n"
          "  RETURN.void{E}\n"},

@@ -40,10 +40,10 @@ TEST(JitTranslate, Dumps) {
          "  RETURN.void{E}\n"},
         {"counting loop: the loop test and the return share an extended block", QOR_METHOD_ACC_STATIC, 2,
          {0x03, 0x3c, 0x84, 1, 1, 0x1b, 0x1a, 0xa1, 0xff, 0xfb, 0x1b, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated falls preds {} succs {1}\n"
+         "B0 pc 0 depth 0: translated falls preds {} succs {1} slots [- 0*]\n"
          "  MAP_PC{E} 0\n"
          "  ASSIGN.int{E}(LOCAL.int 1, ICONST_32.int 0)\n"
-         "B1 pc 2 depth 0: translated loop explicit preds {0,1} succs {1}\n"
+         "B1 pc 2 depth 0: translated loop explicit preds {0,1} succs {1} slots [1* 0*]\n"
          "  MAP_PC{E} 2\n"
          "  IDENT<0>=LOCAL.int 1\n"
          "  ASSIGN.int{E}(LOCAL.int 1, IDENT<1>=ADD.int(IDENT<0>, ICONST_32.int 1))\n"
@@ -51,7 +51,7 @@ TEST(JitTranslate, Dumps) {
          "  XRETURN.int{E}(IDENT<1>)\n"},
         {"a value handed over as a phi", QOR_METHOD_ACC_STATIC, 1,
          {0x1a, 0x99, 0, 7, 0x04, 0xa7, 0, 4, 0x05, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {1,2}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {1,2} slots [0*]\n"
          "  MAP_PC{E} 0\n"
          "  BCOND.int{E}(LOCAL.int 0, ICONST_32.int 0) EQ B1\n"
          "  DEFINE_VALUE.int{E}(ICONST_32.int 1, USED.int 0/1)\n"
@@ -67,16 +67,16 @@ TEST(JitTranslate, Dumps) {
          "  MAP_PC{E} 9\n"
          "  XRETURN.int{E}(USED.int 0/1)\n"},
         {"a value used twice is shared", QOR_METHOD_ACC_STATIC, 1, {0x1a, 0x59, 0x68, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{E}(MUL.int(IDENT<0>=LOCAL.int 0, IDENT<0>))\n"},
         {"(x * 3) * 5 folds", QOR_METHOD_ACC_STATIC, 1, {0x1a, 0x06, 0x68, 0x08, 0x68, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{E}(MUL.int(LOCAL.int 0, ICONST_32.int 15))\n"},
         {"a handler block starts with its pc and the exception object", QOR_METHOD_ACC_STATIC, 2,
          {0x1a, 0x1a, 0x6c, 0x3b, 0xb1, 0x4c, 0xb1}, {{0, 4, 5, 0}}, 1,
-         "B1 pc 0 depth 0: translated preds {} succs {0}\n"
+         "B1 pc 0 depth 0: translated preds {} succs {0} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  DIV.int{T}(IDENT<0>=LOCAL.int 0, IDENT<0>)\n"
          "  MAP_PC{E} 4\n"
@@ -88,12 +88,12 @@ TEST(JitTranslate, Dumps) {
         {"ordinary flow into a handler", QOR_METHOD_ACC_STATIC, 2,
          {0x1a, 0x1a, 0x6c, 0x3b, 0x57, 0xb1}, {{0, 4, 4, 0}}, 2, "ordinary control flow into a handler block"},
         {"swap and dup_x1", QOR_METHOD_ACC_STATIC, 2, {0x1a, 0x1b, 0x5f, 0x5a, 0x64, 0x68, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{E}(MUL.int(IDENT<0>=LOCAL.int 0, SUB.int(LOCAL.int 1, IDENT<0>)))\n"},
         {"dup2 of a long, dup2_x1, dup_x2", QOR_METHOD_ACC_STATIC, 3,
          {0x1e, 0x5c, 0x61, 0x88, 0x1a, 0x1b, 0x1a, 0x5d, 0x57, 0x57, 0x57, 0x5b, 0x57, 0x57, 0x60, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{E}(ADD.int(LOCAL.int 0, L2X.int(ADD.long(IDENT<0>=LOCAL.long 0, IDENT<0>))))\n"},
         {"a long compare and its if are one branch", QOR_METHOD_ACC_STATIC, 2,
@@ -106,11 +106,11 @@ TEST(JitTranslate, Dumps) {
          "  MAP_PC{E} 8\n"
          "  XRETURN.int{E}(ICONST_32.int 0)\n"},
         {"a float compare alone pushes its value", QOR_METHOD_ACC_STATIC, 2, {0x22, 0x23, 0x95, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{E}(FCMPL.int(LOCAL.float 0, LOCAL.float 1))\n"},
         {"goto to the next block emits nothing", QOR_METHOD_ACC_STATIC, 1, {0x1a, 0xa7, 0, 3, 0xac}, {}, 1,
-         "B0 pc 0 depth 0: translated falls preds {} succs {1}\n"
+         "B0 pc 0 depth 0: translated falls preds {} succs {1} slots [0*]\n"
          "  MAP_PC{E} 0\n"
          "  DEFINE_VALUE.int{E}(LOCAL.int 0, USED.int 0/1)\n"
          "  LOAD_PHIS{E} B1\n"
