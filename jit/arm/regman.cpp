@@ -947,15 +947,6 @@ static void setHint(QORJITIRNode* node, int reg) {
     node->preferredRegister = (int16_t)reg;
 }
 
-// The first slot of block holding a LOCAL of frameSlot, -1 when none.
-static int slotOfFrameLocal(const QORJITBlock* block, uint32_t frameSlot) {
-    for (int k = 0; k < slotCountOf(block); k++) {
-        const QORJITIRNode* local = slotLocal(block, k);
-        if (local != nullptr && QORJITirIndex(local) == frameSlot) return k;
-    }
-    return -1;
-}
-
 // The register that frame slot frameSlot takes in the first successor of
 // block, from record start on, whose register-local slots hold it in a
 // slot with a register; -1 when there is none.
@@ -963,7 +954,7 @@ static int successorRegister(const QORJITBlock* block, int start, uint32_t frame
     for (int i = start < 0 ? 0 : start; i < block->successorCount; i++) {
         const QORJITBlock* s = block->successorRecords[i].block;
         if (s == nullptr || s->boundary == nullptr) continue;
-        int k = slotOfFrameLocal(s, frameSlot);
+        int k = QORJITfindPhiIndex(s, frameSlot);
         if (k >= 0 && k < (int)QOR_JIT_REGISTER_LOCAL_SLOTS && s->boundary->slotRegisters[k] >= 0)
             return s->boundary->slotRegisters[k];
     }
