@@ -225,7 +225,10 @@ void QORJITrmRestoreAfterCall(QORJITContext* context, uint32_t keepMask);
 
 // Rebuilds the state for a block: spill slots, registers, the live
 // reference locals, the incoming phi values (bound to their USED nodes) and
-// the block's temporaries' register mask. Records the block's code position.
+// the block's temporaries' register mask. Records the block's code position
+// (a handler entry's with a stack map). Locals arriving in registers are
+// found there; the method's first block and loop heads load them first
+// (from preloadPc; branches land behind the loads).
 void QORJITrmStartBlock(QORJITContext* context, QORJITBlock* block);
 // Gives the block's incoming phi values registers from the phi pool (in
 // the USED nodes' preferredRegister, -1 for a phi slot).
@@ -264,8 +267,9 @@ bool QORJITrmAssignPhiSlot(QORJITContext* context, int phiWordOffset, QORJITRMRe
 // jump enters without bringing locals into registers (QORJITrmInit runs it).
 void QORJITrmMarkSwitchTargets(QORJITContext* context);
 // Whether locals arrive in registers in block: XregisterLocals is on, the
-// block has register-local slots, is no exception-handler entry and takes no
-// phi values (those travel in the same registers), and no switch enters it.
+// block has register-local slots, is no exception-handler entry or
+// subroutine return point, no switch enters it and it takes no phi values
+// (those travel in the same registers).
 bool QORJITrmReceivesLocals(QORJITContext* context, const QORJITBlock* block);
 // The registers of the block's register-local slots from the pool, lowest
 // first: a slot holding a local takes a register (a pair rN, rN+1 for a
