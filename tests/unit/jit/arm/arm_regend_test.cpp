@@ -14,6 +14,7 @@
 #include <vector>
 
 using armtest::EmitContext;
+using armtest::temporaryIn;
 
 namespace {
 
@@ -56,14 +57,6 @@ std::unique_ptr<EmitContext> contextWithLocals(int32_t locals, int32_t phiWords 
     e->globals.XregisterLocals = 1;
     e->globals.XregisterPhis = 1;
     return e;
-}
-
-// A resource holding a computed value (dirty, unpinned) in exactly reg.
-QORJITRMResource* temporaryIn(QORJITRegisterManager* rm, int reg) {
-    QORJITRMResource* r = QORJITrmGetInRegister(rm, reg, 1);
-    r->flags |= QOR_JIT_RM_DIRTY;
-    QORJITrmUnpin(rm, r);
-    return r;
 }
 
 TEST(RegisterLocals, SlotRegistersFromThePool) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 using armtest::EmitContext;
+using armtest::temporaryIn;
 
 namespace {
 
@@ -18,14 +19,6 @@ constexpr uint32_t kAll = QOR_JIT_RM_ALLOCATABLE;
 
 void fillTo(EmitContext& e, int32_t pc) {
     while (e.pc() < pc) QORCPUemitNop(e.c());
-}
-
-// A resource holding a computed value (dirty, unpinned) in exactly reg.
-QORJITRMResource* temporaryIn(QORJITRegisterManager* rm, int reg, int words = 1) {
-    QORJITRMResource* r = QORJITrmGetInRegister(rm, reg, words);
-    r->flags |= QOR_JIT_RM_DIRTY;
-    QORJITrmUnpin(rm, r);
-    return r;
 }
 
 TEST(RegisterManager, ChooseWithTargetAndAvoidSets) {

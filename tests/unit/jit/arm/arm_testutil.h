@@ -67,6 +67,14 @@ struct EmitContext {
     }
 };
 
+// A resource holding a computed value (dirty, unpinned) in exactly reg.
+static inline QORJITRMResource* temporaryIn(QORJITRegisterManager* rm, int reg, int words = 1) {
+    QORJITRMResource* r = QORJITrmGetInRegister(rm, reg, words);
+    r->flags |= QOR_JIT_RM_DIRTY;
+    QORJITrmUnpin(rm, r);
+    return r;
+}
+
 // Runs body; returns the error code it ended with, or 0 when it returned.
 template <typename Body> int guarded(EmitContext& e, Body body) {
     if (setjmp(e.context.errorJump) != 0) return e.context.errorCode;
