@@ -44,18 +44,18 @@ struct Board {
         n->operand1 = (QORWord)dest;
         return n;
     }
-    // A block whose slots are spec.
-    QORJITBlock* block(const char* spec) {
+    // A block whose slots are written as layout.
+    QORJITBlock* block(const char* layout) {
         blocks.emplace_back();
         QORJITBlock* b = &blocks.back();
         memset(b, 0, sizeof *b);
         b->number = (uint16_t)(blocks.size() - 1);
-        setSlots(&b->registerLocalSlots, spec);
+        setSlots(&b->registerLocalSlots, layout);
         return b;
     }
-    void setSlots(QORJITRegisterLocalSlots* s, const char* spec) {
+    void setSlots(QORJITRegisterLocalSlots* s, const char* layout) {
         memset(s, 0, sizeof *s);
-        const char* p = spec;
+        const char* p = layout;
         while (*p != 0) {
             if (*p == ' ') {
                 p++;
@@ -235,24 +235,20 @@ TEST(JitRegisterLocals, SlotPasses) {
         for (size_t i = 0; i < blocks.size(); i++) {
             EXPECT_EQ(render(blocks[i]->registerLocalSlots), k.expected[i]) << k.name << ", block " << i;
             // The saved copy is what the block collected itself.
-            EXPECT_EQ(render(blocks[i]->savedRegisterLocals), render([&] {
-                          Board b2;
-                          return b2.block(k.blocks[i].own)->registerLocalSlots;
-                      }()))
+            Board collected;
+            EXPECT_EQ(render(blocks[i]->savedRegisterLocals), render(collected.block(k.blocks[i].own)->registerLocalSlots))
                 << k.name << ", block " << i;
         }
     }
 }
 
-// The marks of the translator: a LOCAL read carries 3 and the number of
-// successor records its block had; an ASSIGN in the local-assignment list
-// carries 2 and its index there.
-TEST(JitRegisterLocals, TranslatorMarks) {
-    // static int m(int a, int b): c = a; d = a; if (a == 0) return 0; return b;
-    // with b read after the branch, in the block's absorbed fall-through.
-    FakeMethod fm(4, 4, QOR_METHOD_ACC_STATIC,
-                  {0x1a, 0x3d, 0x1a, 0x3e, 0x1a, 0x99, 0, 5, 0x1b, 0xac, 0x03, 0xac});
+// static int m(int a, int b): c = a; d = a; if (a == 0) return 0; return b;
+// with b read after the branch, in the block's absorbed fall-through. check
+// gets the entry block, translated with XregisterLocals as given.
+template <class F> void translateBranchingMethod(int registerLocals, F check) {
+    FakeMethod fm(4, 4, QOR_METHOD_ACC_STATIC, {0x1a, 0x3d, 0x1a, 0x3e, 0x1a, 0x99, 0, 5, 0x1b, 0xac, 0x03, 0xac});
     FrontCtx x(fm.mb());
+    x.jit.XregisterLocals = registerLocals;
     ASSERT_EQ(frontRun(&x.c, [&] {
                   QORJITprepareContext(&x.c);
                   (void)QORJITbuildIR(&x.c);
@@ -262,25 +258,43 @@ TEST(JitRegisterLocals, TranslatorMarks) {
     QORJITBlock* b = (QORJITBlock*)x.c.blockList.first;
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->pc, 0);
-    const QORJITRegisterLocalSlots& own = b->savedRegisterLocals;
-    ASSERT_EQ(render(own), "0 1");
-    EXPECT_EQ(own.slots[0]->registerPassing, 3);
-    EXPECT_EQ(own.slots[0]->preferredRegister, 0);
-    EXPECT_EQ(own.slots[1]->registerPassing, 3);
-    EXPECT_EQ(own.slots[1]->preferredRegister, 1);
-    EXPECT_EQ(own.slots[0]->flags & QOR_JIT_NODE_FRAME_LOCAL, QOR_JIT_NODE_FRAME_LOCAL);
-    ASSERT_EQ(b->localAssignmentCount, 2);
-    for (unsigned i = 0; i < 2; i++) {
-        QORJITIRNode* a = b->localAssignments[i];
-        EXPECT_EQ(QORJITirOp(a), QOR_JIT_OP_ASSIGN);
-        EXPECT_EQ(QORJITirIndex(QORJITirLeft(a)), 2 + i);
-        EXPECT_EQ(a->registerPassing, 2);
-        EXPECT_EQ(a->preferredRegister, (int16_t)i);
-    }
-    ASSERT_EQ(b->successorCount, 1);
-    EXPECT_EQ(b->successorRecords[0].slotCount, 1);
-    EXPECT_EQ(b->successorRecords[0].assignmentCount, 2);
-    EXPECT_EQ(b->successorRecords[0].noCallBefore, 1);
+    check(b);
+}
+
+// The marks of the translator: a LOCAL read carries 3 and the number of
+// successor records its block had; an ASSIGN in the local-assignment list
+// carries 2 and its index there.
+TEST(JitRegisterLocals, TranslatorMarks) {
+    translateBranchingMethod(1, [](QORJITBlock* b) {
+        const QORJITRegisterLocalSlots& own = b->savedRegisterLocals;
+        ASSERT_EQ(render(own), "0 1");
+        EXPECT_EQ(own.slots[0]->registerPassing, 3);
+        EXPECT_EQ(own.slots[0]->preferredRegister, 0);
+        EXPECT_EQ(own.slots[1]->registerPassing, 3);
+        EXPECT_EQ(own.slots[1]->preferredRegister, 1);
+        EXPECT_EQ(own.slots[0]->flags & QOR_JIT_NODE_FRAME_LOCAL, QOR_JIT_NODE_FRAME_LOCAL);
+        ASSERT_EQ(b->localAssignmentCount, 2);
+        for (unsigned i = 0; i < 2; i++) {
+            QORJITIRNode* a = b->localAssignments[i];
+            EXPECT_EQ(QORJITirOp(a), QOR_JIT_OP_ASSIGN);
+            EXPECT_EQ(QORJITirIndex(QORJITirLeft(a)), 2 + i);
+            EXPECT_EQ(a->registerPassing, 2);
+            EXPECT_EQ(a->preferredRegister, (int16_t)i);
+        }
+        ASSERT_EQ(b->successorCount, 1);
+        EXPECT_EQ(b->successorRecords[0].slotCount, 1);
+        EXPECT_EQ(b->successorRecords[0].assignmentCount, 2);
+        EXPECT_EQ(b->successorRecords[0].noCallBefore, 1);
+        // The passes pinned both; the target block reads no local.
+        EXPECT_EQ(render(b->registerLocalSlots), "0* 1*");
+    });
+}
+
+TEST(JitRegisterLocals, WithoutRegisterLocalsTheSlotsStayAsCollected) {
+    translateBranchingMethod(0, [](QORJITBlock* b) {
+        EXPECT_EQ(render(b->registerLocalSlots), "0 1");
+        EXPECT_EQ(b->savedRegisterLocals.slotCount, 0);
+    });
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "gc/roots.h"
 #include "jit/blocks.h"
 #include "jit/context.h"
+#include "jit/ir.h"
 #include "jit/irdump.h"
 #include "jit/jit.h"
 #include "jit/translate.h"
@@ -116,6 +117,17 @@ const DumpBlock& entryOf(const std::map<unsigned, DumpBlock>& blocks) {
     return none;
 }
 
+// Builds the IR of mb under jit without inlining; the error code (1: built).
+// The context is destroyed by the caller.
+int translateWithoutInlining(QORExecutionEnv* ee, QORMethodBlock* mb, QORJITContext* c, QORJITGlobals* jit) {
+    QORJITinitContext(c, mb, ee, 0);
+    c->jit = jit;
+    if (setjmp(c->errorJump) != 0) return c->errorCode;
+    QORJITprepareContext(c);
+    (void)QORJITbuildIR(c);
+    return QOR_JIT_ERROR_NONE;
+}
+
 int allDead(QORWord*, void*) { return 0; }
 void noScan(QORWord*, void*) {}
 
@@ -162,12 +174,8 @@ protected:
         QORJITGlobals jit = QORglobals.jit;
         jit.XregisterLocals = 1;
         QORJITContext c;
-        QORJITinitContext(&c, mb, ee, 0);
-        c.jit = &jit;
         std::string text;
-        if (setjmp(c.errorJump) == 0) {
-            QORJITprepareContext(&c);
-            (void)QORJITbuildIR(&c);
+        if (translateWithoutInlining(ee, mb, &c, &jit) == QOR_JIT_ERROR_NONE) {
             char* buf = nullptr;
             size_t size = 0;
             FILE* out = open_memstream(&buf, &size);
@@ -275,6 +283,77 @@ TEST_F(JitRegisterLocals, TheThirteenthAssignmentEndsTheCandidates) {
     EXPECT_GE(first13.position(0), 0) << thirteen;
     EXPECT_GE(first13.position(2), 0) << thirteen;
     EXPECT_LT(first13.position(1), 0) << thirteen;
+}
+
+// The slots of one translated method keep their shape: at most six, in use
+// only below the count, pins only there, each a one-word LOCAL of a frame
+// slot of the method named once; a block with edges and phi values has none.
+// (Methods are translated without inlining, so every frame slot is one of
+// the method's own locals.)
+void checkSlots(QORJITContext* c, const char* where, int* blocks) {
+    for (QORJITBlock* b = (QORJITBlock*)c->blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next) {
+        ++*blocks;
+        const QORJITRegisterLocalSlots& s = b->registerLocalSlots;
+        ASSERT_LE(s.slotCount, QOR_JIT_REGISTER_LOCAL_SLOTS) << where;
+        EXPECT_EQ(s.pinned >> s.slotCount, 0) << where << " B" << b->number;
+        if (b->successorCount > 0 && b->phiCount > 0) {
+            EXPECT_EQ(s.slotCount, 0) << where << " B" << b->number;
+        }
+        uint64_t seen = 0;
+        for (unsigned i = 0; i < QOR_JIT_REGISTER_LOCAL_SLOTS; i++) {
+            const QORJITIRNode* n = s.slots[i];
+            if (i >= s.slotCount) {
+                EXPECT_EQ(n, nullptr) << where << " B" << b->number << " slot " << i;
+                continue;
+            }
+            while (n != nullptr && QORJITirOp(n) == QOR_JIT_OP_IDENT) n = QORJITirLeft(n);
+            if (n == nullptr) continue;
+            ASSERT_EQ(QORJITirOp(n), (unsigned)QOR_JIT_OP_LOCAL) << where;
+            EXPECT_FALSE(QORJITirTypeIs64(QORJITirType(n))) << where;
+            unsigned f = QORJITirIndex(n);
+            EXPECT_LT(f, c->code->maxLocals) << where;
+            if (f < 64) {
+                EXPECT_EQ(seen >> f & 1, 0u) << where << " B" << b->number << ": frame slot " << f << " twice";
+                seen |= (uint64_t)1 << f;
+            }
+        }
+    }
+}
+
+struct ImageTally {
+    int methods = 0;
+    int blocks = 0;
+    int withSlots = 0;
+};
+
+void visitImageClass(QORExecutionEnv* ee, QORClassBlock* cb, void* data) {
+    ImageTally* t = (ImageTally*)data;
+    if (QORclassIsArray(cb) || QORclassIsPrimitive(cb)) return;
+    QORJITGlobals jit = QORglobals.jit;
+    jit.XregisterLocals = 1;
+    for (unsigned i = 0; i < cb->methodCount; i++) {
+        QORMethodBlock* mb = QORclassMethodAt(cb, i);
+        unsigned kind = QORmethodInvoker(mb);
+        if (kind != QOR_INVOKER_JAVA && kind != QOR_INVOKER_SYNC_JAVA) continue;
+        if (QORmethodAccess(mb) & (QOR_METHOD_ACC_NATIVE | QOR_METHOD_ACC_ABSTRACT)) continue;
+        uint16_t flags = mb->jitFlags;
+        QORJITContext c;
+        if (translateWithoutInlining(ee, mb, &c, &jit) == QOR_JIT_ERROR_NONE) {
+            t->methods++;
+            checkSlots(&c, "image method", &t->blocks);
+            for (QORJITBlock* b = (QORJITBlock*)c.blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next)
+                t->withSlots += b->registerLocalSlots.slotCount > 0 ? 1 : 0;
+        }
+        QORJITdestroyContext(&c);
+        mb->jitFlags = flags;
+    }
+}
+
+TEST_F(JitRegisterLocals, ImageMethodsKeepTheSlotShape) {
+    ImageTally t;
+    QORclassIterateAllClasses(ee, visitImageClass, &t);
+    EXPECT_GT(t.methods, 1000);
+    EXPECT_GT(t.withSlots, 0);
 }
 
 } // namespace
