@@ -101,8 +101,12 @@ void visitClass(QORExecutionEnv* ee, QORClassBlock* cb, void* data) {
         }
         QORJITdestroyContext(&c);
         // Translation alone marks only the flags it may mark (uses ret,
-        // has a loop); nothing is installed.
-        EXPECT_EQ(mb->jitFlags & ~(QOR_JIT_FLAG_USES_RET | 0x4), flags & ~(QOR_JIT_FLAG_USES_RET | 0x4));
+        // has a loop, and those inlining sets on a callee, which may be the
+        // method itself: never inline, cost threshold lifted); nothing is
+        // installed.
+        const uint16_t mayMark =
+            QOR_JIT_FLAG_USES_RET | 0x4 | QOR_JIT_FLAG_NEVER_INLINE | QOR_JIT_FLAG_NO_DEPTH_THRESHOLD;
+        EXPECT_EQ(mb->jitFlags & ~mayMark, flags & ~mayMark);
         EXPECT_EQ(mb->compiledStart, 0u);
     }
 }
