@@ -719,12 +719,13 @@ int QORJITtranslateBytecodes(QORJITContext* context, QORJITBlock* b, QORJITMetho
         m->pc += len + extra;
         pcOffset += (uint32_t)len + extra;
     }
-    // The end of an inlined method's code closes its level.
+    if (result == 0) context->operandStack->top = 0;
+    // The end of an inlined method's code closes its level (a block that
+    // ended there hands over no value).
     if (m->depth > 0) {
         QORJITBlock* n = nextInList(b);
         if (n == nullptr || !QORJITblockBelongsTo(n, m)) QORJITendInlinedMethod(context, b, m);
     }
-    if (result == 0) context->operandStack->top = 0;
     return result;
 }
 

@@ -23,7 +23,7 @@ enum : uint8_t {
     ICONST_M1 = 0x02, ICONST_1 = 0x04, ICONST_2 = 0x05, ICONST_5 = 0x08, ILOAD_0 = 0x1a, ILOAD_1 = 0x1b,
     ILOAD_2 = 0x1c, ALOAD_0 = 0x2a, ALOAD_1 = 0x2b, IALOAD = 0x2e, ISTORE_2 = 0x3c + 1, ISTORE_3 = 0x3c + 2,
     POP = 0x57, IADD = 0x60, IFGE = 0x9c, IF_ICMPLT = 0xa1, IRETURN = 0xac, RETURN = 0xb1, ICONST_0 = 0x03,
-    INVOKESTATIC_QUICK = 0xcd, GETFIELD_QUICK = 0xd0, INVOKEVIRTUAL_QUICK_W = 0xd3, INVOKENONVIRTUAL_QUICK = 0xd5,
+    INVOKESTATIC_QUICK = 0xcd, GETFIELD_QUICK = 0xd0, INVOKEVIRTUAL_QUICK_W = 0xd3, INVOKENONVIRTUAL_QUICK = 0xd5, INVOKEINTERFACE_QUICK = 0xdf,
     NOP = 0x00,
 };
 
@@ -93,6 +93,7 @@ protected:
         }
         ASSERT_EQ(QORtypeidInit(&QORglobals.mainEE), 1);
         memset(QORinterpVirtualHints, 0, sizeof QORinterpVirtualHints);
+        memset(QORinterpInterfaceHints, 0, sizeof QORinterpInterfaceHints);
     }
     void TearDown() override {
         memset(QORinterpVirtualHints, 0, sizeof QORinterpVirtualHints);
@@ -370,6 +371,120 @@ TEST_F(JitInline, FinalTargetNeedsNoClassTest) {
               "  MAP_PC{E} 4\n"
               "  XRETURN.int{E}(ICONST_32.int 2)\n");
     EXPECT_EQ(error, 1);
+}
+
+TEST_F(JitInline, GuardedInterfaceCallOnItsHint) {
+    Pool pool;
+    Klass iface(&pool, nullptr, 0x601); // an interface
+    Method run(&iface, "run", "()I", 0x401, 1, {});
+    run.mb()->codeOrNative = 0;         // interface method 0
+    Klass impl(&pool);
+    Method implRun(&impl, "run", "()I", 0x1, 1, {ICONST_2, IRETURN}, 2);
+    // impl implements iface; interface method 0 is method-table slot 2.
+    struct {
+        QORInterfaceTable table;
+        uint16_t slots[1];
+    } itable{};
+    itable.table.count = itable.table.directCount = 1;
+    itable.table.entries[0].interfaceClass = (QORWord)&iface.cb;
+    itable.slots[0] = 2;
+    itable.table.entries[0].methodIndexes = itable.slots;
+    impl.cb.interfaceTable = &itable.table;
+    pool.resolved(3, run.mb());
+    // static int g(Iface o) { return o.run(); }
+    Method g(&impl, "g", "(LIface;)I", S, 1, {ALOAD_0, INVOKEINTERFACE_QUICK, 0, 3, 1, 0, IRETURN});
+    int error;
+    // Without a hint an interface call has no target: an ordinary call.
+    EXPECT_EQ(translate(g.mb(), &error),
+              "B0 pc 0 depth 0: translated preds {} succs {}\n"
+              "  MAP_PC{E} 0\n"
+              "  XRETURN.int{ET}(INVOKE.int{ET}(PARAMETER.object(IDENT<0>=LOCAL.object 0, NULL_PARAMETER), "
+              "FETCH_MB_FROM_ITABLE.vm{ET}(GET_ITBL{ET}(NULLCHECK.object{ET}(IDENT<0>)), METHOD_BLOCK.vm ptr)))\n");
+    EXPECT_EQ(error, 1);
+    QORinterpInterfaceHints[(uintptr_t)(g.code() + 1) & 0x3f] = implRun.mb();
+    uint32_t flags = 0;
+    EXPECT_EQ(translate(g.mb(), &error, 12, 0x63,
+                        [&](QORJITContext* c) {
+                            if (QORJITBlock* b = outOfLineBlock(c)) flags = b->flags;
+                        }),
+              "B0 pc 0 depth 0: translated falls preds {} succs {1,2}\n"
+              "  MAP_PC{E} 0\n"
+              "  IDENT<0>=FETCH_MB_FROM_ITABLE.vm{ET}(GET_ITBL{ET}(NULLCHECK.object{ET}(IDENT<1>=LOCAL.object 0)), "
+              "METHOD_BLOCK.vm ptr)\n"
+              "  DEFINE_VALUE.object{E}(IDENT<1>, USED.object 0/1)\n"
+              "  DEFINE_VALUE.vm{E}(IDENT<0>, USED.vm 1/1)\n"
+              "  LOAD_PHIS{E} B2\n"
+              "  BCOND.vm{ET}(IDENT<0>, METHOD_BLOCK.vm ptr) NE B2\n"
+              "  RELEASE_PHIS{E} B2\n"
+              "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
+              "  VENDINLINING 1\n"
+              "  ASSIGN.object{E}(LOCAL.object 1, IDENT<1>)\n"
+              "  DEFINE_VALUE.int{E}(ICONST_32.int 2, USED.int 0/1)\n"
+              "  LOAD_PHIS{E} B1\n"
+              "  RELEASE_PHIS{E} B1\n"
+              "B1 pc 6 depth 0: translated explicit preds {0,2} succs {} phis 1/1 USED.int\n"
+              "  MAP_PC{E} 6\n"
+              "  XRETURN.int{E}(USED.int 0/1)\n"
+              "B"
+              "2 pc 1 depth 0: translated entry explicit interface preds {0} succs {1} phis 2/2 USED.object USED.vm\n"
+              "  IDENT<2>=INVOKE.int{T}(PARAMETER.object(USED.object 0/1, NULL_PARAMETER), USED.vm 1/1)\n"
+              "  DEFINE_VALUE.int{E}(IDENT<2>, USED.int 0/1)\n"
+              "  LOAD_PHIS{E} B1\n"
+              "  GOTO{E} B1\n"
+              "  RELEASE_PHIS{E} B1\n");
+    EXPECT_EQ(error, 1);
+    EXPECT_EQ(flags & QOR_JIT_BLOCK_INTERFACE_CALL, QOR_JIT_BLOCK_INTERFACE_CALL);
+    // Without the interface-hint option the hint is not read.
+    EXPECT_EQ(translate(g.mb(), &error, 12, 0x23).find("BEGININLINING"), std::string::npos);
+    QORinterpInterfaceHints[(uintptr_t)(g.code() + 1) & 0x3f] = nullptr;
+}
+
+TEST_F(JitInline, OutOfLineCallInsideInlinedCodeReopensItsLevel) {
+    Pool pool;
+    Klass base(&pool);
+    Method baseSize(&base, "size", "()I", 0, 1, {ICONST_1, IRETURN}, 2);
+    pool.resolved(3, baseSize.mb());
+    // static int call(Base o) { return o.size(); }
+    Method call(&base, "call", "(LBase;)I", S, 1, {ALOAD_0, INVOKEVIRTUAL_QUICK_W, 0, 3, IRETURN});
+    pool.resolved(4, call.mb());
+    // static int f(Base o) { return call(o); }
+    Method f(&base, "f", "(LBase;)I", S, 1, {ALOAD_0, INVOKESTATIC_QUICK, 0, 4, IRETURN});
+    int error;
+    int32_t ends = -1;
+    EXPECT_EQ(translate(f.mb(), &error, 12, 0x63, [&](QORJITContext* c) { ends = c->inliningEndCount; }),
+              "B0 pc 0 depth 0: translated falls preds {} succs {1,4,5}\n"
+              "  MAP_PC{E} 0\n"
+              "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
+              "  IDENT<0>=FETCH_VCB.vm{T}(IDENT<1>=LOCAL.object 0)\n"
+              "  ASSIGN.object{E}(LOCAL.object 1, IDENT<1>)\n"
+              "  DEFINE_VALUE.object{E}(IDENT<1>, USED.object 0/1)\n"
+              "  DEFINE_VALUE.vm{E}(IDENT<0>, USED.vm 1/1)\n"
+              "  LOAD_PHIS{E} B5\n"
+              "  BCOND.vm{ET}(IDENT<0>, CLASS_BLOCK.vm ptr) NE B5\n"
+              "  RELEASE_PHIS{E} B5\n"
+              "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
+              "  VENDINLINING 1\n"
+              "  ASSIGN.object{E}(LOCAL.object 2, IDENT<1>)\n"
+              "  DEFINE_VALUE.int{E}(ICONST_32.int 1, USED.int 0/1)\n"
+              "  LOAD_PHIS{E} B4\n"
+              "  RELEASE_PHIS{E} B4\n"
+              "B4 pc 4 depth 1: translated explicit preds {0,5} succs {} phis 1/1 USED.int\n"
+              "  VENDINLINING 1\n"
+              "  MAP_PC{E} 4\n"
+              "  XRETURN.int{E}(USED.int 0/1)\n"
+              "B5 pc 1 depth 1: translated entry explicit preds {0} succs {4} phis 2/2 USED.object USED.vm\n"
+              "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
+              "  MB_TEST_OUTOFLINE.vm{E}(IDENT<2>=FETCH_MB_FROM_VTABLE_OUTOFLINE.vm(USED.vm 1/1, "
+              "MTINDEX_CONST.int 2), METHOD_BLOCK.vm ptr)\n"
+              "  IDENT<3>=INVOKE.int{T}(PARAMETER.object(USED.object 0/1, NULL_PARAMETER), IDENT<2>)\n"
+              "  VENDINLINING 1\n"
+              "  DEFINE_VALUE.int{E}(IDENT<3>, USED.int 0/1)\n"
+              "  LOAD_PHIS{E} B4\n"
+              "  GOTO{E} B4\n"
+              "  RELEASE_PHIS{E} B4\n");
+    EXPECT_EQ(error, 1);
+    // call's end, size's end, and the out-of-line block's closing of call's level.
+    EXPECT_EQ(ends, 3);
 }
 
 // ---- Returns, limits and refusals -------------------------------------------------------------

@@ -51,6 +51,7 @@ struct Tally {
     std::map<int, int> otherErrors;          // error code -> count
     int blocks = 0;
     int roots = 0;
+    int inlinedEnds = 0;                     // inlined levels closed
 };
 
 // With QOR_JIT_DUMP=class.method (for example java/lang/Math.max) in the
@@ -77,6 +78,7 @@ int translateOne(QORExecutionEnv* ee, QORMethodBlock* mb, QORJITContext* c, Tall
     t->blocks += c->blockList.count;
     for (QORJITBlock* b = (QORJITBlock*)c->blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next)
         t->roots += b->roots.count;
+    t->inlinedEnds += c->inliningEndCount;
     return QOR_JIT_ERROR_NONE;
 }
 
@@ -130,7 +132,8 @@ TEST_F(JitSmoke, EveryImageMethodTranslatesOrIsRefusedWithAReason) {
     EXPECT_GT(t.methods, 1000);
     EXPECT_TRUE(t.otherErrors.empty());
     for (const auto& e : t.otherErrors) ADD_FAILURE() << "error " << e.first << " in " << e.second << " methods";
-    printf("methods %d, translated %d (%d blocks, %d statements)\n", t.methods, t.translated, t.blocks, t.roots);
+    printf("methods %d, translated %d (%d blocks, %d statements, %d inlined levels closed)\n", t.methods,
+           t.translated, t.blocks, t.roots, t.inlinedEnds);
     for (const auto& r : t.refused) printf("refused %6d  %s\n", r.second, r.first.c_str());
     int refused = 0;
     for (const auto& r : t.refused) refused += r.second;
