@@ -69,7 +69,7 @@ struct Method {
         : fm(maxLocals, 4, access, {}) {
         QORJavaMethodInfo* mi = (QORJavaMethodInfo*)fm.record;
         mi->codeLength = (uint16_t)code.size();
-        memcpy(QORmethodInfoCode(mi), code.data(), code.size());
+        if (!code.empty()) memcpy(QORmethodInfoCode(mi), code.data(), code.size());
         mi->exceptionTableLength = (uint16_t)handlers.size();
         QORExceptionTableEntry* t = QORmethodInfoExceptionTable(mi);
         for (const FakeExceptionEntry& e : handlers) *t++ = QORExceptionTableEntry{e.start, e.end, e.handler, e.catchType};
