@@ -21,7 +21,7 @@ namespace {
 
 enum : uint8_t {
     ICONST_M1 = 0x02, ICONST_1 = 0x04, ICONST_2 = 0x05, ICONST_5 = 0x08, ILOAD_0 = 0x1a, ILOAD_1 = 0x1b,
-    ILOAD_2 = 0x1c, ALOAD_0 = 0x2a, ALOAD_1 = 0x2b, IALOAD = 0x2e, ISTORE_2 = 0x3c + 1, ISTORE_3 = 0x3c + 2,
+    ILOAD_2 = 0x1c, ALOAD_0 = 0x2a, ALOAD_1 = 0x2b, IALOAD = 0x2e, ISTORE_1 = 0x3c, ISTORE_2 = 0x3d,
     POP = 0x57, IADD = 0x60, IFGE = 0x9c, IF_ICMPLT = 0xa1, IRETURN = 0xac, RETURN = 0xb1, ICONST_0 = 0x03,
     INVOKESTATIC_QUICK = 0xcd, GETFIELD_QUICK = 0xd0, INVOKEVIRTUAL_QUICK_W = 0xd3, INVOKENONVIRTUAL_QUICK = 0xd5, INVOKEINTERFACE_QUICK = 0xdf,
     NOP = 0x00,
@@ -138,6 +138,11 @@ TEST_F(JitInline, StaticCallInlinedWithItsArgumentsBound) {
     Method f(&k, "f", "(I)I", S, 1, {ILOAD_0, ICONST_5, INVOKESTATIC_QUICK, 0, 1, IRETURN});
     // static int g(int a) { return max(a, 5) + 1; }
     Method g(&k, "g", "(I)I", S, 1, {ILOAD_0, ICONST_5, INVOKESTATIC_QUICK, 0, 2, ICONST_1, IADD, IRETURN});
+    // static int h(int a) { int x = add(a, 1); if (x < 0) x = 0; return x; }:
+    // after the call the caller's code stops at its next block start.
+    Method h(&k, "h", "(I)I", S, 2,
+             {ILOAD_0, ICONST_1, INVOKESTATIC_QUICK, 0, 1, ISTORE_1, ILOAD_1, IFGE, 0, 5, ICONST_0, ISTORE_1, ILOAD_1,
+              IRETURN});
     int error;
     int32_t deepest = -1, ends = -1;
     EXPECT_EQ(translate(f.mb(), &error, 12, 0x63,
@@ -176,6 +181,19 @@ TEST_F(JitInline, StaticCallInlinedWithItsArgumentsBound) {
               "  VENDINLINING 1\n"
               "  MAP_PC{E} 5\n"
               "  XRETURN.int{E}(ADD.int(USED.int 0/1, ICONST_32.int 1))\n");
+    EXPECT_EQ(error, 1);
+    EXPECT_EQ(translate(h.mb(), &error),
+              "B0 pc 0 depth 0: translated falls preds {} succs {1,2}\n"
+              "  MAP_PC{E} 0\n"
+              "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
+              "  VENDINLINING 1\n"
+              "  MAP_PC{E} 5\n"
+              "  ASSIGN.int{E}(LOCAL.int 1, IDENT<0>=ADD.int(LOCAL.int 0, ICONST_32.int 1))\n"
+              "  BCOND.int{E}(IDENT<0>, ICONST_32.int 0) GE B1\n"
+              "  ASSIGN.int{E}(LOCAL.int 1, ICONST_32.int 0)\n"
+              "B1 pc 12 depth 0: translated explicit preds {0} succs {}\n"
+              "  MAP_PC{E} 12\n"
+              "  XRETURN.int{E}(LOCAL.int 1)\n");
     EXPECT_EQ(error, 1);
 }
 
