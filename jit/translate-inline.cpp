@@ -467,9 +467,7 @@ int QORJITtranslateOutOfLineInvoke(QORJITContext* context, QORJITBlock* b) {
         (void)QORJITirAppendRoot(context, b, test);
     }
     (void)QORJITlinkHandlerBlocks(context, m, b->pc, 1);
-    QORJITinvalidateCaches(context, b);
-    b->hasCall = 1;
-    b->hasGcPoint = 1;
+    // The invoke node empties the caches and marks the call.
     QORJITemitInvokeNode(context, b, QORtypeidGetReturnType(QORmethodSigID(resolved)), list, resolved->argsSize,
                          method);
     // The call belongs inside the levels it stands in.
