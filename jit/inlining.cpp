@@ -31,7 +31,7 @@ int32_t QORJITinliningMaxLength(QORJITContext* context, int32_t depth) {
 }
 
 // The per-depth cost entry (the table when built, else computed the same way).
-static int32_t threshold(QORJITGlobals* jit, int32_t depth) {
+int32_t QORJITinliningThreshold(QORJITGlobals* jit, int32_t depth) {
     int32_t n = jit->maxInliningDepth > 0 ? jit->maxInliningDepth : 1;
     if (depth >= n) depth = n - 1;
     if (jit->inliningThresholds != nullptr) return jit->inliningThresholds[depth];
@@ -86,7 +86,7 @@ uint32_t QORJITshouldInline(QORJITContext* context, QORMethodBlock* callee) {
         QORJITlimitExceeded(context, "global maxAllowedInliningDepth exceeded.");
     if (hotness) {
         if (depth >= context->inliningDepthLimit) return QOR_JIT_INLINE_NO;
-        if ((callee->jitFlags & QOR_JIT_FLAG_NO_DEPTH_THRESHOLD) == 0 && callee->invokeCost > threshold(jit, depth))
+        if ((callee->jitFlags & QOR_JIT_FLAG_NO_DEPTH_THRESHOLD) == 0 && callee->invokeCost > QORJITinliningThreshold(jit, depth))
             return QOR_JIT_INLINE_NO;
     }
     if (callee->jitFlags & QOR_JIT_FLAG_NEVER_INLINE) return QOR_JIT_INLINE_NO;

@@ -8,6 +8,7 @@
 #include "base/base.h"
 
 struct QORJITContext;
+struct QORJITGlobals;
 struct QORMethodBlock;
 
 // ---- Constants ----------------------------------------------------------------
@@ -27,3 +28,5 @@ enum : uint32_t {
 uint32_t QORJITshouldInline(QORJITContext* context, QORMethodBlock* callee);
 // The length limit and the calls allowed at an inlining depth.
 int32_t QORJITinliningMaxLength(QORJITContext* context, int32_t depth);
+// The per-depth cost threshold at depth (the last entry beyond the table).
+int32_t QORJITinliningThreshold(QORJITGlobals* jit, int32_t depth);

@@ -70,6 +70,8 @@ static void tree(QORJITIRNode* n, Shared* shared, FILE* out) {
         else fprintf(out, " %d", QORJITirValue(n));
         return;
     case QOR_JIT_SHAPE_NULLARY:
+        // The inlined levels one VENDINLINING closes.
+        if (op == QOR_JIT_OP_VENDINLINING) fprintf(out, " %u", (unsigned)QORJITirIndex(n));
         return;
     case QOR_JIT_SHAPE_INDEX:
     case QOR_JIT_SHAPE_VALUE16:

@@ -6,6 +6,7 @@
 // Every call site links the exception handlers that cover it.
 #include "jit/translate-invoke.h"
 #include "jit/translate-access.h"
+#include "jit/translate-inline.h"
 
 #include "classes/access.h"
 #include "classes/classblock.h"
@@ -92,9 +93,11 @@ static QORJITIRNode* explicitNullCheck(QORJITContext* context, QORJITIRNode* v) 
 }
 
 // A call may change any field, static or array element a block has read:
-// the redundancy caches of loads are dropped here. This translator keeps
-// no such caches yet, so there is nothing to drop.
-static void invalidateMemoryCaches(QORJITContext* context) { (void)context; }
+// the redundancy caches of loads are dropped here.
+static void invalidateMemoryCaches(QORJITContext* context) {
+    QORJITMethodContext* m = context->currentMethodContext;
+    if (m != nullptr && m->currentBlock != nullptr) QORJITinvalidateCaches(context, m->currentBlock);
+}
 
 static void markCall(QORJITBlock* b) {
     b->hasCall = 1;
@@ -271,6 +274,7 @@ int QORJITtranslateIntrinsicCall(QORJITContext* context, QORJITBlock* b, QORMeth
 int QORJITtranslateNonvirtualInvoke(QORJITContext* context, QORJITBlock* b, QORMethodBlock* method,
                                     int needsReceiverCheck, int needsClassInit) {
     if (QORmethodAccess(method) & QOR_METHOD_ACC_ABSTRACT) QORJITrefuse(context, "a non-virtual call of an abstract method");
+    if (QORJITinlineNonvirtualCall(context, b, method, needsReceiverCheck, needsClassInit)) return 1;
     if (QORJITtranslateIntrinsicCall(context, b, method, needsReceiverCheck, needsClassInit)) return 0;
     QORJITMethodContext* m = context->currentMethodContext;
     QORJITIRNode* target = methodBlockConstant(context, method);
@@ -292,6 +296,10 @@ int QORJITtranslateVirtualInvoke(QORJITContext* context, QORJITBlock* b, uint32_
     if (target == resolved &&
         (privateMethod || (access & QOR_METHOD_ACC_FINAL) || (cb->accessFlags & QOR_CLASS_ACC_FINAL)))
         return QORJITtranslateNonvirtualInvoke(context, b, resolved, 1, 0);
+    // Inlined behind a class test, or an intrinsic behind one.
+    if (target != nullptr &&
+        QORJITinlineGuardedCall(context, b, methodTableIndex, resolved, target, isVirtual))
+        return 1;
     // An ordinary virtual or interface call.
     QORJITMethodContext* m = context->currentMethodContext;
     linkCallSite(context, m);
@@ -356,8 +364,12 @@ static int translateInvokeStatic(QORJITContext* context, QORJITBlock* b, QORJITM
                                  uint32_t index) {
     int32_t member;
     QORMethodBlock* mb = resolvedMethod(m, index, &member);
-    if (mb != nullptr && isStaticMethod(mb))
-        return QORJITtranslateNonvirtualInvoke(context, b, mb, 0, 1) ? 0 : 1;
+    // Inlined or called, translation goes on (after an inlined call with
+    // the callee's entry block).
+    if (mb != nullptr && isStaticMethod(mb)) {
+        (void)QORJITtranslateNonvirtualInvoke(context, b, mb, 0, 1);
+        return 1;
+    }
     if (op != QOR_OPC_invokestatic) QORJITrefuse(context, "a quick static call of an instance method");
     uint32_t id = mb != nullptr ? mb->memberID : entryMemberID(context, member);
     translateResolvingCall(context, b, m, index, id, 18);
@@ -378,7 +390,8 @@ static int translateInvokeSpecial(QORJITContext* context, QORJITBlock* b, QORJIT
         if (found != nullptr && found != mb && found->methodTableIndex != 0xFFFF)
             callee = QORclassSuper(m->clazz)->methodTable[found->methodTableIndex];
     }
-    return QORJITtranslateNonvirtualInvoke(context, b, callee, 1, 0) ? 0 : 1;
+    (void)QORJITtranslateNonvirtualInvoke(context, b, callee, 1, 0);
+    return 1;
 }
 
 static int translateInvokeVirtual(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint8_t op,
@@ -396,12 +409,12 @@ static int translateInvokeVirtual(QORJITContext* context, QORJITBlock* b, QORJIT
         context->codeSizeEstimate += estimate;
         return 1;
     }
-    // The target is the resolved method for a virtual call, none for an
-    // interface call (no inlining is tried, so no hint is read).
-    QORMethodBlock* target = isVirtual ? mb : nullptr;
+    // The target: a validated hint, else the resolved method for a virtual
+    // call and none for an interface call.
+    QORMethodBlock* target = QORJITchooseCallTarget(context, mb, isVirtual);
     if (QORJITtranslateVirtualInvoke(context, b, mb->methodTableIndex, mb->argsSize, methodReturnType(mb), mb, target,
                                      isVirtual))
-        return 0;
+        return 1;
     context->codeSizeEstimate += estimate;
     return 1;
 }
@@ -444,12 +457,14 @@ int QORJITtranslateInvokeInstruction(QORJITContext* context, QORJITBlock* b, QOR
     case QOR_OPC_invokespecial:
         return translateInvokeSpecial(context, b, m, readU16(insn + 1));
     case QOR_OPC_invokenonvirtual_quick:
-        return QORJITtranslateNonvirtualInvoke(context, b, quickEntry(context, m, readU16(insn + 1)), 1, 0) ? 0 : 1;
+        (void)QORJITtranslateNonvirtualInvoke(context, b, quickEntry(context, m, readU16(insn + 1)), 1, 0);
+        return 1;
     case QOR_OPC_invokesuper_quick: {
         QORClassBlock* super = QORclassSuper(m->clazz);
         uint32_t index = readU16(insn + 1);
         if (super == nullptr || index >= super->methodTableCount) QORJITrefuse(context, "a super call outside the method table");
-        return QORJITtranslateNonvirtualInvoke(context, b, super->methodTable[index], 1, 0) ? 0 : 1;
+        (void)QORJITtranslateNonvirtualInvoke(context, b, super->methodTable[index], 1, 0);
+        return 1;
     }
     case QOR_OPC_invokevirtual:
     case QOR_OPC_invokevirtual_quick_w:

@@ -3,6 +3,7 @@
 #include "jit/translate.h"
 #include "jit/translate-control.h"
 #include "jit/translate-invoke.h"
+#include "jit/translate-inline.h"
 
 #include "classes/classblock.h"
 #include "classes/opcodes.h"
@@ -329,6 +330,16 @@ static void jumpTo(QORJITContext* context, QORJITBlock* b, QORJITBlock* target) 
     recordSuccessor(context, b, target, false, true);
 }
 
+QORJITIRNode* QORJITreadLocal(QORJITContext* context, QORJITMethodContext* m, unsigned type, uint32_t index) {
+    return localRead(context, m, type, index);
+}
+
+void QORJITrecordSuccessor(QORJITContext* context, QORJITBlock* b, QORJITBlock* target, int conditional, int transfer) {
+    recordSuccessor(context, b, target, conditional != 0, transfer != 0);
+}
+
+void QORJITjumpToBlock(QORJITContext* context, QORJITBlock* b, QORJITBlock* target) { jumpTo(context, b, target); }
+
 // Exception edges of an instruction that may throw; pending local stores
 // are written before the first.
 static void linkHandlers(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint32_t pcOffset) {
@@ -543,7 +554,7 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
     }
     case QOR_OPC_return:
     case QOR_OPC_ireturn: case QOR_OPC_lreturn: case QOR_OPC_freturn: case QOR_OPC_dreturn: case QOR_OPC_areturn: {
-        if (m->depth > 0) QORJITrefuse(context, "inlined returns are not translated yet");
+        if (m->depth > 0) return QORJITtranslateInlinedReturn(context, b, m, op, nextPc);
         QORJITIRNode* r;
         if (op == QOR_OPC_return) {
             r = QORJITirNewNullaryNode(context, QORJITirTag(QOR_JIT_OP_RETURN, QOR_JIT_SHAPE_NULLARY, QOR_JIT_TYPE_VOID));
@@ -711,6 +722,12 @@ int QORJITtranslateBytecodes(QORJITContext* context, QORJITBlock* b, QORJITMetho
         pcOffset += (uint32_t)len + extra;
     }
     if (result == 0) context->operandStack->top = 0;
+    // The end of an inlined method's code closes its level (a block that
+    // ended there hands over no value).
+    if (m->depth > 0) {
+        QORJITBlock* n = nextInList(b);
+        if (n == nullptr || !QORJITblockBelongsTo(n, m)) QORJITendInlinedMethod(context, b, m);
+    }
     return result;
 }
 
@@ -731,6 +748,7 @@ void QORJITtranslateBlock(QORJITContext* context, QORJITBlock* b) {
     if (b->flags & (QOR_JIT_BLOCK_LOOP_HEAD | QOR_JIT_BLOCK_RETURN_POINT)) context->gcCheckCount++;
     if (b->flags & QOR_JIT_BLOCK_LOOP_HEAD) context->method->jitFlags |= 0x0004;
     QORJITbitSetCopy(context, &context->liveLocals, &b->incomingLive);
+    uint32_t frameLocals = m->localsEnd + 1;
     QORJITBlock* s = b;
     for (;;) {
         m = s->methodContext;
@@ -741,11 +759,30 @@ void QORJITtranslateBlock(QORJITContext* context, QORJITBlock* b) {
             memset(m->localValues, 0, 2 * (size_t)m->localCount * sizeof(QORJITIRNode*));
             m->localsOwner = b;
         }
-        if (s->flags & QOR_JIT_BLOCK_INLINED_ENTRY) QORJITrefuse(context, "inlined code is not translated yet");
-        m->pc = m->codeStart + s->pc;
-        m->translationEnd = m->codeStart + nextPcInContext(s, m);
-        int falls = QORJITtranslateBytecodes(context, b, m);
-        b->rangeCell->endPc = (uint16_t)(m->pc - m->codeStart);
+        // Inlined code absorbed into b reads frame locals past the caller's.
+        if (m->localsEnd + 1 > frameLocals) {
+            QORJITIRNode** wider =
+                (QORJITIRNode**)QORJITmemAlloc(context, QOR_JIT_MEM_BLOCKS, ((size_t)m->localsEnd + 1) * sizeof(QORJITIRNode*));
+            memcpy(wider, b->frameLocalNodes, frameLocals * sizeof(QORJITIRNode*));
+            b->frameLocalNodes = wider;
+            frameLocals = m->localsEnd + 1;
+        }
+        int falls = 1;
+        if (s->flags & QOR_JIT_BLOCK_INLINED_ENTRY) {
+            // A guarded call's out-of-line block, or an inlined method's entry.
+            if (b->outOfLineMethod != nullptr) {
+                (void)QORJITtranslateOutOfLineInvoke(context, b);
+                return;
+            }
+            if (b->rangeCell == nullptr || b->rangeCell->methodContext != m) b->rangeCell = QORJITnewContextCell(context, s->pc);
+            (void)QORJITbindInlinedArguments(context, b, s);
+        } else {
+            m->pc = m->codeStart + s->pc;
+            // Absorbed blocks have left the list: the next block is b's.
+            m->translationEnd = m->codeStart + nextPcInContext(b, m);
+            falls = QORJITtranslateBytecodes(context, b, m);
+            b->rangeCell->endPc = (uint16_t)(m->pc - m->codeStart);
+        }
         if (!falls) return;
         QORJITBlock* n = nextInList(b);
         if (n == nullptr) QORJITrefuse(context, "control falls off the end of the code");
@@ -793,13 +830,17 @@ void QORJITtranslateMethodBlocks(QORJITContext* context) {
         int32_t g = -1;
         for (uint32_t pc = b->pc; pc < end; pc++)
             if (QORJITbitSetHas(&m->boundaries, pc)) g = (int32_t)pc;
-        if (g < 0) continue;
+        // The last block of an inlined method closes its level.
+        QORJITBlock* n = nextInList(b);
+        bool last = m->depth >= 1 && (n == nullptr || !QORJITblockBelongsTo(n, m));
+        if (g < 0 && !last) continue;
         b->flags = (b->flags & ~0x431u) | 0x11u;
         QORJITbitSetInit(context, &b->incomingLive);
         context->operandStack->top = 0;
         context->currentMethodContext = m;
         b->rangeCell = QORJITnewContextCell(context, b->pc);
-        if (m->depth == 0) mapPc(context, b, m, (uint32_t)g);
+        if (g >= 0 && m->depth == 0) mapPc(context, b, m, (uint32_t)g);
+        if (last) QORJITcloseInlinedLevel(context, b);
         b->rangeCell->endPc = (uint16_t)end;
     }
     QORJITlistConcat(context, &context->blockList, &context->outOfLineBlocks);

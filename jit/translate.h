@@ -66,3 +66,15 @@ int QORJITtranslateBytecodes(QORJITContext* context, QORJITBlock* block, QORJITM
 void QORJITflushNode(QORJITContext* context, QORJITBlock* block, QORJITIRNode* node);
 // Flushes the stack items that carry effect or may-throw bits.
 void QORJITflushStack(QORJITContext* context, QORJITBlock* block);
+
+// ---- Shared with the inlining expansion -------------------------------------------
+
+// A read of local index of methodContext: its value in the current block,
+// else a LOCAL read registered with the block.
+QORJITIRNode* QORJITreadLocal(QORJITContext* context, QORJITMethodContext* methodContext, unsigned type, uint32_t index);
+// Records target among block's successor records; conditional: a branch
+// that adds no fifth record; transfer: a jump (a loop head counts a GC check).
+void QORJITrecordSuccessor(QORJITContext* context, QORJITBlock* block, QORJITBlock* target, int conditional,
+                           int transfer);
+// Ends block with a GOTO to target (the stack handed over and cleared).
+void QORJITjumpToBlock(QORJITContext* context, QORJITBlock* block, QORJITBlock* target);

@@ -51,6 +51,7 @@ struct Tally {
     std::map<int, int> otherErrors;          // error code -> count
     int blocks = 0;
     int roots = 0;
+    int inlinedEnds = 0;                     // inlined levels closed
 };
 
 // With QOR_JIT_DUMP=class.method (for example java/lang/Math.max) in the
@@ -77,6 +78,7 @@ int translateOne(QORExecutionEnv* ee, QORMethodBlock* mb, QORJITContext* c, Tall
     t->blocks += c->blockList.count;
     for (QORJITBlock* b = (QORJITBlock*)c->blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next)
         t->roots += b->roots.count;
+    t->inlinedEnds += c->inliningEndCount;
     return QOR_JIT_ERROR_NONE;
 }
 
@@ -101,8 +103,12 @@ void visitClass(QORExecutionEnv* ee, QORClassBlock* cb, void* data) {
         }
         QORJITdestroyContext(&c);
         // Translation alone marks only the flags it may mark (uses ret,
-        // has a loop); nothing is installed.
-        EXPECT_EQ(mb->jitFlags & ~(QOR_JIT_FLAG_USES_RET | 0x4), flags & ~(QOR_JIT_FLAG_USES_RET | 0x4));
+        // has a loop, and those inlining sets on a callee, which may be the
+        // method itself: never inline, cost threshold lifted); nothing is
+        // installed.
+        const uint16_t mayMark =
+            QOR_JIT_FLAG_USES_RET | 0x4 | QOR_JIT_FLAG_NEVER_INLINE | QOR_JIT_FLAG_NO_DEPTH_THRESHOLD;
+        EXPECT_EQ(mb->jitFlags & ~mayMark, flags & ~mayMark);
         EXPECT_EQ(mb->compiledStart, 0u);
     }
 }
@@ -126,7 +132,8 @@ TEST_F(JitSmoke, EveryImageMethodTranslatesOrIsRefusedWithAReason) {
     EXPECT_GT(t.methods, 1000);
     EXPECT_TRUE(t.otherErrors.empty());
     for (const auto& e : t.otherErrors) ADD_FAILURE() << "error " << e.first << " in " << e.second << " methods";
-    printf("methods %d, translated %d (%d blocks, %d statements)\n", t.methods, t.translated, t.blocks, t.roots);
+    printf("methods %d, translated %d (%d blocks, %d statements, %d inlined levels closed)\n", t.methods,
+           t.translated, t.blocks, t.roots, t.inlinedEnds);
     for (const auto& r : t.refused) printf("refused %6d  %s\n", r.second, r.first.c_str());
     int refused = 0;
     for (const auto& r : t.refused) refused += r.second;
