@@ -150,7 +150,7 @@ TEST_F(JitInline, StaticCallInlinedWithItsArgumentsBound) {
                             deepest = c->deepestInlining;
                             ends = c->inliningEndCount;
                         }),
-              "B0 pc 0 depth 0: translated preds {} succs {1}\n"
+              "B0 pc 0 depth 0: translated preds {} succs {1} slots [0]\n"
               "  MAP_PC{E} 0\n"
               "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
               "  VENDINLINING 1\n"
@@ -163,7 +163,7 @@ TEST_F(JitInline, StaticCallInlinedWithItsArgumentsBound) {
     EXPECT_EQ(add.mb()->invokeCost, 20000);
     EXPECT_EQ(add.mb()->jitFlags & QOR_JIT_FLAG_NO_DEPTH_THRESHOLD, QOR_JIT_FLAG_NO_DEPTH_THRESHOLD);
     EXPECT_EQ(translate(g.mb(), &error),
-              "B0 pc 0 depth 0: translated preds {} succs {1,3,4}\n"
+              "B0 pc 0 depth 0: translated preds {} succs {1,3,4} slots [0*]\n"
               "  MAP_PC{E} 0\n"
               "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
               "  ASSIGN.int{E}(LOCAL.int 1, IDENT<0>=LOCAL.int 0)\n"
@@ -173,7 +173,7 @@ TEST_F(JitInline, StaticCallInlinedWithItsArgumentsBound) {
               "  LOAD_PHIS{E} B4\n"
               "  GOTO{E} B4\n"
               "  RELEASE_PHIS{E} B4\n"
-              "B3 pc 7 depth 1: translated falls explicit preds {0} succs {4}\n"
+              "B3 pc 7 depth 1: translated falls explicit preds {0} succs {4} slots [-* 2*]\n"
               "  DEFINE_VALUE.int{E}(LOCAL.int 2, USED.int 0/1)\n"
               "  LOAD_PHIS{E} B4\n"
               "  RELEASE_PHIS{E} B4\n"
@@ -183,7 +183,7 @@ TEST_F(JitInline, StaticCallInlinedWithItsArgumentsBound) {
               "  XRETURN.int{E}(ADD.int(USED.int 0/1, ICONST_32.int 1))\n");
     EXPECT_EQ(error, 1);
     EXPECT_EQ(translate(h.mb(), &error),
-              "B0 pc 0 depth 0: translated falls preds {} succs {1,2}\n"
+              "B0 pc 0 depth 0: translated falls preds {} succs {1,2} slots [0*]\n"
               "  MAP_PC{E} 0\n"
               "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
               "  VENDINLINING 1\n"
@@ -191,7 +191,7 @@ TEST_F(JitInline, StaticCallInlinedWithItsArgumentsBound) {
               "  ASSIGN.int{E}(LOCAL.int 1, IDENT<0>=ADD.int(LOCAL.int 0, ICONST_32.int 1))\n"
               "  BCOND.int{E}(IDENT<0>, ICONST_32.int 0) GE B1\n"
               "  ASSIGN.int{E}(LOCAL.int 1, ICONST_32.int 0)\n"
-              "B1 pc 12 depth 0: translated explicit preds {0} succs {}\n"
+              "B1 pc 12 depth 0: translated explicit preds {0} succs {} slots [-* 1]\n"
               "  MAP_PC{E} 12\n"
               "  XRETURN.int{E}(LOCAL.int 1)\n");
     EXPECT_EQ(error, 1);
@@ -216,7 +216,7 @@ TEST_F(JitInline, CachesKeptAcrossAnInlinedCallAndEmptiedByARealOne) {
     int error;
     // Inlined: the second this.f and a[0] are the first ones.
     EXPECT_EQ(translate(inlined.mb(), &error),
-              "B0 pc 0 depth 0: translated preds {} succs {1}\n"
+              "B0 pc 0 depth 0: translated preds {} succs {1} slots [0 1]\n"
               "  MAP_PC{E} 0\n"
               "  IDENT<0>=FETCH.word{E}(FIELDREF.word(LOCAL.object 0, FIELD_OFFSET_CONST 2))\n"
               "  IDENT<1>=ADD.int{ET}(IDENT<0>, IDENT<2>=FETCH.int{ET}(INDEX.int{T}(IDENT<3>=LOCAL.object 1, BOUNDS_CHECK.int{T}(ICONST_32.int 0, ALENGTH.int{T}(IDENT<3>)))))\n"
@@ -228,7 +228,7 @@ TEST_F(JitInline, CachesKeptAcrossAnInlinedCallAndEmptiedByARealOne) {
     // Called: both are loaded again after the call; the length and the
     // null check survive it.
     EXPECT_EQ(translate(called.mb(), &error),
-              "B0 pc 0 depth 0: translated preds {} succs {}\n"
+              "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
               "  MAP_PC{E} 0\n"
               "  IDENT<0>=FETCH.word{E}(FIELDREF.word(IDENT<1>=LOCAL.object 0, FIELD_OFFSET_CONST 2))\n"
               "  IDENT<2>=ADD.int{ET}(IDENT<0>, FETCH.int{ET}(INDEX.int{T}(IDENT<3>=LOCAL.object 1, BOUNDS_CHECK.int{T}(ICONST_32.int 0, ALENGTH.int{T}(IDENT<3>)))))\n"
@@ -252,7 +252,7 @@ QORJITBlock* outOfLineBlock(QORJITContext* c) {
 // that fetches the method from the receiver's class, tests it against the
 // expected one and calls it; both paths meet at the continuation (pc 4).
 const char* const kGuardedBaseSize =
-    "B0 pc 0 depth 0: translated falls preds {} succs {1,2}\n"
+    "B0 pc 0 depth 0: translated falls preds {} succs {1,2} slots [0*]\n"
     "  MAP_PC{E} 0\n"
     "  IDENT<0>=FETCH_VCB.vm{T}(IDENT<1>=LOCAL.object 0)\n"
     "  DEFINE_VALUE.object{E}(IDENT<1>, USED.object 0/1)\n"
@@ -282,7 +282,7 @@ const char* const kGuardedBaseSize =
 // The same with Sub.size inlined behind a test of Sub: the out-of-line call
 // still dispatches through the receiver's method table.
 const char* const kGuardedSubSize =
-    "B0 pc 0 depth 0: translated falls preds {} succs {1,2}\n"
+    "B0 pc 0 depth 0: translated falls preds {} succs {1,2} slots [0*]\n"
     "  MAP_PC{E} 0\n"
     "  IDENT<0>=FETCH_VCB.vm{T}(IDENT<1>=LOCAL.object 0)\n"
     "  DEFINE_VALUE.object{E}(IDENT<1>, USED.object 0/1)\n"
@@ -381,7 +381,7 @@ TEST_F(JitInline, FinalTargetNeedsNoClassTest) {
     int error;
     // Devirtualised: the receiver's null check, then the callee's code.
     EXPECT_EQ(translate(g.mb(), &error),
-              "B0 pc 0 depth 0: translated preds {} succs {1}\n"
+              "B0 pc 0 depth 0: translated preds {} succs {1} slots [0]\n"
               "  MAP_PC{E} 0\n"
               "  NULLCHECK.object{T}(LOCAL.object 0)\n"
               "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
@@ -414,7 +414,7 @@ TEST_F(JitInline, GuardedInterfaceCallOnItsHint) {
     int error;
     // Without a hint an interface call has no target: an ordinary call.
     EXPECT_EQ(translate(g.mb(), &error),
-              "B0 pc 0 depth 0: translated preds {} succs {}\n"
+              "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
               "  MAP_PC{E} 0\n"
               "  XRETURN.int{ET}(INVOKE.int{ET}(PARAMETER.object(IDENT<0>=LOCAL.object 0, NULL_PARAMETER), "
               "FETCH_MB_FROM_ITABLE.vm{ET}(GET_ITBL{ET}(NULLCHECK.object{ET}(IDENT<0>)), METHOD_BLOCK.vm ptr)))\n");
@@ -425,7 +425,7 @@ TEST_F(JitInline, GuardedInterfaceCallOnItsHint) {
                         [&](QORJITContext* c) {
                             if (QORJITBlock* b = outOfLineBlock(c)) flags = b->flags;
                         }),
-              "B0 pc 0 depth 0: translated falls preds {} succs {1,2}\n"
+              "B0 pc 0 depth 0: translated falls preds {} succs {1,2} slots [0*]\n"
               "  MAP_PC{E} 0\n"
               "  IDENT<0>=FETCH_MB_FROM_ITABLE.vm{ET}(GET_ITBL{ET}(NULLCHECK.object{ET}(IDENT<1>=LOCAL.object 0)), "
               "METHOD_BLOCK.vm ptr)\n"
@@ -470,7 +470,7 @@ TEST_F(JitInline, OutOfLineCallInsideInlinedCodeReopensItsLevel) {
     int error;
     int32_t ends = -1;
     EXPECT_EQ(translate(f.mb(), &error, 12, 0x63, [&](QORJITContext* c) { ends = c->inliningEndCount; }),
-              "B0 pc 0 depth 0: translated falls preds {} succs {1,4,5}\n"
+              "B0 pc 0 depth 0: translated falls preds {} succs {1,4,5} slots [0*]\n"
               "  MAP_PC{E} 0\n"
               "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
               "  IDENT<0>=FETCH_VCB.vm{T}(IDENT<1>=LOCAL.object 0)\n"
@@ -518,7 +518,7 @@ TEST_F(JitInline, ReturnValueComputedByACallStaysInsideTheLevel) {
     Method f(&k, "f", "(I)I", S, 1, {ILOAD_0, INVOKESTATIC_QUICK, 0, 2, IRETURN});
     int error;
     EXPECT_EQ(translate(f.mb(), &error),
-              "B0 pc 0 depth 0: translated preds {} succs {1}\n"
+              "B0 pc 0 depth 0: translated preds {} succs {1} slots [0]\n"
               "  MAP_PC{E} 0\n"
               "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
               "  IDENT<0>=SEQUENCE_L.int{ET}(INVOKE.int{T}(PARAMETER.int(LOCAL.int 0, NULL_PARAMETER), METHOD_BLOCK.vm "
@@ -646,7 +646,7 @@ TEST_F(JitInline, SimpleSyncTwinInlinedInPlaceOfItsSynchronizedMethod) {
     Method twinCalls(&vec, "sizeSimpleSync", "()I", 0x1, 1, {ALOAD_0, INVOKEVIRTUAL_QUICK_W, 0, 3, IRETURN});
     const SyncCase cases[] = {
         {"the twin inlined without a monitor", true, 0x63, false,
-         "B0 pc 0 depth 0: translated preds {} succs {1}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {1} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  NULLCHECK.object{T}(IDENT<0>=LOCAL.object 0)\n"
          "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
@@ -655,12 +655,12 @@ TEST_F(JitInline, SimpleSyncTwinInlinedInPlaceOfItsSynchronizedMethod) {
          "  MAP_PC{E} 4\n"
          "  XRETURN.word{E}(IDENT<1>)\n"},
         {"without its pair a synchronized method is called", false, 0x63, false,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{ET}(INVOKE.int{ET}(PARAMETER.object(IDENT<0>=LOCAL.object 0, NULL_PARAMETER), "
          "SEQUENCE_R.vm{ET}(NULLCHECK.object{ET}(IDENT<0>), METHOD_BLOCK.vm ptr)))\n"},
         {"with Xnvsync a synchronized method is inlined under its monitor", false, 0x6b, false,
-         "B0 pc 0 depth 0: translated preds {} succs {1}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {1} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  NULLCHECK.object{T}(IDENT<0>=LOCAL.object 0)\n"
          "  MONITOR_ENTER{ET}(IDENT<0>)\n"
@@ -672,7 +672,7 @@ TEST_F(JitInline, SimpleSyncTwinInlinedInPlaceOfItsSynchronizedMethod) {
          "  MAP_PC{E} 4\n"
          "  XRETURN.word{E}(IDENT<2>)\n"},
         {"inside the twin its method is called", true, 0x63, true,
-         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
          "  MAP_PC{E} 0\n"
          "  XRETURN.int{ET}(INVOKE.int{T}(PARAMETER.object(LOCAL.object 0, NULL_PARAMETER), METHOD_BLOCK.vm ptr))\n"},
     };
