@@ -19,6 +19,7 @@
 #include "runtime/utils.h"
 
 #include <csetjmp>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 
@@ -341,6 +342,27 @@ static VType QORsplitVerifyPop(St* s, VType expected) {
     if (!QORsplitVerifyIsAssignable(s, t, expected, nullptr))
         QORsplitVerifyError(s, E_STACK_TYPE);
     return t;
+}
+
+// Pops the two top words as one unit (a long or a double, or two one-word
+// values): top is the upper word. An error when fewer are there or when the
+// lower word is the second half of a long or a double, which the unit would
+// split.
+static void popWordPair(St* s, VType* top, VType* below) {
+    if (s->depth < 2)
+        QORsplitVerifyError(s, E_UNDERFLOW);
+    VType lower = s->stack[s->depth - 2];
+    if (lower == QOR_VTYPE_DOUBLE2 || lower == QOR_VTYPE_LONG2)
+        QORsplitVerifyError(s, E_STACK_TYPE);
+    *top = s->stack[s->depth - 1];
+    *below = lower;
+    s->depth -= 2;
+}
+
+// Pushes the words in order, the last one on top.
+static void pushEach(St* s, std::initializer_list<VType> words) {
+    for (VType w : words)
+        QORsplitVerifyPush(s, w);
 }
 
 static void pushWords(St* s, VType a, VType b, unsigned n) {
@@ -944,102 +966,53 @@ static void QORsplitVerifyCode(St* s, QORMethodBlock* mb) {
             break;
         }
         case QOR_OPC_pop: QORsplitVerifyPopOneWord(s); break;
-        case QOR_OPC_pop2:
-            if (s->depth < 2)
-                QORsplitVerifyError(s, E_UNDERFLOW);
-            if (s->stack[s->depth - 2] == QOR_VTYPE_DOUBLE2 || s->stack[s->depth - 2] == QOR_VTYPE_LONG2)
-                QORsplitVerifyError(s, E_STACK_TYPE);
-            s->depth -= 2;
+        case QOR_OPC_pop2: {
+            VType w1, w2;
+            popWordPair(s, &w1, &w2);
             break;
+        }
         case QOR_OPC_dup: {
             VType w = QORsplitVerifyPopOneWord(s);
-            QORsplitVerifyPush(s, w);
-            QORsplitVerifyPush(s, w);
+            pushEach(s, {w, w});
             break;
         }
         case QOR_OPC_dup_x1: {
             VType w1 = QORsplitVerifyPopOneWord(s);
             VType w2 = QORsplitVerifyPopOneWord(s);
-            QORsplitVerifyPush(s, w1);
-            QORsplitVerifyPush(s, w2);
-            QORsplitVerifyPush(s, w1);
+            pushEach(s, {w1, w2, w1});
             break;
         }
         case QOR_OPC_dup_x2: {
             VType w1 = QORsplitVerifyPopOneWord(s);
-            if (s->depth < 2)
-                QORsplitVerifyError(s, E_UNDERFLOW);
-            VType w2 = s->stack[s->depth - 1];
-            VType w3 = s->stack[s->depth - 2];
-            if (w3 == QOR_VTYPE_DOUBLE2 || w3 == QOR_VTYPE_LONG2)
-                QORsplitVerifyError(s, E_STACK_TYPE);
-            s->depth -= 2;
-            QORsplitVerifyPush(s, w1);
-            QORsplitVerifyPush(s, w3);
-            QORsplitVerifyPush(s, w2);
-            QORsplitVerifyPush(s, w1);
+            VType w2, w3;
+            popWordPair(s, &w2, &w3);
+            pushEach(s, {w1, w3, w2, w1});
             break;
         }
         case QOR_OPC_dup2: {
-            if (s->depth < 2)
-                QORsplitVerifyError(s, E_UNDERFLOW);
-            VType w1 = s->stack[s->depth - 1];
-            VType w2 = s->stack[s->depth - 2];
-            if (w2 == QOR_VTYPE_DOUBLE2 || w2 == QOR_VTYPE_LONG2)
-                QORsplitVerifyError(s, E_STACK_TYPE);
-            s->depth -= 2;
-            QORsplitVerifyPush(s, w2);
-            QORsplitVerifyPush(s, w1);
-            QORsplitVerifyPush(s, w2);
-            QORsplitVerifyPush(s, w1);
+            VType w1, w2;
+            popWordPair(s, &w1, &w2);
+            pushEach(s, {w2, w1, w2, w1});
             break;
         }
         case QOR_OPC_dup2_x1: {
-            if (s->depth < 2)
-                QORsplitVerifyError(s, E_UNDERFLOW);
-            VType w1 = s->stack[s->depth - 1];
-            VType w2 = s->stack[s->depth - 2];
-            if (w2 == QOR_VTYPE_DOUBLE2 || w2 == QOR_VTYPE_LONG2)
-                QORsplitVerifyError(s, E_STACK_TYPE);
-            s->depth -= 2;
-            if (s->depth == 0)
-                QORsplitVerifyError(s, E_UNDERFLOW);
+            VType w1, w2;
+            popWordPair(s, &w1, &w2);
             VType w3 = QORsplitVerifyPopOneWord(s);
-            QORsplitVerifyPush(s, w2);
-            QORsplitVerifyPush(s, w1);
-            QORsplitVerifyPush(s, w3);
-            QORsplitVerifyPush(s, w2);
-            QORsplitVerifyPush(s, w1);
+            pushEach(s, {w2, w1, w3, w2, w1});
             break;
         }
         case QOR_OPC_dup2_x2: {
-            if (s->depth < 2)
-                QORsplitVerifyError(s, E_UNDERFLOW);
-            VType w1 = s->stack[s->depth - 1];
-            VType w2 = s->stack[s->depth - 2];
-            if (w2 == QOR_VTYPE_DOUBLE2 || w2 == QOR_VTYPE_LONG2)
-                QORsplitVerifyError(s, E_STACK_TYPE);
-            s->depth -= 2;
-            if (s->depth < 2)
-                QORsplitVerifyError(s, E_UNDERFLOW);
-            VType w3 = s->stack[s->depth - 1];
-            VType w4 = s->stack[s->depth - 2];
-            if (w4 == QOR_VTYPE_DOUBLE2 || w4 == QOR_VTYPE_LONG2)
-                QORsplitVerifyError(s, E_STACK_TYPE);
-            s->depth -= 2;
-            QORsplitVerifyPush(s, w2);
-            QORsplitVerifyPush(s, w1);
-            QORsplitVerifyPush(s, w4);
-            QORsplitVerifyPush(s, w3);
-            QORsplitVerifyPush(s, w2);
-            QORsplitVerifyPush(s, w1);
+            VType w1, w2, w3, w4;
+            popWordPair(s, &w1, &w2);
+            popWordPair(s, &w3, &w4);
+            pushEach(s, {w2, w1, w4, w3, w2, w1});
             break;
         }
         case QOR_OPC_swap: {
             VType w1 = QORsplitVerifyPopOneWord(s);
             VType w2 = QORsplitVerifyPopOneWord(s);
-            QORsplitVerifyPush(s, w1);
-            QORsplitVerifyPush(s, w2);
+            pushEach(s, {w1, w2});
             break;
         }
         case QOR_OPC_iadd: case QOR_OPC_isub: case QOR_OPC_imul: case QOR_OPC_idiv: case QOR_OPC_irem:

@@ -950,14 +950,7 @@ public class ObjectInputStream extends InputStream implements ObjectInput, Objec
     }
 
     private void readSerialData(Object obj, ObjectStreamClass desc) throws IOException, ClassNotFoundException {
-        int n = 0;
-        for (ObjectStreamClass d = desc; d != null; d = d.superDesc()) {
-            n++;
-        }
-        ObjectStreamClass[] chain = new ObjectStreamClass[n];
-        for (ObjectStreamClass d = desc; d != null; d = d.superDesc()) {
-            chain[--n] = d;
-        }
+        ObjectStreamClass[] chain = desc.hierarchy();
         for (int i = 0; i < chain.length; i++) {
             ObjectStreamClass slot = chain[i];
             Class sc = slot.forClass();
@@ -1094,12 +1087,11 @@ public class ObjectInputStream extends InputStream implements ObjectInput, Objec
         /* The stream field of that name and code, null when defaulted; IAE when the class has no such field. */
         private ObjectStreamField field(String name, char tc) {
             ObjectStreamField f = desc.getField(name);
-            boolean ok = f != null && (tc == 'L' ? !f.isPrimitive() : f.getTypeCode() == tc);
-            if (ok) {
+            if (f != null && f.hasTypeCode(tc)) {
                 return f;
             }
             ObjectStreamField l = local(name);
-            if (f == null && l != null && (tc == 'L' ? !l.isPrimitive() : l.getTypeCode() == tc)) {
+            if (f == null && l != null && l.hasTypeCode(tc)) {
                 return null;
             }
             throw new IllegalArgumentException("no such field " + name + " with type " + tc);

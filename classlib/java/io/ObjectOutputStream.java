@@ -559,14 +559,7 @@ public class ObjectOutputStream extends OutputStream implements ObjectOutput, Ob
 
     /* The class data of each serializable class, the top-most superclass first. */
     private void writeSerialData(Object obj, ObjectStreamClass desc) throws IOException {
-        int n = 0;
-        for (ObjectStreamClass d = desc; d != null; d = d.superDesc()) {
-            n++;
-        }
-        ObjectStreamClass[] chain = new ObjectStreamClass[n];
-        for (ObjectStreamClass d = desc; d != null; d = d.superDesc()) {
-            chain[--n] = d;
-        }
+        ObjectStreamClass[] chain = desc.hierarchy();
         for (int i = 0; i < chain.length; i++) {
             ObjectStreamClass slot = chain[i];
             if (slot.writeObjectMethod() != null) {
@@ -693,7 +686,7 @@ public class ObjectOutputStream extends OutputStream implements ObjectOutput, Ob
 
         private ObjectStreamField field(String name, char tc) {
             ObjectStreamField f = desc.getField(name);
-            if (f == null || (tc != 'L' ? f.getTypeCode() != tc : f.isPrimitive())) {
+            if (f == null || !f.hasTypeCode(tc)) {
                 throw new IllegalArgumentException("no such field " + name + " with type " + tc);
             }
             return f;

@@ -654,6 +654,20 @@ public class ObjectStreamClass implements Serializable {
         return superDesc;
     }
 
+    /* This class and its serializable superclasses, the top-most first: the
+       order in which the streams walk an object's class data. */
+    ObjectStreamClass[] hierarchy() {
+        int n = 0;
+        for (ObjectStreamClass d = this; d != null; d = d.superDesc()) {
+            n++;
+        }
+        ObjectStreamClass[] chain = new ObjectStreamClass[n];
+        for (ObjectStreamClass d = this; d != null; d = d.superDesc()) {
+            chain[--n] = d;
+        }
+        return chain;
+    }
+
     ObjectStreamClass localDesc() {
         return localDesc;
     }

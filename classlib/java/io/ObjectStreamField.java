@@ -85,6 +85,12 @@ public class ObjectStreamField implements Comparable {
         return typeCode != 'L' && typeCode != '[';
     }
 
+    /* Whether a field of this kind is what a GetField or PutField call of
+       type code tc reads or writes: 'L' stands for any reference field. */
+    boolean hasTypeCode(char tc) {
+        return tc == 'L' ? !isPrimitive() : getTypeCode() == tc;
+    }
+
     public boolean isUnshared() {
         return unshared;
     }

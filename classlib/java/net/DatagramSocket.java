@@ -308,64 +308,55 @@ public class DatagramSocket {
 
     public synchronized int getSoTimeout() throws SocketException {
         checkOpen();
-        Object o = getImpl().getOption(SocketOptions.SO_TIMEOUT);
-        return (o instanceof Integer) ? ((Integer) o).intValue() : 0;
+        return SocketOptionValues.intOr(getImpl().getOption(SocketOptions.SO_TIMEOUT), 0);
     }
 
     public synchronized void setSendBufferSize(int size) throws SocketException {
-        if (size <= 0) {
-            throw new IllegalArgumentException("negative send size");
-        }
+        Integer value = SocketOptionValues.bufferSize(size, "negative send size");
         checkOpen();
-        getImpl().setOption(SocketOptions.SO_SNDBUF, new Integer(size));
+        getImpl().setOption(SocketOptions.SO_SNDBUF, value);
     }
 
     public synchronized int getSendBufferSize() throws SocketException {
         checkOpen();
-        Object o = getImpl().getOption(SocketOptions.SO_SNDBUF);
-        return (o instanceof Integer) ? ((Integer) o).intValue() : 0;
+        return SocketOptionValues.intOr(getImpl().getOption(SocketOptions.SO_SNDBUF), 0);
     }
 
     public synchronized void setReceiveBufferSize(int size) throws SocketException {
-        if (size <= 0) {
-            throw new IllegalArgumentException("invalid receive size");
-        }
+        Integer value = SocketOptionValues.bufferSize(size, "invalid receive size");
         checkOpen();
-        getImpl().setOption(SocketOptions.SO_RCVBUF, new Integer(size));
+        getImpl().setOption(SocketOptions.SO_RCVBUF, value);
     }
 
     public synchronized int getReceiveBufferSize() throws SocketException {
         checkOpen();
-        Object o = getImpl().getOption(SocketOptions.SO_RCVBUF);
-        return (o instanceof Integer) ? ((Integer) o).intValue() : 0;
+        return SocketOptionValues.intOr(getImpl().getOption(SocketOptions.SO_RCVBUF), 0);
     }
 
     public synchronized void setReuseAddress(boolean on) throws SocketException {
         checkOpen();
-        getImpl().setOption(SocketOptions.SO_REUSEADDR, on ? Boolean.TRUE : Boolean.FALSE);
+        getImpl().setOption(SocketOptions.SO_REUSEADDR, SocketOptionValues.flag(on));
     }
 
     public synchronized boolean getReuseAddress() throws SocketException {
         checkOpen();
-        return ((Boolean) getImpl().getOption(SocketOptions.SO_REUSEADDR)).booleanValue();
+        return SocketOptionValues.isOn(getImpl().getOption(SocketOptions.SO_REUSEADDR));
     }
 
     public synchronized void setBroadcast(boolean on) throws SocketException {
         checkOpen();
-        getImpl().setOption(SocketOptions.SO_BROADCAST, on ? Boolean.TRUE : Boolean.FALSE);
+        getImpl().setOption(SocketOptions.SO_BROADCAST, SocketOptionValues.flag(on));
     }
 
     public synchronized boolean getBroadcast() throws SocketException {
         checkOpen();
-        return ((Boolean) getImpl().getOption(SocketOptions.SO_BROADCAST)).booleanValue();
+        return SocketOptionValues.isOn(getImpl().getOption(SocketOptions.SO_BROADCAST));
     }
 
     public synchronized void setTrafficClass(int tc) throws SocketException {
-        if (tc < 0 || tc > 255) {
-            throw new IllegalArgumentException("tc is not in range 0 -- 255");
-        }
+        Integer value = SocketOptionValues.trafficClass(tc);
         checkOpen();
-        getImpl().setOption(SocketOptions.IP_TOS, new Integer(tc));
+        getImpl().setOption(SocketOptions.IP_TOS, value);
     }
 
     public synchronized int getTrafficClass() throws SocketException {

@@ -280,12 +280,12 @@ public class Socket {
 
     public void setTcpNoDelay(boolean on) throws SocketException {
         checkOpen();
-        getImpl().setOption(SocketOptions.TCP_NODELAY, on ? Boolean.TRUE : Boolean.FALSE);
+        getImpl().setOption(SocketOptions.TCP_NODELAY, SocketOptionValues.flag(on));
     }
 
     public boolean getTcpNoDelay() throws SocketException {
         checkOpen();
-        return ((Boolean) getImpl().getOption(SocketOptions.TCP_NODELAY)).booleanValue();
+        return SocketOptionValues.isOn(getImpl().getOption(SocketOptions.TCP_NODELAY));
     }
 
     public void setSoLinger(boolean on, int linger) throws SocketException {
@@ -305,11 +305,7 @@ public class Socket {
 
     public int getSoLinger() throws SocketException {
         checkOpen();
-        Object o = getImpl().getOption(SocketOptions.SO_LINGER);
-        if (o instanceof Integer) {
-            return ((Integer) o).intValue();
-        }
-        return -1;
+        return SocketOptionValues.intOr(getImpl().getOption(SocketOptions.SO_LINGER), -1);
     }
 
     public void sendUrgentData(int data) throws IOException {
@@ -321,12 +317,12 @@ public class Socket {
 
     public void setOOBInline(boolean on) throws SocketException {
         checkOpen();
-        getImpl().setOption(SocketOptions.SO_OOBINLINE, on ? Boolean.TRUE : Boolean.FALSE);
+        getImpl().setOption(SocketOptions.SO_OOBINLINE, SocketOptionValues.flag(on));
     }
 
     public boolean getOOBInline() throws SocketException {
         checkOpen();
-        return ((Boolean) getImpl().getOption(SocketOptions.SO_OOBINLINE)).booleanValue();
+        return SocketOptionValues.isOn(getImpl().getOption(SocketOptions.SO_OOBINLINE));
     }
 
     public synchronized void setSoTimeout(int timeout) throws SocketException {
@@ -339,57 +335,45 @@ public class Socket {
 
     public synchronized int getSoTimeout() throws SocketException {
         checkOpen();
-        Object o = getImpl().getOption(SocketOptions.SO_TIMEOUT);
-        if (o instanceof Integer) {
-            return ((Integer) o).intValue();
-        }
-        return 0;
+        return SocketOptionValues.intOr(getImpl().getOption(SocketOptions.SO_TIMEOUT), 0);
     }
 
     public synchronized void setSendBufferSize(int size) throws SocketException {
-        if (size <= 0) {
-            throw new IllegalArgumentException("negative send size");
-        }
+        Integer value = SocketOptionValues.bufferSize(size, "negative send size");
         checkOpen();
-        getImpl().setOption(SocketOptions.SO_SNDBUF, new Integer(size));
+        getImpl().setOption(SocketOptions.SO_SNDBUF, value);
     }
 
     public synchronized int getSendBufferSize() throws SocketException {
         checkOpen();
-        Object o = getImpl().getOption(SocketOptions.SO_SNDBUF);
-        return (o instanceof Integer) ? ((Integer) o).intValue() : 0;
+        return SocketOptionValues.intOr(getImpl().getOption(SocketOptions.SO_SNDBUF), 0);
     }
 
     public synchronized void setReceiveBufferSize(int size) throws SocketException {
-        if (size <= 0) {
-            throw new IllegalArgumentException("invalid receive size");
-        }
+        Integer value = SocketOptionValues.bufferSize(size, "invalid receive size");
         checkOpen();
-        getImpl().setOption(SocketOptions.SO_RCVBUF, new Integer(size));
+        getImpl().setOption(SocketOptions.SO_RCVBUF, value);
     }
 
     public synchronized int getReceiveBufferSize() throws SocketException {
         checkOpen();
-        Object o = getImpl().getOption(SocketOptions.SO_RCVBUF);
-        return (o instanceof Integer) ? ((Integer) o).intValue() : 0;
+        return SocketOptionValues.intOr(getImpl().getOption(SocketOptions.SO_RCVBUF), 0);
     }
 
     public void setKeepAlive(boolean on) throws SocketException {
         checkOpen();
-        getImpl().setOption(SocketOptions.SO_KEEPALIVE, on ? Boolean.TRUE : Boolean.FALSE);
+        getImpl().setOption(SocketOptions.SO_KEEPALIVE, SocketOptionValues.flag(on));
     }
 
     public boolean getKeepAlive() throws SocketException {
         checkOpen();
-        return ((Boolean) getImpl().getOption(SocketOptions.SO_KEEPALIVE)).booleanValue();
+        return SocketOptionValues.isOn(getImpl().getOption(SocketOptions.SO_KEEPALIVE));
     }
 
     public void setTrafficClass(int tc) throws SocketException {
-        if (tc < 0 || tc > 255) {
-            throw new IllegalArgumentException("tc is not in range 0 -- 255");
-        }
+        Integer value = SocketOptionValues.trafficClass(tc);
         checkOpen();
-        getImpl().setOption(SocketOptions.IP_TOS, new Integer(tc));
+        getImpl().setOption(SocketOptions.IP_TOS, value);
     }
 
     public int getTrafficClass() throws SocketException {
@@ -398,12 +382,12 @@ public class Socket {
 
     public void setReuseAddress(boolean on) throws SocketException {
         checkOpen();
-        getImpl().setOption(SocketOptions.SO_REUSEADDR, on ? Boolean.TRUE : Boolean.FALSE);
+        getImpl().setOption(SocketOptions.SO_REUSEADDR, SocketOptionValues.flag(on));
     }
 
     public boolean getReuseAddress() throws SocketException {
         checkOpen();
-        return ((Boolean) (getImpl().getOption(SocketOptions.SO_REUSEADDR))).booleanValue();
+        return SocketOptionValues.isOn(getImpl().getOption(SocketOptions.SO_REUSEADDR));
     }
 
     public synchronized void close() throws IOException {

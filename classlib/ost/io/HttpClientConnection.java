@@ -7,7 +7,6 @@ import java.io.OutputStream;
 import java.net.HttpURLConnection;
 import java.net.MalformedURLException;
 import java.net.URL;
-import java.util.Date;
 import java.util.Hashtable;
 import javax.microedition.io.HttpConnection;
 
@@ -225,19 +224,11 @@ public final class HttpClientConnection extends StreamConnectionBase implements 
         return http.getHeaderFieldInt(key, def);
     }
 
-    // Header dates are the text forms of HTTP ("Sun, 06 Nov 1994 08:49:37 GMT"
-    // and the older two); a value that does not parse gives def.
+    // The http: connection reads the date: a missing value or one that does
+    // not parse gives def.
     public long getHeaderFieldDate(String key, long def) throws IOException {
         connect();
-        String value = http.getHeaderField(key);
-        if (value == null) {
-            return def;
-        }
-        try {
-            return Date.parse(value);
-        } catch (IllegalArgumentException e) {
-            return def;
-        }
+        return http.getHeaderFieldDate(key, def);
     }
 
     // Index 0 is the first header field; the status line is

@@ -49,6 +49,25 @@ static void dropBuffer(char* buffer, char* stack) {
 
 static int implFd(JNIEnv* env, jobject self, jobject* fdObj) { return QORnetObjectFd(env, self, ids.fd, fdObj); }
 
+// The descriptor of an open socket into *fd; false with SocketException
+// "Socket closed" pending when the impl has no FileDescriptor any more.
+static bool openFd(JNIEnv* env, jobject self, int* fd) {
+    jobject fdObj;
+    *fd = implFd(env, self, &fdObj);
+    if (fdObj == nullptr) {
+        QORnetThrowClosed(env);
+        return false;
+    }
+    return true;
+}
+
+// False with NullPointerException what pending when ref is null.
+static bool nonNull(JNIEnv* env, jobject ref, const char* what) {
+    if (ref != nullptr) return true;
+    JNU_ThrowByClassName(env, "java/lang/NullPointerException", what);
+    return false;
+}
+
 static void setIntOption(int fd, int option, int value) {
     QORnetSetSockOpt(fd, SOL_SOCKET, option, &value, sizeof value);
 }
@@ -183,12 +202,8 @@ JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_datagramSocketClose
 
 JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_bind(JNIEnv* env, jobject self, jint lport,
                                                                  jobject laddr) {
-    jobject fdObj;
-    int fd = implFd(env, self, &fdObj);
-    if (fdObj == nullptr) {
-        QORnetThrowClosed(env);
-        return;
-    }
+    int fd;
+    if (!openFd(env, self, &fd)) return;
     lport = QORnetBindAddress(env, fd, laddr, lport);
     if (lport < 0) return;
     (*env)->SetIntField(env, self, ids.localPort, lport);
@@ -196,16 +211,9 @@ JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_bind(JNIEnv* env, j
 
 JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_connect0(JNIEnv* env, jobject self, jobject address,
                                                                      jint port) {
-    jobject fdObj;
-    int fd = implFd(env, self, &fdObj);
-    if (fdObj == nullptr) {
-        QORnetThrowClosed(env);
-        return;
-    }
-    if (address == nullptr) {
-        JNU_ThrowByClassName(env, "java/lang/NullPointerException", "address");
-        return;
-    }
+    int fd;
+    if (!openFd(env, self, &fd)) return;
+    if (!nonNull(env, address, "address")) return;
     struct sockaddr_in record;
     socklen_t length;
     QORnetInetAddressToSockaddr(env, address, port, &record, &length);
@@ -234,16 +242,9 @@ JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_disconnect0(JNIEnv*
 }
 
 JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_send(JNIEnv* env, jobject self, jobject packet) {
-    jobject fdObj;
-    int fd = implFd(env, self, &fdObj);
-    if (fdObj == nullptr) {
-        QORnetThrowClosed(env);
-        return;
-    }
-    if (packet == nullptr) {
-        JNU_ThrowByClassName(env, "java/lang/NullPointerException", "packet");
-        return;
-    }
+    int fd;
+    if (!openFd(env, self, &fd)) return;
+    if (!nonNull(env, packet, "packet")) return;
     bool connected = (*env)->GetBooleanField(env, self, ids.connected);
     jbyteArray buf = (jbyteArray)(*env)->GetObjectField(env, packet, ids.packetBuf);
     jobject address = (*env)->GetObjectField(env, packet, ids.packetAddress);
@@ -282,21 +283,11 @@ JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_send(JNIEnv* env, j
 
 JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_receive(JNIEnv* env, jobject self, jobject packet) {
     jint timeout = (*env)->GetIntField(env, self, ids.timeout);
-    jobject fdObj;
-    int fd = implFd(env, self, &fdObj);
-    if (fdObj == nullptr) {
-        QORnetThrowClosed(env);
-        return;
-    }
-    if (packet == nullptr) {
-        JNU_ThrowByClassName(env, "java/lang/NullPointerException", "packet");
-        return;
-    }
+    int fd;
+    if (!openFd(env, self, &fd)) return;
+    if (!nonNull(env, packet, "packet")) return;
     jbyteArray buf = (jbyteArray)(*env)->GetObjectField(env, packet, ids.packetBuf);
-    if (buf == nullptr) {
-        JNU_ThrowByClassName(env, "java/lang/NullPointerException", "packet buffer");
-        return;
-    }
+    if (!nonNull(env, buf, "packet buffer")) return;
     jint offset = (*env)->GetIntField(env, packet, ids.packetOffset);
     jint bufLength = (*env)->GetIntField(env, packet, ids.packetBufLength);
     if (!packetRange(env, buf, offset, bufLength)) return;
@@ -366,21 +357,11 @@ JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_receive(JNIEnv* env
 
 JNIEXPORT jint JNICALL Java_java_net_PlainDatagramSocketImpl_peekData(JNIEnv* env, jobject self, jobject packet) {
     jint timeout = (*env)->GetIntField(env, self, ids.timeout);
-    jobject fdObj;
-    int fd = implFd(env, self, &fdObj);
-    if (fdObj == nullptr) {
-        QORnetThrowClosed(env);
-        return -1;
-    }
-    if (packet == nullptr) {
-        JNU_ThrowByClassName(env, "java/lang/NullPointerException", "packet");
-        return -1;
-    }
+    int fd;
+    if (!openFd(env, self, &fd)) return -1;
+    if (!nonNull(env, packet, "packet")) return -1;
     jbyteArray buf = (jbyteArray)(*env)->GetObjectField(env, packet, ids.packetBuf);
-    if (buf == nullptr) {
-        JNU_ThrowByClassName(env, "java/lang/NullPointerException", "packet buffer");
-        return -1;
-    }
+    if (!nonNull(env, buf, "packet buffer")) return -1;
     jint offset = (*env)->GetIntField(env, packet, ids.packetOffset);
     jint length = (*env)->GetIntField(env, packet, ids.packetLength);
     if (!packetRange(env, buf, offset, length)) return -1;
@@ -422,16 +403,9 @@ JNIEXPORT jint JNICALL Java_java_net_PlainDatagramSocketImpl_peekData(JNIEnv* en
 
 JNIEXPORT jint JNICALL Java_java_net_PlainDatagramSocketImpl_peek(JNIEnv* env, jobject self, jobject address) {
     jint timeout = (*env)->GetIntField(env, self, ids.timeout);
-    jobject fdObj;
-    int fd = implFd(env, self, &fdObj);
-    if (fdObj == nullptr) {
-        QORnetThrowClosed(env);
-        return -1;
-    }
-    if (address == nullptr) {
-        JNU_ThrowByClassName(env, "java/lang/NullPointerException", "Null address in peek()");
-        return -1;
-    }
+    int fd;
+    if (!openFd(env, self, &fd)) return -1;
+    if (!nonNull(env, address, "Null address in peek()")) return -1;
     // With an exception pending the answer is not seen by the caller.
     if (timeout > 0 && !QORnetWaitOrThrow(env, fd, timeout, "Peek timed out", "Peek failed")) return -1;
     char byte;
@@ -453,12 +427,8 @@ JNIEXPORT jint JNICALL Java_java_net_PlainDatagramSocketImpl_peek(JNIEnv* env, j
 }
 
 JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_setTimeToLive(JNIEnv* env, jobject self, jint ttl) {
-    jobject fdObj;
-    int fd = implFd(env, self, &fdObj);
-    if (fdObj == nullptr) {
-        QORnetThrowClosed(env);
-        return;
-    }
+    int fd;
+    if (!openFd(env, self, &fd)) return;
     int value = ttl;
     if (QORnetSetSockOpt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &value, sizeof value) < 0) {
         QORnetThrowWithErrnoText(env, "java/net/SocketException", "Error setting socket option");
@@ -466,12 +436,8 @@ JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_setTimeToLive(JNIEn
 }
 
 JNIEXPORT jint JNICALL Java_java_net_PlainDatagramSocketImpl_getTimeToLive(JNIEnv* env, jobject self) {
-    jobject fdObj;
-    int fd = implFd(env, self, &fdObj);
-    if (fdObj == nullptr) {
-        QORnetThrowClosed(env);
-        return -1;
-    }
+    int fd;
+    if (!openFd(env, self, &fd)) return -1;
     int value = 0;
     socklen_t size = sizeof value;
     if (QORnetGetSockOpt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &value, &size) < 0) {
@@ -484,16 +450,9 @@ JNIEXPORT jint JNICALL Java_java_net_PlainDatagramSocketImpl_getTimeToLive(JNIEn
 // Joins (join true) or leaves the group on the interface, or on the socket's
 // multicast interface when none is given.
 static void joinLeave(JNIEnv* env, jobject self, jobject group, jobject ni, bool join) {
-    jobject fdObj;
-    int fd = implFd(env, self, &fdObj);
-    if (fdObj == nullptr) {
-        QORnetThrowClosed(env);
-        return;
-    }
-    if (group == nullptr) {
-        JNU_ThrowByClassName(env, "java/lang/NullPointerException", "iaObj");
-        return;
-    }
+    int fd;
+    if (!openFd(env, self, &fd)) return;
+    if (!nonNull(env, group, "iaObj")) return;
     struct ip_mreq request;
     memset(&request, 0, sizeof request);
     if (ni != nullptr) {
@@ -544,10 +503,7 @@ JNIEXPORT void JNICALL Java_java_net_PlainDatagramSocketImpl_socketSetOption(JNI
         QORnetThrowClosed(env);
         return;
     }
-    if (value == nullptr) {
-        JNU_ThrowByClassName(env, "java/lang/NullPointerException", "value argument");
-        return;
-    }
+    if (!nonNull(env, value, "value argument")) return;
     if (opt == QOR_NET_IP_MULTICAST_IF || opt == QOR_NET_IP_MULTICAST_IF2) {
         jint address;
         if (opt == QOR_NET_IP_MULTICAST_IF) {

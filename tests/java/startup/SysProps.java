@@ -1,30 +1,54 @@
 //: skip verifyall it prints java.class.path, which the class-path run sets to the test's class directory
 //: own the system properties and their values are qor's own
 //: env LC_ALL=C JAVA_FONTS=/f/g
+//: args @DATA@/../cli/text/sysprops.txt
 // Every system property the VM defines at start-up, in the order it defines
-// them. Values that depend on the machine (kernel release and machine name,
-// the user, the working directory) are checked against what the program can
-// see itself; the install-derived ones against the running executable.
+// them. The keys come from the list of expected values (its "key=" parts),
+// tests/cli/text/sysprops.txt, which the expected output includes; the start-up
+// native, handed a Properties subclass that records its calls, must define
+// exactly those of them that have a value, in that order, and no other
+// system property may exist. Values that depend on the machine (kernel
+// release and machine name, the user, the working directory) are checked
+// against what the program can see itself; the install-derived ones against
+// the running executable.
+import java.io.BufferedReader;
 import java.io.File;
 import java.io.FileOutputStream;
+import java.io.FileReader;
+import java.lang.reflect.Method;
+import java.util.Enumeration;
+import java.util.Properties;
+import java.util.Vector;
 
 public class SysProps {
-    static final String[] KEYS = {
-        "java.specification.version", "java.specification.name", "java.specification.vendor",
-        "java.version", "java.vendor", "java.vendor.url", "java.class.version",
-        "ost.misc.product", "os.name", "os.version", "os.arch", "file.separator",
-        "path.separator", "line.separator", "user.language", "file.encoding", "user.region",
-        "file.encoding.pkg", "ost.io.unicode.encoding", "ost.cpu.isalist", "ost.cpu.endian",
-        "java.awt.printerjob", "java.awt.graphicsenv", "java.awt.fonts", "java.io.tmpdir",
-        "user.name", "user.home", "user.timezone", "user.dir", "microedition.configuration",
-        "microedition.platform", "microedition.encoding", "microedition.profiles",
-        "microedition.locale", "microedition.commports", "java.vm.specification.version",
-        "java.vm.specification.name", "java.vm.specification.vendor", "java.vm.version",
-        "java.vm.name", "java.vm.vendor", "java.vm.info", "com.ost.package.spec.version",
-        "ost.boot.class.path", "java.class.path", "java.home", "ost.boot.library.path",
-        "java.library.path", "java.ext.dirs", "java.library.builtin.net",
-        "java.library.builtin.math", "java.library.builtin.zip",
-    };
+    static class Recorder extends Properties {
+        Vector keys = new Vector();
+
+        public Object setProperty(String key, String value) {
+            keys.addElement(key);
+            return super.setProperty(key, value);
+        }
+    }
+
+    static Vector listedKeys(String file) throws Exception {
+        Vector keys = new Vector();
+        BufferedReader in = new BufferedReader(new FileReader(file));
+        for (String line = in.readLine(); line != null; line = in.readLine()) {
+            keys.addElement(line.substring(0, line.indexOf('=')));
+        }
+        in.close();
+        return keys;
+    }
+
+    static Recorder recordInitProperties() throws Exception {
+        Recorder r = new Recorder();
+        Method init = System.class.getDeclaredMethod("initProperties",
+                                                     new Class[] { Properties.class });
+        init.setAccessible(true);
+        Object result = init.invoke(null, new Object[] { r });
+        System.out.println("initProperties returns its argument: " + (result == r));
+        return r;
+    }
 
     static String show(String v) {
         if (v == null) {
@@ -50,8 +74,10 @@ public class SysProps {
 
     public static void main(String[] args) throws Exception {
         new FileOutputStream("marker").close();
-        for (int i = 0; i < KEYS.length; i++) {
-            String k = KEYS[i];
+        Vector keys = listedKeys(args[0]);
+        Recorder r = recordInitProperties();
+        for (int i = 0; i < keys.size(); i++) {
+            String k = (String) keys.elementAt(i);
             String v = System.getProperty(k);
             String shown;
             if (k.equals("os.version") || k.equals("os.arch") || k.equals("user.name")) {
@@ -70,6 +96,37 @@ public class SysProps {
             }
             System.out.println(k + "=" + shown);
         }
+        // The native defines the listed keys that have a value, in the
+        // list's order, each with the value the program sees.
+        Vector defined = new Vector();
+        for (int i = 0; i < keys.size(); i++) {
+            if (System.getProperty((String) keys.elementAt(i)) != null) {
+                defined.addElement(keys.elementAt(i));
+            }
+        }
+        System.out.println("defined in the listed order: " + r.keys.equals(defined));
+        if (!r.keys.equals(defined)) {
+            System.out.println("defined: " + r.keys);
+        }
+        for (int i = 0; i < r.keys.size(); i++) {
+            String k = (String) r.keys.elementAt(i);
+            if (!String.valueOf(r.getProperty(k)).equals(System.getProperty(k))) {
+                System.out.println("differs from the system property: " + k);
+            }
+        }
+        for (Enumeration e = System.getProperties().propertyNames(); e.hasMoreElements();) {
+            String k = (String) e.nextElement();
+            if (!keys.contains(k)) {
+                System.out.println("not listed: " + k);
+            }
+        }
+        Method cldc = System.class.getDeclaredMethod("initCldcMidpProperties",
+                                                     new Class[] { Properties.class });
+        cldc.setAccessible(true);
+        Recorder r2 = new Recorder();
+        Object result2 = cldc.invoke(null, new Object[] { r2 });
+        System.out.println("initCldcMidpProperties: " + result2 + ", " + r2.keys.size()
+                           + " calls, " + r2.size() + " keys");
         String arch = System.getProperty("os.arch");
         System.out.println("os.arch is not an i?86 name: "
                            + !(arch.length() == 4 && arch.charAt(0) == 'i' && arch.endsWith("86")));

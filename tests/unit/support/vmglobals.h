@@ -8,11 +8,16 @@
 //     tests linked with it;
 //   vmThrowerClassNames: the '/' names of the classes the exception module
 //     throws, for fixtures that make stand-ins for them;
+//   vmJniHeapSetUp/vmJniHeapTearDown: over the core, the JNI table, a heap,
+//     the global root stacks and the type ids, for fixtures that make their
+//     classes by hand;
 //   vmNowMillis: a monotonic clock for waits.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "gc/heap.h"
+#include "jni/jnienv.h"
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
@@ -20,6 +25,8 @@
 #include "runtime/globals.h"
 #include "runtime/locks.h"
 #include "runtime/options.h"
+#include "runtime/stacks.h"
+#include "runtime/typeid.h"
 #include "runtime/vmcreate.h"
 
 #include <cstring>
@@ -73,6 +80,29 @@ inline void vmCoreTearDown(void (*beforeDetach)(QORExecutionEnv*) = nullptr,
     QORcsDestroy(&QORglobals.gcSafeState);
     QORsysMutexDestroyAll();
     memset(&QORglobals, 0, sizeof QORglobals);
+}
+
+// After vmCoreSetUp and vmCoreAttachMain: the main environment's JNI table
+// and the VM record, a heap (2 MB young, 4 MB at most), the global and weak
+// global root stacks and the type ids; *ee and *env are the main ones.
+inline void vmJniHeapSetUp(QORExecutionEnv** ee, JNIEnv** env) {
+    *ee = &QORglobals.mainEE;
+    *env = &(*ee)->jniEnv;
+    QORjniInitEnv(*env);
+    QORjniInitVM(&QORglobals.javaVM);
+    QORgcBindGlobalState(&QORglobals.allocWords, &QORglobals.heapState);
+    ASSERT_EQ(QORgcHeapCreate(&QORglobals.heapState, 0x200000, 0x200000, 0x400000, 1, 1, 1, -1), 1);
+    ASSERT_EQ(QORstackInitGlobalRootStack(*ee, &QORglobals.globalRoots, 8, 64, 8, QOR_FRAME_GLOBAL_ROOT), 1);
+    ASSERT_EQ(QORstackInitGlobalRootStack(*ee, &QORglobals.weakGlobalRoots, 8, 64, 8, QOR_FRAME_GLOBAL_ROOT), 1);
+    ASSERT_EQ(QORtypeidInit(*ee), 1);
+}
+
+// Undoes vmJniHeapSetUp; the core stays.
+inline void vmJniHeapTearDown() {
+    QORstackDestroyGlobalRootStack(&QORglobals.globalRoots);
+    QORstackDestroyGlobalRootStack(&QORglobals.weakGlobalRoots);
+    QORtypeidDestroy();
+    QORgcHeapDestroy(&QORglobals.heapState);
 }
 
 // The whole global state from the built-in image with the default options

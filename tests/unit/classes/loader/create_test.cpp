@@ -3,7 +3,7 @@
 // checked exceptions, inner classes, runs of 256), the checker's failures
 // with their exception classes and the failure path's messages, and the
 // registration in the class table.
-#include "tests/unit/classes/loader/loader_fixture.h"
+#include "tests/unit/support/loaderfixture.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 // class, by default and under -Xverify:none ("runs": main ran; "crashes",
 // "hangs": the process did), for comparison only: where its messages
 // differ, ours are the checker's own.
-#include "tests/unit/classes/loader/loader_fixture.h"
+#include "tests/unit/support/loaderfixture.h"
 
 #include <functional>
 #include <initializer_list>

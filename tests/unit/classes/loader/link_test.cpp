@@ -3,7 +3,7 @@
 // method tables with overriding and package-private rules, finalizability,
 // interface tables (borrowed, owned, re-declared), miranda methods of both
 // kinds, and the linking errors with their messages.
-#include "tests/unit/classes/loader/loader_fixture.h"
+#include "tests/unit/support/loaderfixture.h"
 
 #include "classes/access.h"
 

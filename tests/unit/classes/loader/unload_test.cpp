@@ -2,7 +2,7 @@
 // live class keeps its slot and cache entry, a dead one leaves the class
 // table, the loader cache and every type id it held; mirandas and
 // borrowed interface tables are freed once; the recorded stack-map store.
-#include "tests/unit/classes/loader/loader_fixture.h"
+#include "tests/unit/support/loaderfixture.h"
 
 #include <set>
 

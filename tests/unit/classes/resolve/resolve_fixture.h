@@ -3,7 +3,7 @@
 // the member-lookup, access, resolution and exception tests.
 #pragma once
 
-#include "tests/unit/runtime/core/core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "classes/access.h"
 #include "classes/classblock.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "classes/verifier/classic.h"
-#include "tests/unit/classes/loader/loader_fixture.h"
+#include "tests/unit/support/loaderfixture.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Tests of the Inflater, Deflater and checksum natives over a fake JNI table.
 #include "native/java/util/zip/zipnatives.h"
 
-#include "tests/unit/classes/zip/fake_jni.h"
+#include "tests/unit/support/fakejni.h"
 
 #include <zlib.h>
 

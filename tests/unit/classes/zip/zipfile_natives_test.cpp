@@ -3,7 +3,7 @@
 #include "native/java/util/zip/zipnatives.h"
 
 #include "classes/zip.h"
-#include "tests/unit/classes/zip/fake_jni.h"
+#include "tests/unit/support/fakejni.h"
 #include "tests/unit/classes/zip/zip_writer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Class-object cells of classes in the class table (boot and other loaders,
 // in young and full collections, each slot updated exactly once), class-loader
 // root cells, and the objects of inflated monitors in use.
-#include "gc_fixture.h"
+#include "tests/unit/support/gcfixture.h"
 
 #include "classes/classtable.h"
 #include "runtime/monitor.h"

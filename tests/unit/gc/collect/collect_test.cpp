@@ -4,7 +4,7 @@
 // allocation that cannot succeed returning null after a collection; the
 // policy growing and shrinking the old generation; statistics; the stress
 // setting with from-space poisoning; callbacks of the stopped-world sequence.
-#include "gc_fixture.h"
+#include "tests/unit/support/gcfixture.h"
 
 #include "classes/opcodes.h"
 #include "runtime/monitor.h"

@@ -4,7 +4,7 @@
 // saved-word area that outgrows its borrowed space moving to a malloc'd
 // one, and an area that cannot grow abandoning the collection with every
 // object where it was.
-#include "gc_fixture.h"
+#include "tests/unit/support/gcfixture.h"
 
 #include "runtime/sync.h"
 

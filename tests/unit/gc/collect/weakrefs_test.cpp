@@ -4,7 +4,7 @@
 // updated, null referents never discovered, pending references keeping their
 // referent, subclasses of a kind, and no reference left linked after an
 // abandoned full collection.
-#include "gc_fixture.h"
+#include "tests/unit/support/gcfixture.h"
 
 #include "gc/weakrefs.h"
 

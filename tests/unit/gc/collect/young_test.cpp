@@ -3,7 +3,7 @@
 // reference arrays straddling cards, old-to-young references found through
 // dirty cards, locked objects aging in their displaced word, failed
 // promotion, and the success rule for numBytes.
-#include "gc_fixture.h"
+#include "tests/unit/support/gcfixture.h"
 
 #include "runtime/sync.h"
 

@@ -1,7 +1,7 @@
 // collect_test.cpp: collections with an interpreted frame on the Java stack:
 // the frame's reference locals are updated through its map, its non-reference
 // words are left alone, and the cache is trimmed after each collection.
-#include "tests/unit/gc/collect/gc_fixture.h"
+#include "tests/unit/support/gcfixture.h"
 
 #include "classes/opcodes.h"
 #include "gc/stackmaps.h"

@@ -4,7 +4,7 @@
 // reference bit, '.' otherwise; locals first, then stack words).
 #pragma once
 
-#include "tests/unit/runtime/core/core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "classes/classblock.h"
 #include "classes/opcodes.h"

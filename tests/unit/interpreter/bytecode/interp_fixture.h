@@ -4,7 +4,7 @@
 // small bytecode builder. Methods are run through the JNI method-call core.
 #pragma once
 
-#include "tests/unit/runtime/core/core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "classes/classblock.h"
 #include "classes/opcodes.h"

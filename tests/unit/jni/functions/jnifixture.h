@@ -5,7 +5,7 @@
 // fields of every type).
 #pragma once
 
-#include "tests/unit/runtime/core/core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "classes/classblock.h"
 #include "classes/classtable.h"
@@ -55,15 +55,7 @@ protected:
 
     void SetUp() override {
         coreSetUp();
-        ee = &QORglobals.mainEE;
-        env = &ee->jniEnv;
-        QORjniInitEnv(env);
-        QORjniInitVM(&QORglobals.javaVM);
-        QORgcBindGlobalState(&QORglobals.allocWords, &QORglobals.heapState);
-        ASSERT_EQ(QORgcHeapCreate(&QORglobals.heapState, 0x200000, 0x200000, 0x400000, 1, 1, 1, -1), 1);
-        ASSERT_EQ(QORstackInitGlobalRootStack(ee, &QORglobals.globalRoots, 8, 64, 8, QOR_FRAME_GLOBAL_ROOT), 1);
-        ASSERT_EQ(QORstackInitGlobalRootStack(ee, &QORglobals.weakGlobalRoots, 8, 64, 8, QOR_FRAME_GLOBAL_ROOT), 1);
-        ASSERT_EQ(QORtypeidInit(ee), 1);
+        ASSERT_NO_FATAL_FAILURE(vmJniHeapSetUp(&ee, &env));
 
         makeClass(&objectClass, "java/lang/Object", nullptr, 0);
         makeClass(&stringClass, "java/lang/String", &objectClass, 3);
@@ -115,10 +107,7 @@ protected:
         QORclassSetWellKnownClass(QOR_WKC_THROWABLE, nullptr);
         freeClass(&objectClass);
         freeClass(&stringClass);
-        QORstackDestroyGlobalRootStack(&QORglobals.globalRoots);
-        QORstackDestroyGlobalRootStack(&QORglobals.weakGlobalRoots);
-        QORtypeidDestroy();
-        QORgcHeapDestroy(&QORglobals.heapState);
+        vmJniHeapTearDown();
         coreTearDown();
     }
 

@@ -6,7 +6,7 @@
 // class per exception thrower with an observer that records each raise.
 #pragma once
 
-#include "tests/unit/runtime/core/core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "classes/classblock.h"
 #include "classes/classtable.h"
@@ -90,16 +90,7 @@ protected:
 
     void SetUp() override {
         coreSetUp();
-        ee = &QORglobals.mainEE;
-        env = &ee->jniEnv;
-        QORjniInitEnv(env);
-        QORjniInitVM(&QORglobals.javaVM);
-        QORgcBindGlobalState(&QORglobals.allocWords, &QORglobals.heapState);
-        ASSERT_EQ(QORgcHeapCreate(&QORglobals.heapState, 0x200000, 0x200000, 0x400000, 1, 1, 1, -1), 1);
-        ASSERT_EQ(QORstackInitGlobalRootStack(ee, &QORglobals.globalRoots, 8, 64, 8, QOR_FRAME_GLOBAL_ROOT), 1);
-        ASSERT_EQ(QORstackInitGlobalRootStack(ee, &QORglobals.weakGlobalRoots, 8, 64, 8, QOR_FRAME_GLOBAL_ROOT),
-                  1);
-        ASSERT_EQ(QORtypeidInit(ee), 1);
+        ASSERT_NO_FATAL_FAILURE(vmJniHeapSetUp(&ee, &env));
 
         makeClass(&object, "java/lang/Object", nullptr, 0);
         makeClass(&cloneable, "java/lang/Cloneable", &object, 0);
@@ -158,10 +149,7 @@ protected:
         // Monitors inflated by a test still name their heap objects: they
         // are returned while the heap exists, and freed with the globals.
         QORsyncPrepareTeardown(ee);
-        QORstackDestroyGlobalRootStack(&QORglobals.globalRoots);
-        QORstackDestroyGlobalRootStack(&QORglobals.weakGlobalRoots);
-        QORtypeidDestroy();
-        QORgcHeapDestroy(&QORglobals.heapState);
+        vmJniHeapTearDown();
         QORthreadDetachEE(ee);
         QORthreadDestroyEE(ee);
         QORsyncDestroyGlobal(nullptr, &QORglobals);

@@ -1,7 +1,7 @@
 // The class-initialisation natives of chardata.cpp over a fake JNI table:
 // Compiler's registration list, and the character tables' refusal when the
 // executable carries no class image (unit executables link none).
-#include "tests/unit/classes/zip/fake_jni.h"
+#include "tests/unit/support/fakejni.h"
 
 #include "classes/preloader.h"
 

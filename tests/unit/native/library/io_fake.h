@@ -3,7 +3,7 @@
 // GetMethodID, String regions and byte array regions, object array reads.
 #pragma once
 
-#include "tests/unit/classes/zip/fake_jni.h"
+#include "tests/unit/support/fakejni.h"
 
 #include <cstdarg>
 #include <string>

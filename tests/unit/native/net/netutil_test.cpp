@@ -2,7 +2,7 @@
 // checked bind, the option map and the adjusted option calls on real
 // sockets, the range check and the errno exceptions over a fake JNI table,
 // and the native interface list (alias folding and order).
-#include "tests/unit/classes/zip/fake_jni.h"
+#include "tests/unit/support/fakejni.h"
 
 #include "native/java/net/net.h"
 

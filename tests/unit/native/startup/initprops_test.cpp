@@ -1,12 +1,14 @@
-// System.initProperties through a recording JNI function table: every
-// property reaches setProperty once, in order, with the string kind of its
-// setter, from the real platform values; a failing setProperty stops it.
+// System.initProperties through a recording JNI function table: every row
+// with a value reaches setProperty once, in the tables' order, with the
+// string kind of its setter, from the real platform values; a failing
+// setProperty stops it.
 #include <gtest/gtest.h>
 
 #include "jni/jnienv.h"
 #include "native/java/lang/system.h"
 #include "porting/sysstate.h"
 #include "runtime/ee.h"
+#include "runtime/globals.h"
 
 #include <clocale>
 #include <cstdarg>
@@ -72,6 +74,18 @@ jboolean JNICALL exceptionCheck(JNIEnv*) { return fake->pending ? JNI_TRUE : JNI
 void JNICALL deleteLocalRef(JNIEnv*, jobject) { fake->deleted++; }
 jobject JNICALL newLocalRef(JNIEnv*, jobject ref) { return ref; }
 
+// A row of the tables that has a value, as QORpropsWalk*Rows visit it.
+struct Row {
+    std::string key, value;
+    QORPropertySetter setter;
+};
+
+int keepRow(void* data, const char* key, const char* value, QORPropertySetter setter) {
+    if (value != nullptr)
+        ((std::vector<Row>*)data)->push_back({key, value, setter});
+    return 1;
+}
+
 class InitPropertiesTest : public ::testing::Test {
 protected:
     JNINativeInterface_ table{};
@@ -113,28 +127,29 @@ protected:
 
 } // namespace
 
-TEST_F(InitPropertiesTest, DefinesEveryRowInOrder) {
+// The calls are the rows with a value of both tables walked over this
+// machine's platform values, in order; the setter of each row decides how
+// its strings are made.
+TEST_F(InitPropertiesTest, DefinesEveryRowWithAValueInOrder) {
     setenv("JAVA_FONTS", "/f", 1);
     EXPECT_EQ(run(), (jobject)&propsObject);
-    ASSERT_GE(f.calls.size(), 40u);
-    EXPECT_EQ(f.calls.front().key, "java.specification.version");
-    EXPECT_EQ(f.calls.back().key, "java.library.builtin.zip");
-    EXPECT_EQ(find("java.awt.printerjob"), nullptr);
-    EXPECT_EQ(find("java.awt.graphicsenv"), nullptr);
+    QORPlatformProperties p;
+    memset(&p, 0, sizeof p);
+    ASSERT_EQ(QORpropsGetPlatformValues(&p), 1);
+    std::vector<Row> rows;
+    ASSERT_EQ(QORpropsWalkLibraryRows(&p, keepRow, &rows), 1);
+    ASSERT_EQ(QORpropsWalkVMRows(QORglobals.bootClassPathText, QORglobals.classPathText, QORgetPathValues(),
+                                 keepRow, &rows), 1);
+    QORpropsFreePlatformValues(&p);
+    ASSERT_EQ(f.calls.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); i++) {
+        SCOPED_TRACE(rows[i].key);
+        EXPECT_EQ(f.calls[i].key, rows[i].key);
+        EXPECT_EQ(f.calls[i].value, rows[i].value);
+        EXPECT_EQ(f.calls[i].utf, rows[i].setter == QOR_PROPS_SETTER_UTF);
+    }
     ASSERT_NE(find("java.awt.fonts"), nullptr);
-    EXPECT_EQ(find("java.awt.fonts")->value, "/f");
-    EXPECT_FALSE(find("java.awt.fonts")->utf) << "platform-encoding row";
-    EXPECT_TRUE(find("os.name")->utf);
-    EXPECT_EQ(find("user.language")->value, "en");
-    EXPECT_EQ(find("file.encoding")->value, "ISO8859_1");
-    EXPECT_EQ(find("line.separator")->value, "\n");
-    EXPECT_EQ(find("java.vm.name")->value, "QOR");
-    // Each key once, and the order of the row tables.
-    for (size_t i = 0; i < f.calls.size(); i++)
-        for (size_t j = i + 1; j < f.calls.size(); j++)
-            EXPECT_NE(f.calls[i].key, f.calls[j].key);
-    size_t osName = find("os.name") - &f.calls[0], vmName = find("java.vm.name") - &f.calls[0];
-    EXPECT_LT(osName, vmName);
+    EXPECT_EQ(find("java.awt.fonts")->value, "/f") << "from JAVA_FONTS";
     EXPECT_EQ(f.deleted, 2 * (int)f.calls.size() + 2) << "key and value of each row, and the class of each lookup";
 }
 

@@ -1,11 +1,14 @@
-// The system property rows: order, values from a platform record, rows left
-// out when the platform gives nothing, and a walk stopped by a failed row.
+// The system property rows: the listed order and fixed values, values from a
+// platform record, rows left out when the platform gives nothing, and a walk
+// stopped by a failed row.
 #include <gtest/gtest.h>
 
 #include "native/java/lang/system.h"
 #include "porting/sysstate.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,25 +35,64 @@ int record(void* data, const char* key, const char* value, QORPropertySetter set
 QORPlatformProperties fakePlatform() {
     QORPlatformProperties p;
     memset(&p, 0, sizeof p);
-    p.osName = "Linux";
+    p.osName = "os-name";
     p.osVersion = "6.1.0";
     p.osArch = "x86";
-    p.tmpDir = "/tmp/";
+    p.tmpDir = "/tmpdir/";
     p.fontDir = "/f";
     p.userDir = "/work/here";
-    p.fileSeparator = "/";
-    p.pathSeparator = ":";
-    p.lineSeparator = "\n";
+    p.fileSeparator = "fs";
+    p.pathSeparator = "ps";
+    p.lineSeparator = "ls";
     p.userName = "ana";
     p.userHome = "/home/ana";
-    p.language = "en";
-    p.encoding = "ISO8859_1";
-    p.region = "US";
-    p.timezone = "";
-    p.unicodeEncoding = "UnicodeLittle";
-    p.cpuEndian = "little";
-    p.commPorts = "/dev/ttyS0";
+    p.language = "language";
+    p.encoding = "encoding";
+    p.region = "region";
+    p.timezone = "zone";
+    p.unicodeEncoding = "unicode";
+    p.cpuEndian = "endian";
+    p.commPorts = "/dev/ports";
     return p;
+}
+
+// A line of the list of system properties: key="text" (with \n for a line
+// end) for a value every run has, key=<what> for none or a machine's.
+struct Listed {
+    std::string key, shown, value;
+    bool fixed; // a quoted text without a machine's install folder in it
+};
+
+std::vector<Listed> readListedProperties() {
+    const char* data = getenv("QOR_TEST_DATA");
+    std::vector<Listed> out;
+    if (data == nullptr) {
+        ADD_FAILURE() << "QOR_TEST_DATA is not set";
+        return out;
+    }
+    std::string path = std::string(data) + "/../cli/text/sysprops.txt";
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t eq = line.find('=');
+        Listed l{line.substr(0, eq), line.substr(eq + 1), "", false};
+        if (l.shown.size() >= 2 && l.shown.front() == '"' && l.shown.back() == '"') {
+            std::string q = l.shown.substr(1, l.shown.size() - 2);
+            for (size_t i = 0; i < q.size(); i++) {
+                if (q[i] == '\\' && i + 1 < q.size() && q[i + 1] == 'n') {
+                    l.value += '\n';
+                    i++;
+                } else {
+                    EXPECT_NE(q[i], '\\') << "an escape other than \\n in " << line;
+                    l.value += q[i];
+                }
+            }
+            l.fixed = l.value.find('@') == std::string::npos;
+        }
+        out.push_back(l);
+    }
+    return out;
 }
 
 const Seen* find(const Recorder& r, const char* key) {
@@ -62,63 +104,83 @@ const Seen* find(const Recorder& r, const char* key) {
 
 } // namespace
 
-TEST(StartNativesProps, LibraryRowsInOrderWithPlatformValues) {
+// Both tables' rows, in order, against the list of the system properties as
+// a program sees them (tests/cli/text/sysprops.txt, the expected output of
+// the startup/SysProps Java test): a fixed row gives the listed value, a row
+// the list shows as absent gives none, and each row fed by the platform
+// record or the path values gives the fake record's or the paths' value.
+TEST(StartNativesProps, RowsInTheListedOrderWithFixedAndFedValues) {
+    std::vector<Listed> listed = readListedProperties();
+    ASSERT_FALSE(listed.empty());
     QORPlatformProperties p = fakePlatform();
+    char lib[] = "/opt/qor/lib", home[] = "/opt/qor", ext[] = "";
+    QORPathValues paths = {lib, lib, home, ext, nullptr};
     Recorder r;
     ASSERT_EQ(QORpropsWalkLibraryRows(&p, record, &r), 1);
-    struct Expect {
-        const char* key;
-        const char* value; // nullptr: not defined
-        QORPropertySetter setter;
-    };
+    ASSERT_EQ(QORpropsWalkVMRows("/opt/qor/lib/classes.zip", "app.jar:.", &paths, record, &r), 1);
     const QORPropertySetter U = QOR_PROPS_SETTER_UTF, P = QOR_PROPS_SETTER_PLATFORM;
-    const Expect expected[] = {
-        {"java.specification.version", "1.1", U},
-        {"java.specification.name", "Foundation Profile Specification", U},
-        {"java.specification.vendor", "Ostrel Inc.", U},
-        {"java.version", "sorvan_keystone_r4-b311", U},
-        {"java.vendor", "Ostrel Inc.", U},
-        {"java.vendor.url", "http://www.ostrel.example/", U},
-        {"java.class.version", "47.0", U},
-        {"ost.misc.product", "Sorvan Keystone", U},
-        {"os.name", "Linux", U},
+    // Rows whose value is not the list's fixed text, or whose strings are made
+    // in the platform encoding; value nullptr: the list's fixed text.
+    const struct Fed {
+        const char* key;
+        const char* value;
+        QORPropertySetter setter;
+    } fed[] = {
+        {"os.name", "os-name", U},
         {"os.version", "6.1.0", U},
         {"os.arch", "x86", U},
-        {"file.separator", "/", U},
-        {"path.separator", ":", U},
-        {"line.separator", "\n", U},
-        {"user.language", "en", U},
-        {"file.encoding", "ISO8859_1", U},
-        {"user.region", "US", U},
-        {"file.encoding.pkg", "ost.io", U},
-        {"ost.io.unicode.encoding", "UnicodeLittle", U},
+        {"file.separator", "fs", U},
+        {"path.separator", "ps", U},
+        {"line.separator", "ls", U},
+        {"user.language", "language", U},
+        {"file.encoding", "encoding", U},
+        {"user.region", "region", U},
+        {"ost.io.unicode.encoding", "unicode", U},
         {"ost.cpu.isalist", "", U},
-        {"ost.cpu.endian", "little", U},
-        {"java.awt.printerjob", nullptr, U},
-        {"java.awt.graphicsenv", nullptr, U},
+        {"ost.cpu.endian", "endian", U},
         {"java.awt.fonts", "/f", P},
-        {"java.io.tmpdir", "/tmp/", P},
+        {"java.io.tmpdir", "/tmpdir/", P},
         {"user.name", "ana", P},
         {"user.home", "/home/ana", P},
-        {"user.timezone", "", U},
+        {"user.timezone", "zone", U},
         {"user.dir", "/work/here", P},
-        {"microedition.configuration", "CLDC-1.1", U},
-        {"microedition.platform", "j2me", U},
-        {"microedition.encoding", "ISO-8859-1", U},
-        {"microedition.profiles", "", U},
-        {"microedition.locale", "en-US", U},
-        {"microedition.commports", "/dev/ttyS0", U},
+        {"microedition.commports", "/dev/ports", U},
+        {"ost.boot.class.path", "/opt/qor/lib/classes.zip", P},
+        {"java.class.path", "app.jar:.", P},
+        {"java.home", "/opt/qor", P},
+        {"ost.boot.library.path", "/opt/qor/lib", P},
+        {"java.library.path", "/opt/qor/lib", P},
+        {"java.ext.dirs", "", P},
+        {"java.library.builtin.net", nullptr, P},
+        {"java.library.builtin.math", nullptr, P},
+        {"java.library.builtin.zip", nullptr, P},
     };
-    ASSERT_EQ(r.rows.size(), sizeof expected / sizeof expected[0]);
+    ASSERT_EQ(r.rows.size(), listed.size()) << "a row for each listed property";
     for (size_t i = 0; i < r.rows.size(); i++) {
-        SCOPED_TRACE(expected[i].key);
-        EXPECT_EQ(r.rows[i].key, expected[i].key);
-        EXPECT_EQ(r.rows[i].defined, expected[i].value != nullptr);
-        if (expected[i].value) {
-            EXPECT_EQ(r.rows[i].value, expected[i].value);
+        const Seen& row = r.rows[i];
+        SCOPED_TRACE(listed[i].key);
+        ASSERT_EQ(row.key, listed[i].key);
+        const Fed* f = nullptr;
+        for (const Fed& c : fed)
+            if (row.key == c.key)
+                f = &c;
+        EXPECT_EQ(row.setter, f ? f->setter : U);
+        if (f && f->value) {
+            EXPECT_TRUE(row.defined);
+            EXPECT_EQ(row.value, f->value);
+        } else if (listed[i].shown == "<absent>") {
+            EXPECT_FALSE(row.defined);
+        } else if (listed[i].shown == "<an http URL ending in />") {
+            EXPECT_EQ(row.value.rfind("http://", 0), 0u);
+            EXPECT_EQ(row.value.back(), '/');
+        } else {
+            ASSERT_TRUE(listed[i].fixed) << "the list shows a machine's value for a fixed row";
+            EXPECT_TRUE(row.defined);
+            EXPECT_EQ(row.value, listed[i].value);
         }
-        EXPECT_EQ(r.rows[i].setter, expected[i].setter);
     }
+    // The one fixed row the list shows as a pattern, to the letter.
+    EXPECT_EQ(find(r, "java.vendor.url")->value, "http://www.ostrel.example/");
 }
 
 TEST(StartNativesProps, MissingPlatformValuesAreLeftOutOrEmpty) {
@@ -145,45 +207,6 @@ TEST(StartNativesProps, PlatformIsaListIsUsedWhenGiven) {
     Recorder r;
     ASSERT_EQ(QORpropsWalkLibraryRows(&p, record, &r), 1);
     EXPECT_EQ(find(r, "ost.cpu.isalist")->value, "armv7");
-}
-
-TEST(StartNativesProps, VMRowsInOrderFromPathsAndClassPaths) {
-    char lib[] = "/opt/qor/lib", home[] = "/opt/qor", ext[] = "";
-    QORPathValues paths = {lib, lib, home, ext, nullptr};
-    Recorder r;
-    ASSERT_EQ(QORpropsWalkVMRows("/opt/qor/lib/classes.zip", "app.jar:.", &paths, record, &r), 1);
-    const QORPropertySetter U = QOR_PROPS_SETTER_UTF, P = QOR_PROPS_SETTER_PLATFORM;
-    const struct {
-        const char* key;
-        const char* value;
-        QORPropertySetter setter;
-    } expected[] = {
-        {"java.vm.specification.version", "1.0", U},
-        {"java.vm.specification.name", "Java Virtual Machine Specification", U},
-        {"java.vm.specification.vendor", "Ostrel Inc.", U},
-        {"java.vm.version", "sorvan_keystone_r4-b311", U},
-        {"java.vm.name", "QOR", U},
-        {"java.vm.vendor", "Ostrel Inc.", U},
-        {"java.vm.info", "mixed mode", U},
-        {"com.ost.package.spec.version", "1.4.2", U},
-        {"ost.boot.class.path", "/opt/qor/lib/classes.zip", P},
-        {"java.class.path", "app.jar:.", P},
-        {"java.home", "/opt/qor", P},
-        {"ost.boot.library.path", "/opt/qor/lib", P},
-        {"java.library.path", "/opt/qor/lib", P},
-        {"java.ext.dirs", "", P},
-        {"java.library.builtin.net", "yes", P},
-        {"java.library.builtin.math", "yes", P},
-        {"java.library.builtin.zip", "yes", P},
-    };
-    ASSERT_EQ(r.rows.size(), sizeof expected / sizeof expected[0]);
-    for (size_t i = 0; i < r.rows.size(); i++) {
-        SCOPED_TRACE(expected[i].key);
-        EXPECT_EQ(r.rows[i].key, expected[i].key);
-        ASSERT_TRUE(r.rows[i].defined);
-        EXPECT_EQ(r.rows[i].value, expected[i].value);
-        EXPECT_EQ(r.rows[i].setter, expected[i].setter);
-    }
 }
 
 TEST(StartNativesProps, VMRowsWithoutPathsLeaveThoseRowsOut) {

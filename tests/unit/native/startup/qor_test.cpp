@@ -1,7 +1,7 @@
 // The fast internal natives of ost.misc.QOR that run without Java code: the
 // constant answers, the thread and exception flags, the field accessors, the
 // unchecked copies, and the option texts behind the parsers.
-#include "tests/unit/runtime/core/core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "native/java/lang/thread.h"
 #include "native/ost/misc/qor.h"

@@ -2,7 +2,7 @@
 // (atomic flag bits and the thread record's flag), masked interrupts held
 // back in savedInterrupt, the current-Thread cell, sleeping and its state
 // bits. Thread objects are fake instances with eetop in its fixed slot.
-#include "tests/unit/runtime/core/core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "jni/jnienv.h"
 #include "native/java/lang/thread.h"

@@ -1,7 +1,7 @@
 // The GC-safe rendezvous: requests with every thread safe, threads becoming
 // unsafe during a rendezvous, interrupts, repeated requests, and a stress test
 // of threads looping through GC-unsafe windows while rendezvous are requested.
-#include "core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "runtime/object.h"
 #include "runtime/utils.h"

@@ -1,6 +1,6 @@
 // Execution environments: set-up, attach and detach from native threads, the
 // thread list and counts, pools, cells, interrupt masking and GetEnv.
-#include "core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include <thread>
 #include <vector>

@@ -1,6 +1,6 @@
 // The global-state record: -Xss and -Xopt, the well-known slots, the record's
 // fixed places, and creation stopping where a module it needs is missing.
-#include "core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "classes/classblock.h"
 #include "runtime/vmcreate.h"

@@ -1,6 +1,6 @@
 // The ranked global locks (table, recursion, waits), reentrant condition
 // mutexes, and microlocks (exclusion and hand-off).
-#include "core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include <thread>
 #include <vector>

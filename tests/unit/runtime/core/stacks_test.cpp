@@ -1,7 +1,7 @@
 // Chunked stacks: growth chunk by chunk up to the maximum, reuse of kept
 // chunks, frame walks across chunks, the pop rule, transition frames and the
 // native-stack check.
-#include "core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "classes/classblock.h"
 #include "runtime/frames.h"

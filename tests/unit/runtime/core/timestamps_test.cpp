@@ -1,6 +1,6 @@
 // Time stamps: what is recorded with and without recording on, the report's
 // rows and their order, and that termination frees the list.
-#include "core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "runtime/timestamps.h"
 

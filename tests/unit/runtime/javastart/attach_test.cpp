@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/globals.h"
+#include "tests/unit/support/childcheck.h"
 
 #include "include/jni.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 JavaVM* g_vm;
 JNIEnv* g_mainEnv;
-int g_failures;
 // The thread counts with only the main thread attached.
 uint32_t liveBefore;
 uint32_t nonDaemonBefore;
@@ -28,18 +28,7 @@ uint32_t nonDaemonBefore;
 // Each test runs in a forked child process of its own (a death test), since
 // a VM is made once per process and the core tests of this executable set
 // up global state of their own; the parent never makes a VM, so it forks
-// with one thread only. The child counts failed checks, prints each,
-// and exits with 0 only when every check held.
-#define CHECK(cond)                                                                       \
-    do {                                                                                  \
-        if (!(cond)) {                                                                    \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);      \
-            g_failures++;                                                                 \
-        }                                                                                 \
-    } while (0)
-#define CHECK_EQ(a, b) CHECK((a) == (b))
-#define CHECK_NE(a, b) CHECK((a) != (b))
-#define CHECK_GE(a, b) CHECK((a) >= (b))
+// with one thread only. The child checks with CHILD_CHECK.
 
 // The VM, made on the child's main thread. The first -Xqor option names a
 // main class that is never run.
@@ -54,7 +43,7 @@ bool createVM(bool fullShutdown = false) {
 
 // Runs scenario in a VM of its own and ends the child with the verdict.
 void runInVM(void (*scenario)(JNIEnv*)) {
-    g_failures = 0;
+    childCheckFailures = 0;
     if (!createVM()) {
         fprintf(stderr, "JNI_CreateJavaVM failed\n");
         _exit(2);
@@ -64,11 +53,11 @@ void runInVM(void (*scenario)(JNIEnv*)) {
     nonDaemonBefore = QORglobals.nonDaemonCount;
     scenario(env);
     // Every attached thread has detached again.
-    CHECK_EQ(QORglobals.liveThreadCount, liveBefore);
-    CHECK_EQ(QORglobals.nonDaemonCount, nonDaemonBefore);
-    CHECK(!(*env)->ExceptionCheck(env));
+    CHILD_CHECK_EQ(QORglobals.liveThreadCount, liveBefore);
+    CHILD_CHECK_EQ(QORglobals.nonDaemonCount, nonDaemonBefore);
+    CHILD_CHECK(!(*env)->ExceptionCheck(env));
     fflush(stderr);
-    _exit(g_failures == 0 ? 0 : 1);
+    _exit(childCheckFailures == 0 ? 0 : 1);
 }
 
 #define VM_TEST(name)                                                                     \
@@ -210,15 +199,15 @@ VM_TEST(NamedThreadGetsItsNameTheMainGroupAndIsCountedWhileAttached) {
     AttachRun run;
     run.name = "native worker";
     runAttached(&run);
-    CHECK_EQ(run.attachResult, JNI_OK);
-    CHECK(!run.exceptionSeen);
-    CHECK_EQ(run.threadName, "native worker");
-    CHECK_EQ(run.groupName, "main");
-    CHECK(!run.isDaemon);
-    CHECK_EQ(run.liveDuring, liveBefore + 1);
-    CHECK_EQ(run.nonDaemonDuring, nonDaemonBefore + 1);
-    CHECK_NE(run.eetopDuring, 0);
-    CHECK_EQ(run.detachResult, JNI_OK);
+    CHILD_CHECK_EQ(run.attachResult, JNI_OK);
+    CHILD_CHECK(!run.exceptionSeen);
+    CHILD_CHECK_EQ(run.threadName, "native worker");
+    CHILD_CHECK_EQ(run.groupName, "main");
+    CHILD_CHECK(!run.isDaemon);
+    CHILD_CHECK_EQ(run.liveDuring, liveBefore + 1);
+    CHILD_CHECK_EQ(run.nonDaemonDuring, nonDaemonBefore + 1);
+    CHILD_CHECK_NE(run.eetopDuring, 0);
+    CHILD_CHECK_EQ(run.detachResult, JNI_OK);
     release(env, &run);
 }
 
@@ -228,13 +217,13 @@ VM_TEST(UnnamedThreadsAreNumberedInOrder) {
     second.useArgs = false;  // no args at all: named like an unnamed one
     runAttached(&first);
     runAttached(&second);
-    CHECK_EQ(first.attachResult, JNI_OK);
-    CHECK_EQ(second.attachResult, JNI_OK);
+    CHILD_CHECK_EQ(first.attachResult, JNI_OK);
+    CHILD_CHECK_EQ(second.attachResult, JNI_OK);
     int a = threadNumber(first.threadName);
     int b = threadNumber(second.threadName);
-    CHECK_GE(a, 0);
-    CHECK_EQ(b, a + 1);
-    CHECK_EQ(second.groupName, "main");
+    CHILD_CHECK_GE(a, 0);
+    CHILD_CHECK_EQ(b, a + 1);
+    CHILD_CHECK_EQ(second.groupName, "main");
     release(env, &first);
     release(env, &second);
 }
@@ -244,8 +233,8 @@ VM_TEST(Version11ArgumentsIgnoreTheNameAndGroup) {
     run.version = JNI_VERSION_1_1;
     run.name = "ignored";
     runAttached(&run);
-    CHECK_EQ(run.attachResult, JNI_OK);
-    CHECK_GE(threadNumber(run.threadName), 0);
+    CHILD_CHECK_EQ(run.attachResult, JNI_OK);
+    CHILD_CHECK_GE(threadNumber(run.threadName), 0);
     release(env, &run);
 }
 
@@ -253,14 +242,14 @@ VM_TEST(GivenGroupIsTheThreadsGroup) {
     jclass groupClass = (*env)->FindClass(env, "java/lang/ThreadGroup");
     jmethodID init = (*env)->GetMethodID(env, groupClass, "<init>", "(Ljava/lang/String;)V");
     jobject group = (*env)->NewObject(env, groupClass, init, (*env)->NewStringUTF(env, "attached group"));
-    CHECK_NE(group, nullptr);
+    CHILD_CHECK_NE(group, nullptr);
     AttachRun run;
     run.name = "grouped";
     run.group = (*env)->NewGlobalRef(env, group);
     runAttached(&run);
-    CHECK_EQ(run.attachResult, JNI_OK);
-    CHECK_EQ(run.threadName, "grouped");
-    CHECK_EQ(run.groupName, "attached group");
+    CHILD_CHECK_EQ(run.attachResult, JNI_OK);
+    CHILD_CHECK_EQ(run.threadName, "grouped");
+    CHILD_CHECK_EQ(run.groupName, "attached group");
     (*env)->DeleteGlobalRef(env, run.group);
     release(env, &run);
 }
@@ -270,31 +259,31 @@ VM_TEST(DaemonAttachLeavesTheNonDaemonCount) {
     run.daemon = 1;
     run.name = "daemon";
     runAttached(&run);
-    CHECK_EQ(run.attachResult, JNI_OK);
-    CHECK(run.isDaemon);
-    CHECK_EQ(run.liveDuring, liveBefore + 1);
-    CHECK_EQ(run.nonDaemonDuring, nonDaemonBefore);
-    CHECK_EQ(run.detachResult, JNI_OK);
+    CHILD_CHECK_EQ(run.attachResult, JNI_OK);
+    CHILD_CHECK(run.isDaemon);
+    CHILD_CHECK_EQ(run.liveDuring, liveBefore + 1);
+    CHILD_CHECK_EQ(run.nonDaemonDuring, nonDaemonBefore);
+    CHILD_CHECK_EQ(run.detachResult, JNI_OK);
     release(env, &run);
 }
 
 VM_TEST(SecondAttachReturnsTheSameEnvAndCountsNothing) {
     AttachRun run;
     runAttached(&run);
-    CHECK_EQ(run.attachResult, JNI_OK);
-    CHECK_EQ(run.secondAttach, JNI_OK);
-    CHECK(run.sameEnv);
-    CHECK_EQ(run.liveAfterSecond, run.liveDuring);
+    CHILD_CHECK_EQ(run.attachResult, JNI_OK);
+    CHILD_CHECK_EQ(run.secondAttach, JNI_OK);
+    CHILD_CHECK(run.sameEnv);
+    CHILD_CHECK_EQ(run.liveAfterSecond, run.liveDuring);
     release(env, &run);
 }
 
 VM_TEST(GetEnvAnswersByVersion) {
     AttachRun run;
     runAttached(&run);
-    CHECK_EQ(run.attachResult, JNI_OK);
-    CHECK_EQ(run.getEnv11, JNI_OK);
-    CHECK_EQ(run.getEnv13, JNI_EVERSION);
-    CHECK_EQ(run.getEnv14, JNI_OK);
+    CHILD_CHECK_EQ(run.attachResult, JNI_OK);
+    CHILD_CHECK_EQ(run.getEnv11, JNI_OK);
+    CHILD_CHECK_EQ(run.getEnv13, JNI_EVERSION);
+    CHILD_CHECK_EQ(run.getEnv14, JNI_OK);
     release(env, &run);
 }
 
@@ -304,16 +293,16 @@ VM_TEST(DetachedThreadObjectHasEndedAndCanBeInterrupted) {
     AttachRun run;
     run.name = "ends";
     runAttached(&run);
-    CHECK_EQ(run.attachResult, JNI_OK);
-    CHECK_NE(run.thread, nullptr);
-    CHECK_EQ(run.detachResult, JNI_OK);
-    CHECK(!callBooleanMethod(env, run.thread, "isAlive"));
-    CHECK_EQ(eetopOf(env, run.thread), 0);
+    CHILD_CHECK_EQ(run.attachResult, JNI_OK);
+    CHILD_CHECK_NE(run.thread, nullptr);
+    CHILD_CHECK_EQ(run.detachResult, JNI_OK);
+    CHILD_CHECK(!callBooleanMethod(env, run.thread, "isAlive"));
+    CHILD_CHECK_EQ(eetopOf(env, run.thread), 0);
     jclass c = (*env)->FindClass(env, "java/lang/Thread");
     (*env)->CallVoidMethod(env, run.thread, (*env)->GetMethodID(env, c, "interrupt", "()V"));
     (*env)->CallVoidMethod(env, run.thread, (*env)->GetMethodID(env, c, "setPriority", "(I)V"), (jint)3);
-    CHECK(!callBooleanMethod(env, run.thread, "isInterrupted"));
-    CHECK(!(*env)->ExceptionCheck(env));
+    CHILD_CHECK(!callBooleanMethod(env, run.thread, "isInterrupted"));
+    CHILD_CHECK(!(*env)->ExceptionCheck(env));
     release(env, &run);
 }
 
@@ -329,11 +318,11 @@ void* unknownThreadBody(void* arg) {
 VM_TEST(UnknownThreadCannotDetachAndHasNoEnv) {
     jint results[3] = {99, 99, 0};
     pthread_t t;
-    CHECK_EQ(pthread_create(&t, nullptr, unknownThreadBody, results), 0);
-    CHECK_EQ(pthread_join(t, nullptr), 0);
-    CHECK_EQ(results[0], JNI_EDETACHED);
-    CHECK_EQ(results[1], JNI_EDETACHED);
-    CHECK_EQ(results[2], 1);
+    CHILD_CHECK_EQ(pthread_create(&t, nullptr, unknownThreadBody, results), 0);
+    CHILD_CHECK_EQ(pthread_join(t, nullptr), 0);
+    CHILD_CHECK_EQ(results[0], JNI_EDETACHED);
+    CHILD_CHECK_EQ(results[1], JNI_EDETACHED);
+    CHILD_CHECK_EQ(results[2], 1);
 }
 
 // ---- Full shutdown with attached threads -------------------------------------------------
@@ -360,13 +349,13 @@ void* parkedBody(void*) {
 // check of the sanitizer build runs and fails the child on any leak.
 [[noreturn]] void endChild() {
     fflush(stderr);
-    exit(g_failures == 0 ? 0 : 1);
+    exit(childCheckFailures == 0 ? 0 : 1);
 }
 
 // Threads that attached and detached again leave nothing behind: the VM is
 // torn down completely and the process ends without a leak.
 void fullShutdownAfterDetachedThreads() {
-    g_failures = 0;
+    childCheckFailures = 0;
     if (!createVM(true))
         _exit(2);
     AttachRun plain;
@@ -375,13 +364,13 @@ void fullShutdownAfterDetachedThreads() {
     daemon.daemon = 1;
     runAttached(&plain);
     runAttached(&daemon);
-    CHECK_EQ(plain.detachResult, JNI_OK);
-    CHECK_EQ(daemon.detachResult, JNI_OK);
+    CHILD_CHECK_EQ(plain.detachResult, JNI_OK);
+    CHILD_CHECK_EQ(daemon.detachResult, JNI_OK);
     release(g_mainEnv, &plain);
     release(g_mainEnv, &daemon);
-    CHECK_EQ((*g_vm)->DetachCurrentThread(g_vm), JNI_OK);
-    CHECK_EQ((*g_vm)->DestroyJavaVM(g_vm), JNI_OK);
-    CHECK_EQ(QORglobals.initProgress, (uint32_t)QOR_INIT_NONE);
+    CHILD_CHECK_EQ((*g_vm)->DetachCurrentThread(g_vm), JNI_OK);
+    CHILD_CHECK_EQ((*g_vm)->DestroyJavaVM(g_vm), JNI_OK);
+    CHILD_CHECK_EQ(QORglobals.initProgress, (uint32_t)QOR_INIT_NONE);
     endChild();
 }
 
@@ -393,7 +382,7 @@ TEST(Attach, FullShutdownAfterDetachedThreadsFreesEverything) {
 // A thread that never detaches cannot be waited for: DestroyJavaVM returns
 // after a bounded wait and leaves the VM in place for the running thread.
 void fullShutdownWithAThreadStillAttached() {
-    g_failures = 0;
+    childCheckFailures = 0;
     if (!createVM(true))
         _exit(2);
     pthread_t t;
@@ -403,10 +392,10 @@ void fullShutdownWithAThreadStillAttached() {
     while (g_parked == 0)
         pthread_cond_wait(&g_parkCond, &g_parkLock);
     pthread_mutex_unlock(&g_parkLock);
-    CHECK_EQ(g_parked, 1);
-    CHECK_EQ((*g_vm)->DetachCurrentThread(g_vm), JNI_OK);
-    CHECK_EQ((*g_vm)->DestroyJavaVM(g_vm), JNI_OK);
-    CHECK(QORglobals.initProgress != (uint32_t)QOR_INIT_NONE);
+    CHILD_CHECK_EQ(g_parked, 1);
+    CHILD_CHECK_EQ((*g_vm)->DetachCurrentThread(g_vm), JNI_OK);
+    CHILD_CHECK_EQ((*g_vm)->DestroyJavaVM(g_vm), JNI_OK);
+    CHILD_CHECK(QORglobals.initProgress != (uint32_t)QOR_INIT_NONE);
     endChild();
 }
 

@@ -3,7 +3,7 @@
 // requests return at once (initialised, erroneous-and-initialised, recursive
 // from the initialising thread), and the transition frame handed to the
 // interpreter for a class whose initialisers have to run.
-#include "tests/unit/runtime/core/core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "classes/classblock.h"
 #include "classes/classinit.h"

@@ -7,6 +7,7 @@
 
 #include "runtime/ee.h"
 #include "runtime/vmcreate.h"
+#include "tests/unit/support/childcheck.h"
 
 #include "include/jni.h"
 
@@ -14,16 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-int g_failures;
-
-#define EMBED_CHECK(cond)                                                                 \
-    do {                                                                                  \
-        if (!(cond)) {                                                                    \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);      \
-            g_failures++;                                                                 \
-        }                                                                                 \
-    } while (0)
 
 jint createWith(JavaVM** vm, JNIEnv** env, int nOptions, JavaVMOption* options) {
     JavaVMInitArgs args = {JNI_VERSION_1_2, nOptions, options, JNI_FALSE};
@@ -45,32 +36,32 @@ int parseThroughJava(JNIEnv* env) {
 void embedAndRecreate() {
     JavaVM* none[2] = {nullptr, nullptr};
     jsize count = -1;
-    EMBED_CHECK(QORjniGetCreatedJavaVMs(none, 2, &count) == JNI_OK);
-    EMBED_CHECK(count == 0);
-    EMBED_CHECK(QORjniGetDefaultJavaVMInitArgs(nullptr) == JNI_ERR);
+    CHILD_CHECK(QORjniGetCreatedJavaVMs(none, 2, &count) == JNI_OK);
+    CHILD_CHECK(count == 0);
+    CHILD_CHECK(QORjniGetDefaultJavaVMInitArgs(nullptr) == JNI_ERR);
 
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
     // No options at all: in particular no main class.
-    EMBED_CHECK(createWith(&vm, &env, 0, nullptr) == JNI_OK);
+    CHILD_CHECK(createWith(&vm, &env, 0, nullptr) == JNI_OK);
     if (vm == nullptr || env == nullptr)
         _exit(2);
     JavaVM* found[2] = {nullptr, nullptr};
-    EMBED_CHECK(QORjniGetCreatedJavaVMs(found, 2, &count) == JNI_OK);
-    EMBED_CHECK(count == 1 && found[0] == vm && found[1] == nullptr);
-    EMBED_CHECK(QORjniGetCreatedJavaVMs(nullptr, 0, &count) == JNI_OK && count == 1);
-    EMBED_CHECK(parseThroughJava(env) == 4711);
-    EMBED_CHECK(!(*env)->ExceptionCheck(env));
+    CHILD_CHECK(QORjniGetCreatedJavaVMs(found, 2, &count) == JNI_OK);
+    CHILD_CHECK(count == 1 && found[0] == vm && found[1] == nullptr);
+    CHILD_CHECK(QORjniGetCreatedJavaVMs(nullptr, 0, &count) == JNI_OK && count == 1);
+    CHILD_CHECK(parseThroughJava(env) == 4711);
+    CHILD_CHECK(!(*env)->ExceptionCheck(env));
 
-    EMBED_CHECK((*vm)->DestroyJavaVM(vm) == JNI_OK);
-    EMBED_CHECK(QORjniGetCreatedJavaVMs(found, 2, &count) == JNI_OK && count == 0);
+    CHILD_CHECK((*vm)->DestroyJavaVM(vm) == JNI_OK);
+    CHILD_CHECK(QORjniGetCreatedJavaVMs(found, 2, &count) == JNI_OK && count == 0);
 
     JavaVM* second = nullptr;
     JNIEnv* secondEnv = nullptr;
-    EMBED_CHECK(createWith(&second, &secondEnv, 0, nullptr) == JNI_ERR);
-    EMBED_CHECK(second == nullptr && secondEnv == nullptr);
+    CHILD_CHECK(createWith(&second, &secondEnv, 0, nullptr) == JNI_ERR);
+    CHILD_CHECK(second == nullptr && secondEnv == nullptr);
     fflush(stderr);
-    _exit(g_failures == 0 ? 0 : 1);
+    _exit(childCheckFailures == 0 ? 0 : 1);
 }
 
 TEST(Embedding, VMWithoutMainClassThenRefusedSecondCreation) {

@@ -1,7 +1,7 @@
 // exit_test.cpp: exit procedures (newest first, once, a late registration
 // dropped), VM exit through the exit hook and the process exit status, the
 // safe exit's conditions, abort's hook called once, and detach refusals.
-#include "tests/unit/runtime/core/core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "classes/classblock.h"
 #include "runtime/frames.h"

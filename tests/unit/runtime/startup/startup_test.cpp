@@ -27,20 +27,6 @@
 
 namespace {
 
-// The process-wide state that JNI_CreateJavaVM sets up once (thread-local
-// key, stack bounds, signal handlers), made once for the whole executable.
-class StaticState : public testing::Environment {
-  public:
-    void SetUp() override {
-        QORPathInfo path;
-        memset(&path, 0, sizeof path);
-        ASSERT_EQ(QORinitStaticState(&path), 1);
-        QORdestroyPathInfo(&path);
-    }
-};
-
-const testing::Environment* const staticState = testing::AddGlobalTestEnvironment(new StaticState);
-
 // Options as the option pass leaves them, with the texts of the table rows.
 struct Options {
     QORVMOptions o;

@@ -1,4 +1,4 @@
-// loader_fixture.h: a VM created up to its global state from the built-in
+// loaderfixture.h: a VM created up to its global state from the built-in
 // image, with helpers that define classes from class-file bytes for the
 // boot loader, enter them in the loader cache, link them, and at the end
 // unload and free every class created, so that leaks show under ASan.

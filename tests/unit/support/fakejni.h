@@ -1,4 +1,4 @@
-// fake_jni.h: a JNI function table over plain test records, enough for the
+// fakejni.h: a JNI function table over plain test records, enough for the
 // java.util.zip natives: objects with named fields, byte arrays, class
 // lookup by name, exceptions and native registration are recorded so that
 // tests can check what a native did.

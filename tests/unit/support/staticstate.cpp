@@ -1,6 +1,7 @@
-// environment.cpp: the process-wide state that JNI_CreateJavaVM sets up once
-// (thread-local key, stack bounds, signal handlers), made once for the whole
-// loader test executable.
+// staticstate.cpp: the process-wide state that VM creation sets up once
+// (thread-local key, stack bounds, signal handlers), made once for a whole
+// test executable before its first test. Linked (as object code, so that
+// its registration is kept) into the executables of QOR_STATIC_STATE_UNIT_TESTS.
 #include <gtest/gtest.h>
 
 #include "porting/sysstate.h"

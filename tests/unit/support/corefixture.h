@@ -1,4 +1,4 @@
-// core_fixture.h: a small runtime core for the unit tests of the VM's spine:
+// corefixture.h: a small runtime core for the unit tests of the VM's spine:
 // the ranked locks, the thread list with the test thread's environment as the
 // main one, the "gc-safe" consistent state, and stand-ins for the two
 // preallocated error objects (the heap is not part of these tests, so the

@@ -1,11 +1,11 @@
-// gc_fixture.h: a runtime core (locks, thread list with the test thread as
+// gcfixture.h: a runtime core (locks, thread list with the test thread as
 // the main thread, the "gc-safe" state, global and weak global root stacks)
 // and a heap of the VM's own state with the collector enabled, plus three
 // synthetic classes: Node {next, value, other}, Leaf {value} and arrays of
 // references and of ints.
 #pragma once
 
-#include "tests/unit/runtime/core/core_fixture.h"
+#include "tests/unit/support/corefixture.h"
 
 #include "classes/classblock.h"
 #include "gc/alloc.h"
