@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -133,6 +134,7 @@ TEST_F(SimpleSyncTwins, EveryRowBindsToATinyTwinThatFallsBackToItsMethod) {
         EXPECT_EQ(code->exceptionTableLength, 0);
         EXPECT_EQ(code->codeFlags & QOR_CODE_HAS_JSR, 0);
         EXPECT_LE(code->codeLength, kTwinMaxLength);
+        printf("twin %s: %u bytes\n", rowName(row).c_str(), (unsigned)code->codeLength);
         CodeScan t = scan(twin);
         EXPECT_TRUE(t.walked);
         EXPECT_FALSE(t.jsrOrRet);
