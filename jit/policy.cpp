@@ -85,7 +85,11 @@ int QORJITinitSimpleSyncMethods(QORExecutionEnv* ee, QORJITGlobals* jit) {
         QORMethodBlock* method = findMethod(ee, row->className, row->methodName, row->signature);
         QORMethodBlock* twin = findMethod(ee, row->className, twinName, row->signature);
         // A row whose method or twin the library lacks is left out: its
-        // calls are made (or inlined) as they are.
+        // calls are made (or inlined) as they are. The library gives every
+        // row a twin but String's constructor from a buffer: that twin would
+        // set a String's final fields outside a constructor and fall back to
+        // the constructor on the same receiver, neither of which Java code
+        // can say.
         if (method == nullptr || twin == nullptr) continue;
         s_pairs[s_pairCount++] = QORJITsimpleSyncPairs{method, twin};
         setFlags(twin, (uint16_t)(QOR_JIT_FLAG_INLINE_ALWAYS | row->twinFlags));

@@ -37,7 +37,8 @@ extern const int32_t QORJITsimpleSyncMethodCount;
 // unless the inline option has Xdopriv.
 void QORJITmarkDoPrivileged(QORExecutionEnv* ee, QORJITGlobals* jit);
 // Builds the pairs (rows whose method or twin the library lacks are left
-// out). 1, or 0 when memory is short.
+// out: only String's constructor from a buffer). 1, or 0 when memory is
+// short.
 int QORJITinitSimpleSyncMethods(QORExecutionEnv* ee, QORJITGlobals* jit);
 // The twin the inliner substitutes for mb, or null.
 QORMethodBlock* QORJITsimpleSyncTwin(const QORMethodBlock* mb);

@@ -1,6 +1,7 @@
 package java.lang;
 
 import java.io.Serializable;
+import ost.misc.QOR;
 
 /*
  * value holds count characters in use. After toString the array is shared
@@ -37,6 +38,33 @@ public final class StringBuffer implements Serializable, CharSequence {
 
     public synchronized int capacity() {
         return value.length;
+    }
+
+    /*
+     * The ...SimpleSync methods are the compiler's unsynchronized twins of
+     * synchronized methods: it inlines a twin where the method is called.
+     * A twin runs its method's body only while it holds the simple-sync lock
+     * word and this object's monitor is free (QOR.simpleLockGrab); the body
+     * then neither throws nor calls out, so the word is always given back.
+     * Otherwise the twin calls the synchronized method, which is all the
+     * interpreter ever does (its simpleLockGrab never succeeds).
+     */
+    final int lengthSimpleSync() {
+        if (QOR.simpleLockGrab(this)) {
+            int n = count;
+            QOR.simpleLockRelease(this);
+            return n;
+        }
+        return length();
+    }
+
+    final int capacitySimpleSync() {
+        if (QOR.simpleLockGrab(this)) {
+            int n = value.length;
+            QOR.simpleLockRelease(this);
+            return n;
+        }
+        return capacity();
     }
 
     private void copyWhenShared() {
@@ -81,6 +109,18 @@ public final class StringBuffer implements Serializable, CharSequence {
             throw new StringIndexOutOfBoundsException(index);
         }
         return value[index];
+    }
+
+    final char charAtSimpleSync(int index) {
+        if (QOR.simpleLockGrab(this)) {
+            if (index >= 0 && index < count) {
+                char c = value[index];
+                QOR.simpleLockRelease(this);
+                return c;
+            }
+            QOR.simpleLockRelease(this);
+        }
+        return charAt(index);
     }
 
     public synchronized void getChars(int srcBegin, int srcEnd, char[] dst, int dstBegin) {
@@ -166,6 +206,19 @@ public final class StringBuffer implements Serializable, CharSequence {
         }
         value[count++] = c;
         return this;
+    }
+
+    // Only a character that fits in an unshared array is appended here.
+    final StringBuffer appendSimpleSync(char c) {
+        if (QOR.simpleLockGrab(this)) {
+            if (!shared && count < value.length) {
+                value[count++] = c;
+                QOR.simpleLockRelease(this);
+                return this;
+            }
+            QOR.simpleLockRelease(this);
+        }
+        return append(c);
     }
 
     public StringBuffer append(int i) {

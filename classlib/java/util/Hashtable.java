@@ -1,5 +1,7 @@
 package java.util;
 
+import ost.misc.QOR;
+
 public class Hashtable extends Dictionary implements Map, Cloneable, java.io.Serializable {
     private static final long serialVersionUID = 1421746759512286392L;
 
@@ -43,6 +45,33 @@ public class Hashtable extends Dictionary implements Map, Cloneable, java.io.Ser
 
     public synchronized boolean isEmpty() {
         return count == 0;
+    }
+
+    /*
+     * sizeSimpleSync and isEmptySimpleSync are the compiler's unsynchronized twins of
+     * synchronized methods: it inlines a twin where the method is called.
+     * A twin runs its method's body only while it holds the simple-sync lock
+     * word and this object's monitor is free (QOR.simpleLockGrab); the body
+     * then neither throws nor calls out, so the word is always given back.
+     * Otherwise the twin calls the synchronized method, which is all the
+     * interpreter ever does (its simpleLockGrab never succeeds).
+     */
+    final int sizeSimpleSync() {
+        if (QOR.simpleLockGrab(this)) {
+            int n = count;
+            QOR.simpleLockRelease(this);
+            return n;
+        }
+        return size();
+    }
+
+    final boolean isEmptySimpleSync() {
+        if (QOR.simpleLockGrab(this)) {
+            boolean empty = count == 0;
+            QOR.simpleLockRelease(this);
+            return empty;
+        }
+        return isEmpty();
     }
 
     public synchronized Enumeration keys() {

@@ -1,5 +1,7 @@
 package java.util;
 
+import ost.misc.QOR;
+
 public class Random implements java.io.Serializable {
     static final long serialVersionUID = 3905348978240129619L;
 
@@ -37,6 +39,25 @@ public class Random implements java.io.Serializable {
         long nextseed = (seed * multiplier + addend) & mask;
         seed = nextseed;
         return (int) (nextseed >>> (48 - bits));
+    }
+
+    /*
+     * nextSimpleSync is the compiler's unsynchronized twin of next: it
+     * inlines the twin where next is called.
+     * A twin runs its method's body only while it holds the simple-sync lock
+     * word and this object's monitor is free (QOR.simpleLockGrab); the body
+     * then neither throws nor calls out, so the word is always given back.
+     * Otherwise the twin calls the synchronized method, which is all the
+     * interpreter ever does (its simpleLockGrab never succeeds).
+     */
+    final int nextSimpleSync(int bits) {
+        if (QOR.simpleLockGrab(this)) {
+            long nextseed = (seed * multiplier + addend) & mask;
+            seed = nextseed;
+            QOR.simpleLockRelease(this);
+            return (int) (nextseed >>> (48 - bits));
+        }
+        return next(bits);
     }
 
     public void nextBytes(byte[] bytes) {

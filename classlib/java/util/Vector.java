@@ -1,5 +1,7 @@
 package java.util;
 
+import ost.misc.QOR;
+
 public class Vector extends AbstractList implements List, RandomAccess, Cloneable,
         java.io.Serializable {
     private static final long serialVersionUID = -2767605614048989439L;
@@ -89,6 +91,45 @@ public class Vector extends AbstractList implements List, RandomAccess, Cloneabl
         return elementCount == 0;
     }
 
+    /*
+     * The ...SimpleSync methods are the compiler's unsynchronized twins of
+     * synchronized methods: it inlines a twin where the method is called.
+     * A twin runs its method's body only while it holds the simple-sync lock
+     * word and the vector's monitor is free (QOR.simpleLockGrab); the body
+     * then neither throws nor calls out, so the word is always given back.
+     * Otherwise the twin calls the synchronized method, which is all the
+     * interpreter ever does (its simpleLockGrab never succeeds). Twins are
+     * tiny and have no handlers, jsr or monitors, so that they can always
+     * be inlined.
+     */
+
+    final int capacitySimpleSync() {
+        if (QOR.simpleLockGrab(this)) {
+            int n = elementData.length;
+            QOR.simpleLockRelease(this);
+            return n;
+        }
+        return capacity();
+    }
+
+    final int sizeSimpleSync() {
+        if (QOR.simpleLockGrab(this)) {
+            int n = elementCount;
+            QOR.simpleLockRelease(this);
+            return n;
+        }
+        return size();
+    }
+
+    final boolean isEmptySimpleSync() {
+        if (QOR.simpleLockGrab(this)) {
+            boolean empty = elementCount == 0;
+            QOR.simpleLockRelease(this);
+            return empty;
+        }
+        return isEmpty();
+    }
+
     public Enumeration elements() {
         return new Enumeration() {
             int count = 0;
@@ -104,6 +145,19 @@ public class Vector extends AbstractList implements List, RandomAccess, Cloneabl
                     }
                 }
                 throw new NoSuchElementException("Vector Enumeration");
+            }
+
+            final Object nextElementSimpleSync() {
+                Vector v = Vector.this;
+                if (QOR.simpleLockGrab(v)) {
+                    if (count < v.elementCount) {
+                        Object o = v.elementData[count++];
+                        QOR.simpleLockRelease(v);
+                        return o;
+                    }
+                    QOR.simpleLockRelease(v);
+                }
+                return nextElement();
             }
         };
     }
@@ -158,10 +212,46 @@ public class Vector extends AbstractList implements List, RandomAccess, Cloneabl
     }
 
     public synchronized Object elementAt(int index) {
+        return get0(index, false);
+    }
+
+    final Object elementAtSimpleSync(int index) {
+        if (QOR.simpleLockGrab(this)) {
+            if (index >= 0 && index < elementCount) {
+                Object o = elementData[index];
+                QOR.simpleLockRelease(this);
+                return o;
+            }
+            QOR.simpleLockRelease(this);
+        }
+        return elementAt(index);
+    }
+
+    /*
+     * The bodies of elementAt (getForm false: only an index at or past the
+     * end is refused here, with the index and size in the message) and of
+     * get (getForm true: any index outside the elements, with the index as
+     * the message). The compiler always inlines it, like set0.
+     */
+    private Object get0(int index, boolean getForm) {
         if (index >= elementCount) {
-            throw new ArrayIndexOutOfBoundsException(index + " >= " + elementCount);
+            throw getForm ? new ArrayIndexOutOfBoundsException(index)
+                    : new ArrayIndexOutOfBoundsException(index + " >= " + elementCount);
+        }
+        if (getForm && index < 0) {
+            throw new ArrayIndexOutOfBoundsException(index);
         }
         return elementData[index];
+    }
+
+    // The body of set.
+    private Object set0(int index, Object element) {
+        if (index >= elementCount || index < 0) {
+            throw new ArrayIndexOutOfBoundsException(index);
+        }
+        Object oldValue = elementData[index];
+        elementData[index] = element;
+        return oldValue;
     }
 
     public synchronized Object firstElement() {
@@ -171,6 +261,18 @@ public class Vector extends AbstractList implements List, RandomAccess, Cloneabl
         return elementData[0];
     }
 
+    final Object firstElementSimpleSync() {
+        if (QOR.simpleLockGrab(this)) {
+            if (elementCount != 0) {
+                Object o = elementData[0];
+                QOR.simpleLockRelease(this);
+                return o;
+            }
+            QOR.simpleLockRelease(this);
+        }
+        return firstElement();
+    }
+
     public synchronized Object lastElement() {
         if (elementCount == 0) {
             throw new NoSuchElementException();
@@ -178,11 +280,35 @@ public class Vector extends AbstractList implements List, RandomAccess, Cloneabl
         return elementData[elementCount - 1];
     }
 
+    final Object lastElementSimpleSync() {
+        if (QOR.simpleLockGrab(this)) {
+            if (elementCount != 0) {
+                Object o = elementData[elementCount - 1];
+                QOR.simpleLockRelease(this);
+                return o;
+            }
+            QOR.simpleLockRelease(this);
+        }
+        return lastElement();
+    }
+
     public synchronized void setElementAt(Object obj, int index) {
         if (index >= elementCount) {
             throw new ArrayIndexOutOfBoundsException(index + " >= " + elementCount);
         }
         elementData[index] = obj;
+    }
+
+    final void setElementAtSimpleSync(Object obj, int index) {
+        if (QOR.simpleLockGrab(this)) {
+            if (index >= 0 && index < elementCount) {
+                elementData[index] = obj;
+                QOR.simpleLockRelease(this);
+                return;
+            }
+            QOR.simpleLockRelease(this);
+        }
+        setElementAt(obj, index);
     }
 
     public synchronized void removeElementAt(int index) {
@@ -215,6 +341,20 @@ public class Vector extends AbstractList implements List, RandomAccess, Cloneabl
         modCount++;
         ensureCapacityHelper(elementCount + 1);
         elementData[elementCount++] = obj;
+    }
+
+    // Only an element that fits in the array is added here.
+    final void addElementSimpleSync(Object obj) {
+        if (QOR.simpleLockGrab(this)) {
+            if (elementCount < elementData.length) {
+                modCount++;
+                elementData[elementCount++] = obj;
+                QOR.simpleLockRelease(this);
+                return;
+            }
+            QOR.simpleLockRelease(this);
+        }
+        addElement(obj);
     }
 
     public synchronized boolean removeElement(Object obj) {
@@ -266,19 +406,36 @@ public class Vector extends AbstractList implements List, RandomAccess, Cloneabl
     }
 
     public synchronized Object get(int index) {
-        if (index >= elementCount || index < 0) {
-            throw new ArrayIndexOutOfBoundsException(index);
+        return get0(index, true);
+    }
+
+    final Object getSimpleSync(int index) {
+        if (QOR.simpleLockGrab(this)) {
+            if (index >= 0 && index < elementCount) {
+                Object o = elementData[index];
+                QOR.simpleLockRelease(this);
+                return o;
+            }
+            QOR.simpleLockRelease(this);
         }
-        return elementData[index];
+        return get(index);
     }
 
     public synchronized Object set(int index, Object element) {
-        if (index >= elementCount || index < 0) {
-            throw new ArrayIndexOutOfBoundsException(index);
+        return set0(index, element);
+    }
+
+    final Object setSimpleSync(int index, Object element) {
+        if (QOR.simpleLockGrab(this)) {
+            if (index >= 0 && index < elementCount) {
+                Object oldValue = elementData[index];
+                elementData[index] = element;
+                QOR.simpleLockRelease(this);
+                return oldValue;
+            }
+            QOR.simpleLockRelease(this);
         }
-        Object oldValue = elementData[index];
-        elementData[index] = element;
-        return oldValue;
+        return set(index, element);
     }
 
     public synchronized boolean add(Object o) {

@@ -13,5 +13,4 @@ add_custom_command(OUTPUT ${jout}.stamp
   COMMENT "Compiling the compiler's Java fixtures" VERBATIM)
 add_custom_target(qor_jit_fixtures DEPENDS ${jout}.stamp)
 add_dependencies(unit_jit_smoke qor_jit_fixtures)
-set_tests_properties(unit/jit/smoke PROPERTIES ENVIRONMENT
-  "QOR_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;QOR_JIT_FIXTURES=${jout}")
+set_property(TEST unit/jit/smoke APPEND PROPERTY ENVIRONMENT "QOR_JIT_FIXTURES=${jout}")

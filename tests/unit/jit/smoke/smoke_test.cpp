@@ -19,6 +19,7 @@
 #include "runtime/wellknown.h"
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"
+#include "tests/unit/jit/smoke/smoke.h"
 #include "tests/unit/support/vmglobals.h"
 
 #include <gtest/gtest.h>
@@ -44,75 +45,6 @@ class StaticState : public testing::Environment {
 
 const testing::Environment* const staticState = testing::AddGlobalTestEnvironment(new StaticState);
 
-struct Tally {
-    int methods = 0;
-    int translated = 0;
-    std::map<std::string, int> refused;     // reason -> count
-    std::map<int, int> otherErrors;          // error code -> count
-    int blocks = 0;
-    int roots = 0;
-    int inlinedEnds = 0;                     // inlined levels closed
-};
-
-// With QOR_JIT_DUMP=class.method (for example java/lang/Math.max) in the
-// environment, the IR of the methods of that name is printed: a way to read
-// the translation of any method of the image.
-bool wantDump(QORMethodBlock* mb) {
-    const char* want = getenv("QOR_JIT_DUMP");
-    if (want == nullptr) return false;
-    char cls[256], name[256];
-    QORClassBlock* cb = QORmethodGetClassBlock(mb);
-    if (!QORtypeidClassNameToCString((QORClassTypeID)cb->classTypeID, cls, sizeof cls) ||
-        !QORtypeidMethodNameToCString(mb->memberID, name, sizeof name))
-        return false;
-    return std::string(want) == std::string(cls) + "." + name;
-}
-
-// Runs one attempt's front end on mb; returns the error code (1: built).
-int translateOne(QORExecutionEnv* ee, QORMethodBlock* mb, QORJITContext* c, Tally* t) {
-    QORJITinitContext(c, mb, ee, QORglobals.jit.maxInliningDepth);
-    if (setjmp(c->errorJump) != 0) return c->errorCode;
-    QORJITprepareContext(c);
-    (void)QORJITbuildIR(c);
-    if (wantDump(mb)) QORJITirDumpIR(c, stdout);
-    t->blocks += c->blockList.count;
-    for (QORJITBlock* b = (QORJITBlock*)c->blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next)
-        t->roots += b->roots.count;
-    t->inlinedEnds += c->inliningEndCount;
-    return QOR_JIT_ERROR_NONE;
-}
-
-void visitClass(QORExecutionEnv* ee, QORClassBlock* cb, void* data) {
-    Tally* t = (Tally*)data;
-    if (QORclassIsArray(cb) || QORclassIsPrimitive(cb)) return;
-    for (unsigned i = 0; i < cb->methodCount; i++) {
-        QORMethodBlock* mb = QORclassMethodAt(cb, i);
-        unsigned kind = QORmethodInvoker(mb);
-        if (kind != QOR_INVOKER_JAVA && kind != QOR_INVOKER_SYNC_JAVA) continue;
-        if (QORmethodAccess(mb) & (QOR_METHOD_ACC_NATIVE | QOR_METHOD_ACC_ABSTRACT)) continue;
-        uint16_t flags = mb->jitFlags;
-        QORJITContext c;
-        t->methods++;
-        int code = translateOne(ee, mb, &c, t);
-        if (code == QOR_JIT_ERROR_NONE) {
-            t->translated++;
-        } else if (code == QOR_JIT_ERROR_NEVER && c.refusal != nullptr) {
-            t->refused[c.refusal]++;
-        } else {
-            t->otherErrors[code]++;
-        }
-        QORJITdestroyContext(&c);
-        // Translation alone marks only the flags it may mark (uses ret,
-        // has a loop, and those inlining sets on a callee, which may be the
-        // method itself: never inline, cost threshold lifted); nothing is
-        // installed.
-        const uint16_t mayMark =
-            QOR_JIT_FLAG_USES_RET | 0x4 | QOR_JIT_FLAG_NEVER_INLINE | QOR_JIT_FLAG_NO_DEPTH_THRESHOLD;
-        EXPECT_EQ(mb->jitFlags & ~mayMark, flags & ~mayMark);
-        EXPECT_EQ(mb->compiledStart, 0u);
-    }
-}
-
 class JitSmoke : public testing::Test {
 protected:
     QORExecutionEnv* ee = nullptr;
@@ -126,18 +58,15 @@ protected:
     }
 };
 
+void visitClass(QORExecutionEnv* ee, QORClassBlock* cb, void* data) {
+    smokeTranslateClassMethods(ee, cb, (SmokeTally*)data);
+}
+
 TEST_F(JitSmoke, EveryImageMethodTranslatesOrIsRefusedWithAReason) {
-    Tally t;
+    SmokeTally t;
     QORclassIterateAllClasses(ee, visitClass, &t);
     EXPECT_GT(t.methods, 1000);
-    EXPECT_TRUE(t.otherErrors.empty());
-    for (const auto& e : t.otherErrors) ADD_FAILURE() << "error " << e.first << " in " << e.second << " methods";
-    printf("methods %d, translated %d (%d blocks, %d statements, %d inlined levels closed)\n", t.methods,
-           t.translated, t.blocks, t.roots, t.inlinedEnds);
-    for (const auto& r : t.refused) printf("refused %6d  %s\n", r.second, r.first.c_str());
-    int refused = 0;
-    for (const auto& r : t.refused) refused += r.second;
-    EXPECT_EQ(t.translated + refused, t.methods);
+    smokeReportTally(t, "image");
 }
 
 } // namespace
