@@ -261,6 +261,7 @@ extern uint32_t QORglobalsInjectFailureAt;
 
 // ---- Functions ------------------------------------------------------------------------
 
+// The life cycle (launcher/globalsinit.cpp, above every module it starts).
 // Fills QORglobals from the options in the fixed order of start-up. Returns 1,
 // or 0 after printing a message (its own or the failing step's). Runs on the
 // creating thread before any other VM thread exists.

@@ -1,5 +1,5 @@
 // vmcreate.cpp: JNI_CreateJavaVM, the start-up option pass and the start-up
-// sequence.
+// sequence. It calls every subsystem, so it lies above them all.
 #include "runtime/vmcreate.h"
 
 #include "base/sink.h"
@@ -18,9 +18,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-int32_t QORcreatedVMCount;
-int32_t QORvmStateLeftBehind;
 
 // ---- Messages -----------------------------------------------------------------------
 // The reasons printed inside "Cannot start VM (%s)\n".

@@ -1,6 +1,6 @@
 // globalsinit.cpp: initialisation and teardown of the global-state record, in
-// the fixed order of start-up. Kept apart from the record itself, so that
-// code using QORglobals does not link the modules that start-up calls.
+// the fixed order of start-up. It calls every subsystem, so it lies above
+// them, apart from the record itself (runtime/globals.cpp).
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
 #include "runtime/wellknown.h"
