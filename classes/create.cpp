@@ -12,8 +12,8 @@
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "gc/roots.h"
-#include "jit/jit.h"
 #include "jni/jnienv.h"
+#include "runtime/compiler.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
@@ -634,7 +634,7 @@ static void parseMethods(Creation* c) {
         if (isInterface && (access & QOR_METHOD_ACC_ABSTRACT))
             mb->codeOrNative = i;
         mb->methodTableIndex = 0xFFFF;
-        mb->compiledEntry = (QORWord)&QORCCMletInterpreterDoInvoke;
+        mb->compiledEntry = QORcompiler.letInterpreterDoInvoke;
         int32_t id = QORtypeidNewMethodID(c->ee, name, sig);
         if (id == -1)
             pendingExit(c);

@@ -11,7 +11,7 @@
 #include "gc/roots.h"
 #include "gc/stackmaps.h"
 #include "interpreter/interp.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
 #include "runtime/intern.h"
@@ -135,7 +135,7 @@ static bool hasCode(const QORMethodBlock* mb) {
 }
 
 static bool inCompiledArea(const QORMethodBlock* mb) {
-    return QORJITisCompiledStart(mb->compiledStart) != 0;
+    return QORcompiler.isCompiledStart(mb->compiledStart) != 0;
 }
 
 void QORclassDecompileMethods(QORExecutionEnv* ee, QORClassBlock* cb) {
@@ -146,7 +146,7 @@ void QORclassDecompileMethods(QORExecutionEnv* ee, QORClassBlock* cb) {
         if (ee != nullptr)
             QORsysMutexLock(ee, &QORglobals.jitLock);
         if (hasCode(mb) && mb->compiledStart != 0 && inCompiledArea(mb))
-            QORJITdecompileMethod(ee, mb);
+            QORcompiler.decompileMethod(ee, mb);
         if (ee != nullptr)
             QORsysMutexUnlock(ee, &QORglobals.jitLock);
     }

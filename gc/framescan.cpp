@@ -8,7 +8,7 @@
 #include "classes/classtable.h"
 #include "gc/heap.h"
 #include "interpreter/interp.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "runtime/ee.h"
 #include "runtime/globals.h"
 #include "runtime/object.h"

@@ -16,6 +16,7 @@
 #include "gc/stackmaps.h"
 #include "gc/weakrefs.h"
 #include "interpreter/interp.h"
+#include "jit/jit.h"
 #include "jni/jnienv.h"
 #include "porting/sysstate.h"
 #include "runtime/console.h"
@@ -469,12 +470,14 @@ int QORinitVMGlobalState(QORVMGlobals* g, const QORVMOptions* options) {
         return cannotStart(kOutOfMemory);
     g->initProgress = QOR_INIT_MEMORY;
 
-    // 3. The interpreter entry that the JNI method-call core calls; the
+    // 3. The interpreter entry that the JNI method-call core calls and the
+    // compiler's table (the preloader stores its glue addresses next); the
     // class-library natives' static ids and the exit-procedure list are
     // clear from step 1.
     if (injectedFailure(QOR_INIT_ENTRY))
         return 0;
     g->interpreterEntry = (QORWord)&QORgcUnsafeExecuteJavaMethod;
+    QORcompilerInstall(&QORJITcompiler);
     g->exitProcedures = 0;
     g->initProgress = QOR_INIT_ENTRY;
 

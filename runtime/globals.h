@@ -21,7 +21,7 @@
 #include "runtime/sync.h"
 #include "gc/heap.h"
 #include "include/jni.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "porting/threads.h"
 #include "runtime/assertion.h"
 #include "runtime/options.h"

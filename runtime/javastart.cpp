@@ -10,12 +10,12 @@
 #include "classes/lookup.h"
 #include "gc/collect.h"
 #include "gc/roots.h"
-#include "jit/jit.h"
 #include "jni/jnienv.h"
 #include "porting/io.h"
 #include "porting/signals.h"
 #include "porting/sysstate.h"
 #include "porting/threads.h"
+#include "runtime/compiler.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
@@ -143,7 +143,7 @@ const char* QORpassOptionsToJava(JNIEnv* env, JavaVMInitArgs* args, jint nLeft) 
     }
     if (r == QOR_PARSE_ERROR || r == QOR_PARSE_HELP_SHOWN) {
         QORoptPrintXoptHelp();
-        QORJITprintOptionsHelp();
+        QORcompiler.printOptionsHelp();
     }
     if (r == QOR_PARSE_ERROR)
         return "";

@@ -7,15 +7,19 @@
 #include <gtest/gtest.h>
 
 #include "classes/classtable.h"
+#include "classes/lookup.h"
 #include "classes/packages.h"
 #include "classes/preloader.h"
 #include "gc/heap.h"
+#include "jit/jit.h"
 #include "porting/sysstate.h"
+#include "runtime/compiler.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/wellknown.h"
 #include "runtime/timestamps.h"
+#include "runtime/typeid.h"
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"
 
@@ -152,6 +156,28 @@ TEST_F(Startup, TheWholeGlobalStateIsCreatedWithTheImageIntact) {
     EXPECT_EQ(QORgcHeapState(), nullptr);
     EXPECT_EQ(QORglobals.monitorsFree, nullptr);
     EXPECT_EQ(QORglobals.jit.destroyed, 1);
+}
+
+// Start-up installs the compiler layer's table before the preloader stores its
+// glue addresses: from an empty table, every slot is the layer's own and the
+// image's methods enter the interpreter through the layer's glue.
+TEST_F(Startup, TheCompilerTableIsInstalledBeforeThePreloaderRuns) {
+    memset(&QORcompiler, 0, sizeof QORcompiler);
+    Options opt;
+    std::string err;
+    ASSERT_EQ(create(&opt.o, &err), 1) << err;
+    EXPECT_EQ(memcmp(&QORcompiler, &QORJITcompiler, sizeof QORcompiler), 0);
+    EXPECT_EQ(QORcompiler.compileMethod, &QORJITcompileMethod);
+    EXPECT_EQ(QORcompiler.letInterpreterDoInvoke, (QORWord)&QORCCMletInterpreterDoInvoke);
+    QORExecutionEnv* ee = &QORglobals.mainEE;
+    QORClassBlock* string = QORclassLookupLoaded(ee, (uint32_t)QORtypeidLookupClassID(ee, "java/lang/String", 16), nullptr);
+    ASSERT_NE(string, nullptr);
+    int32_t length = QORtypeidLookupMethodID(ee, "length", "()I");
+    ASSERT_GE(length, 0);
+    QORMethodBlock* mb = QORclassFindMethod(string, (uint32_t)length, 0);
+    ASSERT_NE(mb, nullptr);
+    EXPECT_EQ(mb->compiledEntry, (QORWord)&QORCCMletInterpreterDoInvoke);
+    destroy();
 }
 
 // Each well-known slot holds the named class's own method with that name and
