@@ -11,7 +11,7 @@
 #include "porting/sysstate.h"
 #include "runtime/console.h"
 #include "runtime/globals.h"
-#include "runtime/javastart.h"
+#include "launcher/javastart.h"
 #include "runtime/stacktrace.h"
 #include "runtime/timestamps.h"
 #include "runtime/utils.h"

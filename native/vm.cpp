@@ -22,7 +22,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
-#include "runtime/javastart.h"
+#include "runtime/vmexit.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
