@@ -195,7 +195,7 @@ static jclass defineFromArray(JNIEnv* env, jobject loader, jstring name, jbyteAr
         }
     }
     jclass result = throughJNI ? (*env)->DefineClass(env, slashName, loader, copy, length)
-                               : QORvmDefineClass(env, slashName, loader, copy, length, domain);
+                               : QORjniDefineClassInDomain(env, slashName, loader, copy, length, domain);
     if (slashName != nullptr) releaseSlashName(slashName, local);
     free(copy);
     return result;
