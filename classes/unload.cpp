@@ -10,7 +10,6 @@
 #include "gc/collect.h"
 #include "gc/roots.h"
 #include "gc/stackmaps.h"
-#include "interpreter/interp.h"
 #include "runtime/compiler.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
@@ -22,6 +21,8 @@
 
 #include <cstdlib>
 #include <cstring>
+
+void (*QORclassUnloadResetHints)(void);
 
 // The two lists, filled with the world stopped and emptied by the
 // collecting thread after it: dead classes linked through their statics
@@ -73,10 +74,8 @@ void QORclassTableScanForUnloading(QORExecutionEnv* ee, QORClassLivenessFn isLiv
             QORClassBlock* cb = (QORClassBlock*)w;
             if (cb->classObjectCell != nullptr && isLive(&cb->classObjectCell->ref, liveData))
                 continue;
-            if (ee != nullptr) {
-                memset(QORinterpVirtualHints, 0, sizeof QORinterpVirtualHints);
-                memset(QORinterpInterfaceHints, 0, sizeof QORinterpInterfaceHints);
-            }
+            if (ee != nullptr && QORclassUnloadResetHints != nullptr)
+                QORclassUnloadResetHints();
             if (cb->classObjectCell != nullptr)
                 cb->classObjectCell->ref = 0;
             *p = 0;

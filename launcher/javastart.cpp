@@ -11,6 +11,7 @@
 #include "gc/collect.h"
 #include "gc/roots.h"
 #include "jni/jnienv.h"
+#include "launcher/globalsinit.h"
 #include "porting/io.h"
 #include "porting/signals.h"
 #include "porting/sysstate.h"

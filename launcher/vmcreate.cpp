@@ -5,6 +5,7 @@
 #include "base/sink.h"
 #include "classes/preloader.h"
 
+#include "launcher/globalsinit.h"
 #include "porting/io.h"
 #include "porting/signals.h"
 #include "porting/threads.h"

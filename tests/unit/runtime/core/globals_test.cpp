@@ -3,6 +3,7 @@
 #include "core_fixture.h"
 
 #include "classes/classblock.h"
+#include "launcher/globalsinit.h"
 #include "runtime/vmcreate.h"
 
 #include <string>

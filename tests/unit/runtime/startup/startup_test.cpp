@@ -10,8 +10,12 @@
 #include "classes/lookup.h"
 #include "classes/packages.h"
 #include "classes/preloader.h"
+#include "classes/unload.h"
 #include "gc/heap.h"
+#include "interpreter/interp.h"
 #include "jit/jit.h"
+#include "jni/jnienv.h"
+#include "launcher/globalsinit.h"
 #include "porting/sysstate.h"
 #include "runtime/compiler.h"
 #include "runtime/ee.h"
@@ -158,18 +162,25 @@ TEST_F(Startup, TheWholeGlobalStateIsCreatedWithTheImageIntact) {
     EXPECT_EQ(QORglobals.jit.destroyed, 1);
 }
 
-// Start-up installs the compiler layer's table before the preloader stores its
-// glue addresses: from an empty table, every slot is the layer's own and the
-// image's methods enter the interpreter through the layer's glue.
-TEST_F(Startup, TheCompilerTableIsInstalledBeforeThePreloaderRuns) {
+// Start-up fills the lower layers' interfaces before the preloader stores the
+// compiler's glue addresses: from empty ones, the compiler table is the
+// compiler layer's, new environments get the JNI layer's function table,
+// class unloading resets the interpreter's hints, and the image's methods
+// enter the interpreter through the compiler layer's glue.
+TEST_F(Startup, TheLayerInterfacesAreFilledBeforeThePreloaderRuns) {
     memset(&QORcompiler, 0, sizeof QORcompiler);
+    QORthreadJNIFunctions = nullptr;
+    QORclassUnloadResetHints = nullptr;
     Options opt;
     std::string err;
     ASSERT_EQ(create(&opt.o, &err), 1) << err;
     EXPECT_EQ(memcmp(&QORcompiler, &QORJITcompiler, sizeof QORcompiler), 0);
     EXPECT_EQ(QORcompiler.compileMethod, &QORJITcompileMethod);
     EXPECT_EQ(QORcompiler.letInterpreterDoInvoke, (QORWord)&QORCCMletInterpreterDoInvoke);
+    EXPECT_EQ(QORthreadJNIFunctions, &QORjniFunctionTable);
+    EXPECT_EQ(QORclassUnloadResetHints, &QORinterpClearInvokeHints);
     QORExecutionEnv* ee = &QORglobals.mainEE;
+    EXPECT_EQ(ee->jniEnv, &QORjniFunctionTable);
     QORClassBlock* string = QORclassLookupLoaded(ee, (uint32_t)QORtypeidLookupClassID(ee, "java/lang/String", 16), nullptr);
     ASSERT_NE(string, nullptr);
     int32_t length = QORtypeidLookupMethodID(ee, "length", "()I");
