@@ -12,7 +12,6 @@
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "gc/roots.h"
-#include "jni/jnienv.h"
 #include "runtime/compiler.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
@@ -962,24 +961,20 @@ static bool definitionInProgress(QORExecutionEnv* ee, const char* name, QORObjec
 
 QORObjectCell* QORclassDefineClass(QORExecutionEnv* ee, const char* name, QORObjectCell* loader, const uint8_t* bytes,
                                    size_t length, QORObjectCell* domain) {
-    JNIEnv* env = &ee->jniEnv;
     if (definitionInProgress(ee, name, loader)) {
         QORthrowClassCircularityError(ee, "%s", name);
         return nullptr;
     }
-    QORObjectCell* local = QORjniCreateLocalRef(ee);
     QORObjectCell* domainRoot = nullptr;
     if (domain != nullptr) {
         domainRoot = QORprotectionDomainGlobalRootAlloc(ee);
         if (domainRoot == nullptr) {
-            QORjniDeleteLocalRef(env, (jobject)local);
             QORthrowOutOfMemoryError(ee, nullptr);
             return nullptr;
         }
     }
     QORObjectCell* classCell = QORclassCreateFromClassFile(ee, bytes, length, loader, name, nullptr);
     if (classCell == nullptr) {
-        QORjniDeleteLocalRef(env, (jobject)local);
         if (domainRoot != nullptr)
             QORprotectionDomainGlobalRootFree(ee, domainRoot);
         return nullptr;
@@ -990,14 +985,12 @@ QORObjectCell* QORclassDefineClass(QORExecutionEnv* ee, const char* name, QORObj
         domainRoot->ref = domain->ref;
         cb->protectionDomainCell = domainRoot;
     }
-    local->ref = classCell->ref;
     QORcsBecomeGCSafe(ee);
-    QORglobalRootFree(ee, classCell);
     // The loader keeps its classes reachable (ClassLoader.addClass), so that
     // they live as long as it does.
     if (loader != nullptr && !QORclassTellLoader(ee, cb, loader)) {
-        QORjniDeleteLocalRef(env, (jobject)local);
+        QORglobalRootFree(ee, classCell);
         return nullptr;
     }
-    return local;
+    return classCell;
 }

@@ -19,7 +19,9 @@
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
 #include "gc/alloc.h"
+#include "gc/roots.h"
 #include "runtime/format.h"
+#include "runtime/gcsafe.h"
 #include "runtime/globals.h"
 #include "runtime/wellknown.h"
 #include "runtime/locks.h"
@@ -55,10 +57,15 @@ jclass QORjniDefineClassInDomain(JNIEnv* env, const char* name, jobject loader, 
         loader = nullptr;
     if (protectionDomain != nullptr && QORjniDeref(protectionDomain) == 0)
         protectionDomain = nullptr;
-    QORObjectCell* local = QORclassDefineClass(ee, name, (QORObjectCell*)loader, (const uint8_t*)bytes,
-                                               (size_t)length, (QORObjectCell*)protectionDomain);
-    if (local == nullptr)
+    QORObjectCell* defined = QORclassDefineClass(ee, name, (QORObjectCell*)loader, (const uint8_t*)bytes,
+                                                 (size_t)length, (QORObjectCell*)protectionDomain);
+    if (defined == nullptr)
         return nullptr;
+    QORObjectCell* local = QORjniCreateLocalRef(ee);
+    QORcsBecomeGCUnsafe(ee);
+    local->ref = defined->ref;
+    QORcsBecomeGCSafe(ee);
+    QORglobalRootFree(ee, defined);
     // The defining loader knows its class from now on: a second definition
     // of the name in it, or one that breaks a loader constraint, fails here.
     QORClassBlock* cb = QORclassBlockOfJClass(ee, local);
