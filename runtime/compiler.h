@@ -7,10 +7,10 @@
 //
 // The compiler lies above every layer that asks it something, so they reach
 // it only through QORcompiler, the one table of its entry points and glue
-// addresses. The compiler layer fills the table at start-up, before the
-// preloader stores glue addresses in method blocks: the build without a code
-// generator with the layer that answers "no compiled code exists", the ARM
-// product with the real compiler (jit/jit.h documents every entry). Calls
+// addresses. Start-up installs the compiler layer's filling (QORJITcompiler)
+// before the preloader stores glue addresses in method blocks: in the build
+// without a code generator the layer that answers "no compiled code exists",
+// in the ARM product the real compiler (jit/jit.h documents every entry). Calls
 // through the table are for paths that lead into the compiler or into
 // compiled code; the interpreter's per-instruction paths read only the
 // records and constants here.
