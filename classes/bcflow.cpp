@@ -9,6 +9,7 @@
 #include "classes/opcodes.h"
 #include "classes/rewrite.h"
 #include "gc/stackmaps.h"
+#include "runtime/compiler.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
 #include "runtime/globals.h"
@@ -1192,7 +1193,7 @@ int disambiguatePass(QORExecutionEnv* ee, QORMethodBlock* mb, int* conflicts) {
     if (w.anyConflict)
         r = rewriteMethod(&w);
     if (r == QOR_STACKMAPS_OK && w.neverCompile)
-        (void)QORJITsetNeverCompile(ee, mb);
+        (void)QORcompiler.setNeverCompile(ee, mb);
     workFree(&w);
     return r;
 }

@@ -460,7 +460,7 @@ jobject QORclassPathFindContainer(JNIEnv* env, jobject loader, jstring name) {
     memset(&result, 0, sizeof result);
     jstring entryName = nullptr, classNameString = nullptr;
     jclass containerClass = nullptr, loaderClass = nullptr;
-    jobject definedClass = nullptr;
+    QORObjectCell* definedRoot = nullptr;
     if (buffer == nullptr || slashName == nullptr) {
         QORthrowOutOfMemoryError(ee, nullptr);
         goto out;
@@ -512,11 +512,11 @@ jobject QORclassPathFindContainer(JNIEnv* env, jobject loader, jstring name) {
                                       (jobject)result.entry->codeSourceCell);
         if (exceptionPending(ee))
             goto out;
-        QORObjectCell* defined = QORclassDefineClass(ee, slashName, (QORObjectCell*)loader, result.bytes,
-                                                     (size_t)result.length, result.entry->protectionDomainCell);
-        if (defined == nullptr)
+        definedRoot = QORclassDefineClass(ee, slashName, (QORObjectCell*)loader, result.bytes,
+                                          (size_t)result.length, result.entry->protectionDomainCell);
+        if (definedRoot == nullptr)
             goto out;
-        definedClass = (jobject)defined;
+        jobject definedClass = (jobject)definedRoot;
         jmethodID ctor = jni->GetMethodID(env, containerClass, "<init>",
                                           "(Ljava/net/URL;Ljava/lang/Class;Ljava/lang/String;Ljava/util/jar/JarFile;)V");
         if (ctor != nullptr)
@@ -526,7 +526,9 @@ jobject QORclassPathFindContainer(JNIEnv* env, jobject loader, jstring name) {
                                                                                   : (jobject)result.entry->jarFileCell);
     }
 out:
-    jobject locals[] = {entryName, classNameString, containerClass, loaderClass, definedClass};
+    if (definedRoot != nullptr)
+        QORglobalRootFree(ee, definedRoot);
+    jobject locals[] = {entryName, classNameString, containerClass, loaderClass};
     for (jobject ref : locals)
         if (ref != nullptr)
             jni->DeleteLocalRef(env, ref);

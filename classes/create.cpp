@@ -12,8 +12,7 @@
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "gc/roots.h"
-#include "jit/jit.h"
-#include "jni/jnienv.h"
+#include "runtime/compiler.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
@@ -634,7 +633,7 @@ static void parseMethods(Creation* c) {
         if (isInterface && (access & QOR_METHOD_ACC_ABSTRACT))
             mb->codeOrNative = i;
         mb->methodTableIndex = 0xFFFF;
-        mb->compiledEntry = (QORWord)&QORCCMletInterpreterDoInvoke;
+        mb->compiledEntry = QORcompiler.letInterpreterDoInvoke;
         int32_t id = QORtypeidNewMethodID(c->ee, name, sig);
         if (id == -1)
             pendingExit(c);
@@ -962,24 +961,20 @@ static bool definitionInProgress(QORExecutionEnv* ee, const char* name, QORObjec
 
 QORObjectCell* QORclassDefineClass(QORExecutionEnv* ee, const char* name, QORObjectCell* loader, const uint8_t* bytes,
                                    size_t length, QORObjectCell* domain) {
-    JNIEnv* env = &ee->jniEnv;
     if (definitionInProgress(ee, name, loader)) {
         QORthrowClassCircularityError(ee, "%s", name);
         return nullptr;
     }
-    QORObjectCell* local = QORjniCreateLocalRef(ee);
     QORObjectCell* domainRoot = nullptr;
     if (domain != nullptr) {
         domainRoot = QORprotectionDomainGlobalRootAlloc(ee);
         if (domainRoot == nullptr) {
-            QORjniDeleteLocalRef(env, (jobject)local);
             QORthrowOutOfMemoryError(ee, nullptr);
             return nullptr;
         }
     }
     QORObjectCell* classCell = QORclassCreateFromClassFile(ee, bytes, length, loader, name, nullptr);
     if (classCell == nullptr) {
-        QORjniDeleteLocalRef(env, (jobject)local);
         if (domainRoot != nullptr)
             QORprotectionDomainGlobalRootFree(ee, domainRoot);
         return nullptr;
@@ -990,14 +985,12 @@ QORObjectCell* QORclassDefineClass(QORExecutionEnv* ee, const char* name, QORObj
         domainRoot->ref = domain->ref;
         cb->protectionDomainCell = domainRoot;
     }
-    local->ref = classCell->ref;
     QORcsBecomeGCSafe(ee);
-    QORglobalRootFree(ee, classCell);
     // The loader keeps its classes reachable (ClassLoader.addClass), so that
     // they live as long as it does.
     if (loader != nullptr && !QORclassTellLoader(ee, cb, loader)) {
-        QORjniDeleteLocalRef(env, (jobject)local);
+        QORglobalRootFree(ee, classCell);
         return nullptr;
     }
-    return local;
+    return classCell;
 }

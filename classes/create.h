@@ -35,7 +35,8 @@ struct QORObjectCell;
 
 // Defines a class from bytes (JNI DefineClass, ClassLoader.defineClass0):
 // creation without a location, the protection domain (NULL: none) in a
-// protection-domain root. A JNI local reference to the Class, or NULL with
+// protection-domain root. A new global root cell holding the Class (the
+// caller frees it), or NULL with
 // the exception pending (ClassCircularityError "<name>" when the loader is
 // still loading the superclasses of a class of that name). The caller enters
 // the loader cache. Caller GC-safe.

@@ -15,7 +15,7 @@
 #include "classes/verifier/split.h"
 #include "classes/verifier/stackmaps.h"
 #include "gc/stackmaps.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
@@ -649,7 +649,7 @@ static int fillTable(ITableBuild* b) {
             int32_t id = mirandaMemberID(b, imb, illegal);
             if (id == -1)
                 return 0;
-            mir->compiledEntry = (QORWord)&QORCCMletInterpreterDoInvoke;
+            mir->compiledEntry = QORcompiler.letInterpreterDoInvoke;
             mir->codeOrNative = (QORWord)imb;
             mir->argsSize = imb->argsSize;
             mir->memberID = (uint32_t)id;

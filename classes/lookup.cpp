@@ -7,11 +7,12 @@
 #include "classes/classinit.h"
 #include "classes/loadercache.h"
 #include "classes/preloader.h"
-#include "jni/jnienv.h"
+#include "gc/roots.h"
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
+#include "runtime/javacall.h"
 #include "runtime/gcsafe.h"
 #include "runtime/wellknown.h"
 #include "runtime/locks.h"
@@ -104,7 +105,7 @@ QORClassBlock* QORclassLookupFromClassLoader(QORExecutionEnv* ee, uint32_t id, c
             name = madeName;
         }
         if (name != nullptr) {
-            QORClassBlock* loaded = QORclassLoadViaJavaInFrame(ee, loader, name, id);
+            QORClassBlock* loaded = QORclassLoadViaJava(ee, loader, name, id);
             if (loaded != nullptr && !QORexceptionIsPending(ee) && QORloaderCacheAddKey(ee, loaded, loader)) {
                 cb = loaded;
                 if (!QORloaderCacheCheckPackageAccess(ee, loader, cb, domain))
@@ -161,18 +162,48 @@ QORClassBlock* QORclassLookupLoaded(QORExecutionEnv* ee, uint32_t id, QORObjectC
     return cb;
 }
 
-QORClassBlock* QORclassLoadViaJavaInFrame(QORExecutionEnv* ee, QORObjectCell* loader, const char* name,
-                                          uint32_t id) {
-    JNIEnv* env = &ee->jniEnv;
-    if (QORjniPushLocalFrame(env, QOR_LOOKUP_FRAME_REFS) < 0)
+// Asks the loader (boot: ClassLoader.loadBootstrapClass) for the class of
+// the dotted name, with the name and the answer in local roots of frame.
+static QORClassBlock* askJava(QORExecutionEnv* ee, QORLocalRootFrame* frame, QORObjectCell* loader, const char* name,
+                              const char* dotted, uint32_t id) {
+    const bool canAsk = loader != nullptr || *QORglobalsWellKnownSlot(QOR_WK_classLoaderLoadBootstrapClass) != nullptr;
+    if (!canAsk) {
+        QORthrowClassNotFoundException(ee, "%s", name);
         return nullptr;
-    QORClassBlock* cb = QORclassLoadViaJava(ee, loader, name, id);
-    (void)QORjniPopLocalFrame(env, nullptr);
-    return cb;
+    }
+    QORObjectCell* text = QORlocalRootAlloc(ee, &ee->localRootStack, frame);
+    QORObjectCell* answer = QORlocalRootAlloc(ee, &ee->localRootStack, frame);
+    if (text == nullptr || answer == nullptr) {
+        QORthrowPreallocatedOutOfMemoryError(ee);
+        return nullptr;
+    }
+    QORnewStringUTF(ee, text, dotted);
+    if (text->ref == 0) {
+        QORthrowPreallocatedOutOfMemoryError(ee);
+        return nullptr;
+    }
+    if (loader != nullptr) {
+        QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_classLoaderLoadClassInternal);
+        (void)QORcallVirtualObject(ee, m, loader, text, answer);
+    } else {
+        // Without java.lang.ClassLoader (a VM built on a bare image) the
+        // boot loader knows only the image's classes.
+        QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_classLoaderLoadBootstrapClass);
+        (void)QORcallStaticObject(ee, m, text, answer);
+    }
+    if (QORexceptionIsPending(ee))
+        return nullptr;
+    QORClassBlock* cb = answer->ref != 0 ? QORclassBlockOfJClass(ee, answer) : nullptr;
+    if (cb == nullptr)
+        QORthrowClassNotFoundException(ee, "%s", name);
+    else if (cb->classTypeID != id)
+        QORthrowNoClassDefFoundError(ee, "Bad class name (expect: %!C, get: %!C)", (int)id, (int)cb->classTypeID);
+    else
+        return cb;
+    return nullptr;
 }
 
 QORClassBlock* QORclassLoadViaJava(QORExecutionEnv* ee, QORObjectCell* loader, const char* name, uint32_t id) {
-    JNIEnv* env = &ee->jniEnv;
     char local[QOR_LOOKUP_NAME_BUFFER];
     const size_t length = strlen(name);
     char* dotted = local;
@@ -186,35 +217,14 @@ QORClassBlock* QORclassLoadViaJava(QORExecutionEnv* ee, QORObjectCell* loader, c
     for (size_t i = 0; i <= length; i++)
         dotted[i] = name[i] == '/' ? '.' : name[i];
     QORClassBlock* result = nullptr;
-    const bool canAsk = loader != nullptr || *QORglobalsWellKnownSlot(QOR_WK_classLoaderLoadBootstrapClass) != nullptr;
-    jstring text = canAsk ? QORjniNewStringUTF(env, dotted) : nullptr;
-    if (!canAsk)
-        QORthrowClassNotFoundException(ee, "%s", name);
-    if (text != nullptr) {
-        jobject answer = nullptr;
-        if (loader != nullptr) {
-            QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_classLoaderLoadClassInternal);
-            answer = QORjniCallObjectMethod(env, (jobject)loader, (jmethodID)m, text);
-        } else {
-            // Without java.lang.ClassLoader (a VM built on a bare image) the
-            // boot loader knows only the image's classes.
-            QORMethodBlock* m = *QORglobalsWellKnownSlot(QOR_WK_classLoaderLoadBootstrapClass);
-            if (m != nullptr)
-                answer = QORjniCallStaticObjectMethod(env, (jclass)QORmethodGetClassBlock(m)->classObjectCell,
-                                                      (jmethodID)m, text);
-        }
-        if (!QORexceptionIsPending(ee)) {
-            QORClassBlock* cb = answer != nullptr && QORjniDeref(answer) != 0
-                                    ? QORclassBlockOfJClass(ee, (QORObjectCell*)answer)
-                                    : nullptr;
-            if (cb == nullptr)
-                QORthrowClassNotFoundException(ee, "%s", name);
-            else if (cb->classTypeID != id)
-                QORthrowNoClassDefFoundError(ee, "Bad class name (expect: %!C, get: %!C)", (int)id,
-                                             (int)cb->classTypeID);
-            else
-                result = cb;
-        }
+    QORcsBecomeGCUnsafe(ee);
+    QORLocalRootFrame* frame = QORlocalRootPushFrame(ee, &ee->localRootStack);
+    QORcsBecomeGCSafe(ee);
+    if (frame != nullptr) {
+        result = askJava(ee, frame, loader, name, dotted, id);
+        QORcsBecomeGCUnsafe(ee);
+        QORlocalRootPopFrame(ee, &ee->localRootStack);
+        QORcsBecomeGCSafe(ee);
     }
     if (dotted != local)
         free(dotted);

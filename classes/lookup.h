@@ -22,7 +22,6 @@ struct QORObjectCell;
 enum : unsigned {
     QOR_LOOKUP_STACK_BYTES = 9776, // native stack a lookup needs (ARM figure)
     QOR_LOOKUP_NAME_BUFFER = 256,  // bytes of the up-call's name buffer
-    QOR_LOOKUP_FRAME_REFS = 4,     // local references of the up-call's frame
 };
 
 // ---- Functions ------------------------------------------------------------------
@@ -68,13 +67,9 @@ enum : unsigned {
 // Releases QORclassLookupLockLoader's lock.
 void QORclassLookupUnlockLoader(QORExecutionEnv* ee, QORObjectCell* loader);
 
-// QORclassLoadViaJava inside a JNI local frame of QOR_LOOKUP_FRAME_REFS
-// references, always popped. NULL when no frame can be pushed.
-QORClassBlock* QORclassLoadViaJavaInFrame(QORExecutionEnv* ee, QORObjectCell* loader, const char* name,
-                                          uint32_t id);
-
 // Asks the Java loader (the boot loader: ClassLoader.loadBootstrapClass) for
-// the class of a slash-form name. NULL with an exception pending: the
+// the class of a slash-form name, holding the name and the answer in a frame
+// of local roots. NULL with an exception pending: the
 // loader's own, ClassNotFoundException "%s" for a null answer, or
 // NoClassDefFoundError "Bad class name (expect: %!C, get: %!C)" when the
 // answer has another id. Caller GC-safe.

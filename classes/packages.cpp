@@ -1,7 +1,6 @@
 // packages.cpp: the system packages.
 #include "classes/packages.h"
 
-#include "jni/jnu.h"
 
 #include "runtime/ee.h"
 #include "runtime/globals.h"
@@ -121,19 +120,4 @@ void QORpackagesDestroy(void) {
         buckets[b] = nullptr;
     }
     packageCount = 0;
-}
-
-jstring QORpackagesGetLocation(JNIEnv* env, jclass cls, jstring name) {
-    (void)cls;
-    if (name == nullptr)
-        return nullptr;
-    const char* chars = (*env)->GetStringUTFChars(env, name, nullptr);
-    if (chars == nullptr)
-        return nullptr;
-    QORExecutionEnv* ee = QORthreadEEFromEnv(env);
-    QORsysMutexLock(ee, &QORglobals.nullClassLoaderLock);
-    const char* location = QORpackagesLookup(chars);
-    QORsysMutexUnlock(ee, &QORglobals.nullClassLoaderLock);
-    (*env)->ReleaseStringUTFChars(env, name, chars);
-    return location != nullptr ? JNU_StringFromPlatformChars(env, location) : nullptr;
 }

@@ -44,10 +44,5 @@ uint32_t QORpackagesCount(void);
 // fails (the JNI call's exception pending). Caller in native code (GC-safe).
 jobjectArray QORpackagesGetNames(JNIEnv* env);
 
-// The location of a package (a String naming it in '/' form with its
-// trailing '/') as a new String in platform characters, or NULL when the
-// package is unknown or its name's characters cannot be had. GC-safe.
-jstring QORpackagesGetLocation(JNIEnv* env, jclass cls, jstring name);
-
 // Frees every entry (VM teardown).
 void QORpackagesDestroy(void);

@@ -2,7 +2,7 @@
 // classes.
 #include "classes/preloader.h"
 
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "runtime/globals.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
@@ -99,10 +99,10 @@ void QORpreloaderInitSeeded(uint32_t r, uint32_t r2) {
             if (j % QOR_RUN_LENGTH == 0) ((QORWord*)mb)[-1] = (QORWord)cb;
             QORmethodExpandRecord(mb, rec, compressed, argsInvokerAccess);
             if (QORmethodAccess(mb) & QOR_METHOD_ACC_NATIVE)
-                mb->compiledEntry = QORmethodInvoker(mb) == QOR_INVOKER_QNI ? (QORWord)&QORCCMinvokeQNIMethod
-                                                                           : (QORWord)&QORCCMinvokeJNIMethod;
+                mb->compiledEntry = QORmethodInvoker(mb) == QOR_INVOKER_QNI ? QORcompiler.invokeQNIMethod
+                                                                           : QORcompiler.invokeJNIMethod;
             else
-                mb->compiledEntry = (QORWord)&QORCCMletInterpreterDoInvoke;
+                mb->compiledEntry = QORcompiler.letInterpreterDoInvoke;
             rec += QORmethodRecordSize(compressed);
         }
     }

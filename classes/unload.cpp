@@ -10,8 +10,7 @@
 #include "gc/collect.h"
 #include "gc/roots.h"
 #include "gc/stackmaps.h"
-#include "interpreter/interp.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
 #include "runtime/intern.h"
@@ -22,6 +21,8 @@
 
 #include <cstdlib>
 #include <cstring>
+
+void (*QORclassUnloadResetHints)(void);
 
 // The two lists, filled with the world stopped and emptied by the
 // collecting thread after it: dead classes linked through their statics
@@ -73,10 +74,8 @@ void QORclassTableScanForUnloading(QORExecutionEnv* ee, QORClassLivenessFn isLiv
             QORClassBlock* cb = (QORClassBlock*)w;
             if (cb->classObjectCell != nullptr && isLive(&cb->classObjectCell->ref, liveData))
                 continue;
-            if (ee != nullptr) {
-                memset(QORinterpVirtualHints, 0, sizeof QORinterpVirtualHints);
-                memset(QORinterpInterfaceHints, 0, sizeof QORinterpInterfaceHints);
-            }
+            if (ee != nullptr && QORclassUnloadResetHints != nullptr)
+                QORclassUnloadResetHints();
             if (cb->classObjectCell != nullptr)
                 cb->classObjectCell->ref = 0;
             *p = 0;
@@ -135,7 +134,7 @@ static bool hasCode(const QORMethodBlock* mb) {
 }
 
 static bool inCompiledArea(const QORMethodBlock* mb) {
-    return QORJITisCompiledStart(mb->compiledStart) != 0;
+    return QORcompiler.isCompiledStart(mb->compiledStart) != 0;
 }
 
 void QORclassDecompileMethods(QORExecutionEnv* ee, QORClassBlock* cb) {
@@ -146,7 +145,7 @@ void QORclassDecompileMethods(QORExecutionEnv* ee, QORClassBlock* cb) {
         if (ee != nullptr)
             QORsysMutexLock(ee, &QORglobals.jitLock);
         if (hasCode(mb) && mb->compiledStart != 0 && inCompiledArea(mb))
-            QORJITdecompileMethod(ee, mb);
+            QORcompiler.decompileMethod(ee, mb);
         if (ee != nullptr)
             QORsysMutexUnlock(ee, &QORglobals.jitLock);
     }

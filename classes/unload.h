@@ -22,6 +22,12 @@ struct QORGCOptions;
 // slot survives the collection (same shape as the collector's own test).
 typedef int (*QORClassLivenessFn)(QORWord* slot, void* liveData);
 
+// The interpreter's invoke hints name methods by address, so a class that
+// is unloaded while threads run must leave them: the reset of the hint
+// tables, which the interpreter layer installs at start-up (null: no hints
+// to reset).
+extern void (*QORclassUnloadResetHints)(void);
+
 // ---- Weak pass (world stopped) ---------------------------------------------------------
 
 // The weak class pass of a collection with class unloading: loader

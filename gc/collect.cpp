@@ -15,8 +15,8 @@
 #include "gc/roots.h"
 #include "gc/stackmaps.h"
 #include "gc/weakrefs.h"
-#include "jit/jit.h"
 #include "porting/io.h"
+#include "runtime/compiler.h"
 #include "runtime/cstate.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
@@ -267,7 +267,7 @@ void QORgcAfterCollect(QORExecutionEnv* ee, uint32_t, int result, int skipValue)
 void QORgcFreeAfterCollect(QORExecutionEnv* ee) {
     if (collectorWords.classUnloadingPass)
         QORclassFreeUnloaded(ee);
-    QORJITcodeCacheReclaim(ee, 0);
+    QORcompiler.codeCacheReclaim(ee, 0);
 }
 
 // ---- Stack maps around a collection ---------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "interpreter/frameiter.h"
 
 #include "classes/classblock.h"
+#include "runtime/compiler.h"
 #include "runtime/ee.h"
 #include "runtime/format.h"
 #include "runtime/frames.h"
@@ -35,7 +36,7 @@ int QORframeIterSkip(QORJavaFrameIterator* it, int skip, int skipArtificial, int
     QORFrame* f;
     if (it->inlined) {
         f = it->currentFrame;
-        while (QORJITframeIterNext(&it->compiled, skipArtificial)) {
+        while (QORcompiler.frameIterNext(&it->compiled, skipArtificial)) {
             if (skip == 0)
                 return stopOn(it, f, pop);
             skip--;
@@ -58,15 +59,15 @@ examine:
     if (f->type == QOR_FRAME_TRANSITION || f->method == nullptr)
         goto passOver;
     if (f->type == QOR_FRAME_COMPILED) {
-        QORJITframeIterInit(f, &it->compiled);
-        if (!QORJITframeIterNext(&it->compiled, skipArtificial))
+        QORcompiler.frameIterInit(f, &it->compiled);
+        if (!QORcompiler.frameIterNext(&it->compiled, skipArtificial))
             goto passOver;
         it->inlined = 1;
         for (;;) {
             if (skip == 0)
                 return stopOn(it, f, pop);
             skip--;
-            if (!QORJITframeIterNext(&it->compiled, skipArtificial))
+            if (!QORcompiler.frameIterNext(&it->compiled, skipArtificial))
                 break;
         }
         it->inlined = 0;
@@ -98,20 +99,20 @@ QORFrame* QORframeIterFrame(QORJavaFrameIterator* it) { return it->currentFrame;
 
 QORMethodBlock* QORframeIterMethod(QORJavaFrameIterator* it) {
     if (it->inlined)
-        return QORJITframeIterGetMethod(&it->compiled);
+        return QORcompiler.frameIterGetMethod(&it->compiled);
     return it->currentFrame != nullptr ? it->currentFrame->method : nullptr;
 }
 
 const uint8_t* QORframeIterPC(QORJavaFrameIterator* it) {
     if (it->inlined)
-        return QORJITframeIterGetJavaPc(&it->compiled);
+        return QORcompiler.frameIterGetJavaPc(&it->compiled);
     QORFrame* f = it->currentFrame;
     return f != nullptr && f->type <= QOR_FRAME_TRANSITION ? ((QORJavaFrame*)f)->pc : nullptr;
 }
 
 void QORframeIterSetPC(QORJavaFrameIterator* it, const uint8_t* pc) {
     if (it->inlined) {
-        QORJITframeIterSetJavaPc(&it->compiled, pc);
+        QORcompiler.frameIterSetJavaPc(&it->compiled, pc);
         return;
     }
     QORFrame* f = it->currentFrame;
@@ -121,13 +122,13 @@ void QORframeIterSetPC(QORJavaFrameIterator* it, const uint8_t* pc) {
 
 int QORframeIterFlags(QORJavaFrameIterator* it) {
     if (it->inlined)
-        return QORJITframeIterGetFlags(&it->compiled);
+        return QORcompiler.frameIterGetFlags(&it->compiled);
     return it->currentFrame != nullptr ? it->currentFrame->flags : 0;
 }
 
 void QORframeIterSetFlags(QORJavaFrameIterator* it, int flags) {
     if (it->inlined) {
-        QORJITframeIterSetFlags(&it->compiled, flags);
+        QORcompiler.frameIterSetFlags(&it->compiled, flags);
         return;
     }
     if (it->currentFrame != nullptr)
@@ -136,7 +137,7 @@ void QORframeIterSetFlags(QORJavaFrameIterator* it, int flags) {
 
 QORWord* QORframeIterLocals(QORJavaFrameIterator* it) {
     if (it->inlined)
-        return QORJITframeIterGetLocals(&it->compiled);
+        return QORcompiler.frameIterGetLocals(&it->compiled);
     QORFrame* f = it->currentFrame;
     if (f == nullptr || f->type != QOR_FRAME_JAVA)
         return nullptr;
@@ -145,7 +146,7 @@ QORWord* QORframeIterLocals(QORJavaFrameIterator* it) {
 
 QORWord* QORframeIterSyncObjectSlot(QORJavaFrameIterator* it) {
     if (it->inlined)
-        return QORJITframeIterSyncObjectSlot(&it->compiled);
+        return QORcompiler.frameIterSyncObjectSlot(&it->compiled);
     QORFrame* f = it->currentFrame;
     return f != nullptr && f->type == QOR_FRAME_JAVA ? &((QORJavaFrame*)f)->syncObject : nullptr;
 }
@@ -155,7 +156,7 @@ int QORframeIterIsNotTransition(QORJavaFrameIterator* it) {
 }
 
 int QORframeIterIsInlined(QORJavaFrameIterator* it) {
-    return it->inlined ? QORJITframeIterIsInlined(&it->compiled) : 0;
+    return it->inlined ? QORcompiler.frameIterIsInlined(&it->compiled) : 0;
 }
 
 int QORframeIterCount(QORJavaFrameIterator* it) {

@@ -11,7 +11,7 @@
 // made by the stack's own thread.
 #pragma once
 
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "base/base.h"
 
 struct QORExecutionEnv;

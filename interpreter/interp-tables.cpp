@@ -7,6 +7,8 @@
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
 
+#include <cstring>
+
 // ---- Lengths -------------------------------------------------------------------------
 
 // opcodes.def's lengths, except that the opcodes which leave the loop count 0
@@ -36,6 +38,11 @@ const uint8_t QORinterpreterInvokeStubs[QOR_INTERP_STUB_BYTES] = {
 
 QORMethodBlock* QORinterpVirtualHints[QOR_INTERP_VIRTUAL_HINTS];
 QORMethodBlock* QORinterpInterfaceHints[QOR_INTERP_INTERFACE_HINTS];
+
+void QORinterpClearInvokeHints(void) {
+    memset(QORinterpVirtualHints, 0, sizeof QORinterpVirtualHints);
+    memset(QORinterpInterfaceHints, 0, sizeof QORinterpInterfaceHints);
+}
 
 // ---- Result words ---------------------------------------------------------------------
 

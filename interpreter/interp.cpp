@@ -26,7 +26,7 @@
 #include "interpreter/javamath.h"
 #include "interpreter/qni.h"
 #include "interpreter/quicken.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
@@ -207,7 +207,7 @@ static bool tryOnStackReplacement(QORExecutionEnv* ee, QORStack* stack, QORFrame
         // Compiled with the frame as it stood before the branch.
         frame->topOfStack = sp + popped;
         QORcsBecomeGCSafe(ee);
-        (void)QORJITcompileMethod(ee, mb);
+        (void)QORcompiler.compileMethod(ee, mb);
         QORcsBecomeGCUnsafe(ee);
     }
     if (mb->compiledStart == 0 || (mb->jitFlags & QOR_JIT_FLAG_USES_RET))
@@ -220,7 +220,7 @@ static bool tryOnStackReplacement(QORExecutionEnv* ee, QORStack* stack, QORFrame
     if (!room)
         return false;
     *methodCell = mb;
-    *ccm = QORCCMosrTransferToCompiled(ee, frame, methodCell, pc + offset);
+    *ccm = QORcompiler.osrTransferToCompiled(ee, frame, methodCell, pc + offset);
     return true;
 }
 
@@ -1234,7 +1234,7 @@ invoke_java: {
     int32_t cost = (int32_t)target->invokeCost - QORglobals.jit.icost;
     if (cost <= 0) {
         target->invokeCost = 0;
-        PROTECT_GC_SAFE((void)QORJITcompileMethod(ee, target));
+        PROTECT_GC_SAFE((void)QORcompiler.compileMethod(ee, target));
         if (target->compiledStart != 0)
             goto invoke_compiled;
     } else if (cost != (int32_t)target->invokeCost) {
@@ -1281,7 +1281,7 @@ invoke_qni: {
 
 invoke_compiled:
     SAVE_STATE();
-    ccm = QORCCMinvokeCompiledFromInterpreter(ee, frame, &methodCell);
+    ccm = QORcompiler.invokeCompiledFromInterpreter(ee, frame, &methodCell);
     goto compiled_result;
 
     // The result code of a transition to compiled code.
@@ -1302,7 +1302,7 @@ compiled_result:
         case QOR_CCM_EXCEPTION:
             goto exception;
         default:
-            ccm = QORCCMinvokeCompiledFromInterpreter(ee, frame, &methodCell);
+            ccm = QORcompiler.invokeCompiledFromInterpreter(ee, frame, &methodCell);
             break;
         }
     }
@@ -1340,7 +1340,7 @@ do_return: {
     frame = caller;
     if (frame->type == QOR_FRAME_COMPILED) {
         methodCell = frame->method;
-        ccm = QORCCMresumeCompiledFromInterpreter(ee, frame, &methodCell, 0);
+        ccm = QORcompiler.resumeCompiledFromInterpreter(ee, frame, &methodCell, 0);
         goto compiled_result;
     }
     LOAD_FRAME();
@@ -1369,7 +1369,7 @@ exit_transition: {
     frame = below;
     if (frame->type == QOR_FRAME_COMPILED) {
         methodCell = frame->method;
-        ccm = QORCCMresumeCompiledFromInterpreter(ee, frame, &methodCell, 0);
+        ccm = QORcompiler.resumeCompiledFromInterpreter(ee, frame, &methodCell, 0);
         goto compiled_result;
     }
     LOAD_FRAME();
@@ -1424,7 +1424,7 @@ exception: {
         *slot = x;
         frame->topOfStack = slot;
         methodCell = frame->method;
-        ccm = QORCCMresumeCompiledFromInterpreter(ee, frame, &methodCell, x);
+        ccm = QORcompiler.resumeCompiledFromInterpreter(ee, frame, &methodCell, x);
         goto compiled_result;
     }
     LOAD_FRAME();

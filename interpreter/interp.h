@@ -49,6 +49,9 @@ extern const uint8_t QORinterpreterInvokeStubs[QOR_INTERP_STUB_BYTES];
 extern QORMethodBlock* QORinterpVirtualHints[QOR_INTERP_VIRTUAL_HINTS];
 extern QORMethodBlock* QORinterpInterfaceHints[QOR_INTERP_INTERFACE_HINTS];
 
+// Clears both hint tables (class unloading installs it as its hint reset).
+void QORinterpClearInvokeHints(void);
+
 // ---- Functions --------------------------------------------------------------------
 
 // Runs method on the calling thread. The caller is GC-unsafe, has pushed a

@@ -5,7 +5,7 @@
 #include "classes/opcodes.h"
 #include "classes/quickrule.h"
 #include "interpreter/interp-internal.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "runtime/ee.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
@@ -37,7 +37,7 @@ static inline bool entryResolved(const QORConstantPool* cp, unsigned index) {
 
 // The class of the method running on the thread's top frame.
 static QORClassBlock* currentClass(QORExecutionEnv* ee) {
-    QORMethodBlock* mb = QORCCMcurrentMethod(ee);
+    QORMethodBlock* mb = QORcompiler.currentMethod(ee);
     return mb != nullptr ? QORmethodGetClassBlock(mb) : nullptr;
 }
 

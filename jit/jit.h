@@ -1,11 +1,12 @@
 // jit.h: prefixes QORJIT (the compiler's services) and QORCCM (the run time
-// of compiled code and its glue entries). Everything the interpreter, the
-// collector, class loading and start-up use of the compiler: its group of the
-// global state with the -Xjit option values, start-up and teardown, compile
-// requests, decompilation and never-compile marks, code-cache queries and
-// reclaim, GC check-point patching, compiled-frame support, the transitions
-// between interpreted and compiled code, and the glue addresses stored in
-// method blocks.
+// of compiled code and its glue entries). The compiler's entry points: start-up
+// and teardown with the -Xjit options, compile requests, decompilation and
+// never-compile marks, code-cache queries and reclaim, GC check-point
+// patching, compiled-frame support, the transitions between interpreted and
+// compiled code, and the glue addresses stored in method blocks. The records
+// and constants that the layers below share with the compiler, and the table
+// through which they reach these entries (QORcompiler), are in
+// runtime/compiler.h; this layer fills the table (QORJITcompiler).
 //
 // In a build without the compiler no compiled code ever exists: compile
 // requests fail, the code-cache queries answer "not compiled code", and the
@@ -15,6 +16,7 @@
 #pragma once
 
 #include "base/base.h"
+#include "runtime/compiler.h"
 #include "runtime/options.h"
 
 struct QORExecutionEnv;
@@ -24,175 +26,6 @@ struct QORFrame;
 struct QORStackChunk;
 struct QORGCOptions;
 
-// ---- Records ------------------------------------------------------------------
-
-// A GC-rendezvous patch point: the word at site and the word swapped in
-// while a rendezvous is requested.
-struct QORJITGcPatchPair {
-    QORWord site;       // address of the patched instruction, 0: none
-    uint32_t savedWord;
-};
-
-// The JIT's group of the global state. The i32 option values are filled by
-// the option parser from QORJIToptionTable, in the table's order.
-struct QORJITGlobals {
-    QOROptionList options;              // parsed -Xjit text
-
-    // -Xjit option values
-    int32_t icost;                      // charge per interpreted invocation
-    int32_t mcost;                      // charge per interpreted-compiled transition
-    int32_t bcost;                      // charge per taken backward branch
-    int32_t climit;                     // start cost of every method
-    int32_t compile;                    // QOR_JIT_COMPILE_*
-    int32_t inlineFlags;                // "inline": QOR_JIT_INLINE_* bits
-    int32_t XregisterPhis;
-    int32_t XregisterLocals;
-    int32_t policyTriggeredDecompilations;
-    int32_t XcompilingCausesClassLoading;
-    int32_t maxInliningDepth;
-    int32_t maxInliningCodeLength;
-    int32_t minInliningCodeLength;
-    int32_t maxWorkingMemorySize;       // bytes
-    int32_t maxCompiledMethodSize;      // bytes
-    int32_t codeCacheSize;              // bytes
-    int32_t upperCodeCacheThreshold;    // percent
-    int32_t lowerCodeCacheThreshold;    // percent; -1: 95% of the upper threshold
-
-    uint32_t upperThresholdBytes;
-    uint32_t lowerThresholdBytes;
-    int32_t* inliningThresholds;        // maxInliningDepth entries, at least one (malloc)
-
-    int32_t compiling;                  // 1 while a compilation runs (jit lock held)
-    int32_t destroyed;                  // 1 after QORJITdestroy
-    int32_t gcPatchesInstalled;         // 1 while GC check points are patched
-
-    // Code cache (jit/codecache.h). All 0 when there is no cache.
-    QORWord cacheStart;                 // the mapping; the glue copy's block comes first
-    QORWord cacheEnd;
-    QORWord mark;                       // blocks below it are never reclaimed
-    QORWord sweepResume;                // where the next reclaim sweep starts
-    QORWord compiledAreaStart;          // cacheStart + the glue block's size
-    QORWord freeList;                   // first free block, 0 when none
-    uint32_t bytesInUse;                // sizes of all committed method blocks
-    uint32_t largestFree;               // largest free block seen since last cleared
-    QORWord glueCopy;                   // address of the copied glue
-    uint32_t lowestUsageAfterReclaim;   // starts at codeCacheSize
-    QORJITGcPatchPair gluePatches[3];   // patch points in the glue, moved into its copy
-
-    uint32_t compileAttempts;
-    uint32_t neverCompileCount;
-    uint32_t cacheFullCount;
-};
-
-// The header right before a compiled method's code (a method block's
-// compiledStart points at the code). Offsets marked /2 are (target - header)
-// / 2, 0 when the table is absent.
-struct QORJITCompiledMethodHeader {
-    uint16_t frameWords;       // Java-stack words of a frame from its local 0, spill words included
-    uint8_t spillWords;        // spill slots of the frame
-    uint8_t useCount;          // 2 when installed, aged by the code cache
-    QORWord method;            // the method block
-    uint16_t locals;           // the frame's local words, inlined methods' included
-    int16_t blockOffset;       // code-cache block, /2
-    uint16_t interpreterEntry; // bytes from the header to the interpreter's entry point
-    int16_t pcMap;             // /2
-    int16_t stackMaps;         // /2
-    int16_t inliningTable;     // /2
-    int16_t gcPatchTable;      // /2
-    uint16_t reserved;
-};
-#if QOR_TARGET_ARM
-static_assert(sizeof(QORJITCompiledMethodHeader) == 24, "the ARM compiled-method header is 24 bytes");
-static_assert(offsetof(QORJITCompiledMethodHeader, spillWords) == 2, "spill words at byte 2");
-static_assert(offsetof(QORJITCompiledMethodHeader, useCount) == 3, "use count at byte 3");
-static_assert(offsetof(QORJITCompiledMethodHeader, method) == 4, "method block at byte 4");
-static_assert(offsetof(QORJITCompiledMethodHeader, locals) == 8, "locals at byte 8");
-static_assert(offsetof(QORJITCompiledMethodHeader, blockOffset) == 10, "block offset at byte 10");
-static_assert(offsetof(QORJITCompiledMethodHeader, interpreterEntry) == 12, "interpreter entry at byte 12");
-static_assert(offsetof(QORJITCompiledMethodHeader, pcMap) == 14, "pc map at byte 14");
-static_assert(offsetof(QORJITCompiledMethodHeader, stackMaps) == 16, "stack maps at byte 16");
-static_assert(offsetof(QORJITCompiledMethodHeader, inliningTable) == 18, "inlining table at byte 18");
-static_assert(offsetof(QORJITCompiledMethodHeader, gcPatchTable) == 20, "GC-check patch table at byte 20");
-static_assert(offsetof(QORJITCompiledMethodHeader, reserved) == 22, "reserved at byte 22");
-#endif
-
-// Walks the levels of one compiled frame: its inlined methods at the saved
-// pc, innermost first, then the frame's own method. Lives on the caller's stack.
-struct QORJITInliningEntry;
-struct QORJITFrameIterator {
-    QORFrame* frame;
-    QORMethodBlock* method;              // the frame's method
-    QORJITInliningEntry* entries;        // first inlining-table entry, NULL without a table
-    int32_t pcOffset;                    // saved pc - 4 - code start; 0 at the code start
-    int32_t index;                       // entry of the current level; count: outermost
-    int32_t count;                       // entries in the table
-    int32_t invokePc;                    // invoke pc of the level last left, -1: none
-};
-
-// ---- Constants ----------------------------------------------------------------
-
-// Values of the "compile" option.
-enum : int32_t {
-    QOR_JIT_COMPILE_NONE = 0,
-    QOR_JIT_COMPILE_ALL = 1,
-    QOR_JIT_COMPILE_POLICY = 2,
-};
-
-// Bits of the "inline" option.
-enum : uint32_t {
-    QOR_JIT_INLINE_VIRTUAL = 0x1,
-    QOR_JIT_INLINE_NONVIRTUAL = 0x2,
-    QOR_JIT_INLINE_XVSYNC = 0x4,
-    QOR_JIT_INLINE_XNVSYNC = 0x8,
-    QOR_JIT_INLINE_XDOPRIV = 0x10,
-    QOR_JIT_INLINE_VHINTS = 0x20,
-    QOR_JIT_INLINE_IHINTS = 0x40,
-    QOR_JIT_INLINE_DEFAULT = 0x63,
-};
-
-// Bits of a method block's jitFlags.
-enum : uint16_t {
-    QOR_JIT_FLAG_NEVER_INLINE = 0x1,
-    QOR_JIT_FLAG_NEVER_COMPILE = 0x2,
-    QOR_JIT_FLAG_COMPILE_REQUESTED = 0x8,
-    QOR_JIT_FLAG_HAS_INTRINSIC = 0x10,
-    QOR_JIT_FLAG_USES_RET = 0x20,        // never entered by on-stack replacement
-    QOR_JIT_FLAG_INLINE_ALWAYS = 0x40,
-    QOR_JIT_FLAG_INLINE_CALLEES = 0x80,
-    QOR_JIT_FLAG_NO_DEPTH_THRESHOLD = 0x100,
-};
-
-// Results of QORJITcompileMethod.
-enum : int32_t {
-    QOR_JIT_RESULT_COMPILED = 1,
-    QOR_JIT_RESULT_CANNOT_COMPILE = 2,
-    QOR_JIT_RESULT_NO_RESOURCES = 3,
-    QOR_JIT_RESULT_DISABLED = 4,
-    QOR_JIT_RESULT_PHI_CONFLICT = 8,
-};
-
-// Fixed words of a compiled frame; the expression area (where a caught
-// exception object is stored) starts after them and the spill words.
-enum { QOR_JIT_COMPILED_FRAME_FIXED_WORDS = 6 };
-
-// Invoke cost of a method that will not be compiled.
-enum : uint16_t { QOR_JIT_COST_NEVER = 0xffff };
-
-// Codes of the transitions between interpreted and compiled code.
-enum : int32_t {
-    QOR_CCM_RETURNED = 0,          // back in an interpreted frame
-    QOR_CCM_INVOKE_INTERPRETED = 1,// invoke the method in the cell on the current frame
-    QOR_CCM_RUN_FROM_TRANSITION = 2,// run the method in the cell from the transition frame
-    QOR_CCM_EXCEPTION = 3,         // exception pending, unwind from the current frame
-};
-
-// ---- Inline helpers -----------------------------------------------------------
-
-// The header in front of the code at compiledStart.
-static inline QORJITCompiledMethodHeader* QORJITcompiledMethodHeader(QORWord compiledStart) {
-    return (QORJITCompiledMethodHeader*)(compiledStart - sizeof(QORJITCompiledMethodHeader));
-}
-
 // ---- Tables -------------------------------------------------------------------
 
 // The -Xjit options (built from jit/jitoptions.def). QORJITinit binds the
@@ -200,6 +33,10 @@ static inline QORJITCompiledMethodHeader* QORJITcompiledMethodHeader(QORWord com
 extern QOROptionDesc QORJIToptionTable[];
 
 // ---- Start-up and teardown ----------------------------------------------------
+
+// This layer's filling of the compiler table (jit/nojit.cpp): the start-up
+// sequence installs it with QORcompilerInstall before the preloader runs.
+extern const QORCompiler QORJITcompiler;
 
 // Sets the defaults, parses optionText (NULL: none) against the -Xjit table,
 // applies the compile policy, builds the inlining thresholds and registers

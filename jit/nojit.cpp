@@ -283,3 +283,42 @@ double QORCCMruntimeDMul(double a, double b) { return a * b; }
 __attribute__((no_sanitize("float-divide-by-zero"))) double QORCCMruntimeDDiv(double a, double b) {
     return a / b;
 }
+
+// ---- The compiler table -------------------------------------------------------------------
+// The entries above, or the compiler's own where the build has them (the ARM
+// product's driver and code cache, the unit tests' strong definitions).
+
+const QORCompiler QORJITcompiler = {
+    QORJITcompileMethod,
+    QORJITdecompileMethod,
+    QORJITsetNeverCompile,
+    QORJITcodeCacheReclaim,
+    QORJITbindIntrinsicsOfClass,
+    QORJITcodeCacheMark,
+    QORJITinstallGcPatches,
+    QORJITremoveGcPatches,
+    QORJITisCompiledStart,
+    QORJITprintOptionsHelp,
+
+    QORCCMfixupFrames,
+    QORCCMcurrentMethod,
+    QORJITframeIterInit,
+    QORJITframeIterNext,
+    QORJITframeIterGetMethod,
+    QORJITframeIterGetLocals,
+    QORJITframeIterSyncObjectSlot,
+    QORJITframeIterGetFlags,
+    QORJITframeIterSetFlags,
+    QORJITframeIterGetJavaPc,
+    QORJITframeIterSetJavaPc,
+    QORJITframeIterIsInlined,
+    QORJITcompiledFrameScanner,
+
+    QORCCMinvokeCompiledFromInterpreter,
+    QORCCMresumeCompiledFromInterpreter,
+    QORCCMosrTransferToCompiled,
+
+    (QORWord)&QORCCMletInterpreterDoInvoke,
+    (QORWord)&QORCCMinvokeQNIMethod,
+    (QORWord)&QORCCMinvokeJNIMethod,
+};

@@ -4,7 +4,7 @@
 
 #include "classes/classblock.h"
 #include "classes/classtable.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "jni/jnienv.h"
 #include "porting/sysstate.h"
 #include "runtime/exceptions.h"
@@ -130,10 +130,10 @@ void QORnativeSetBinding(QORMethodBlock* mb, void* fn, int kind) {
     QORWord entry;
     if (kind == QOR_NATIVE_NAME_QNI) {
         invoker = QOR_INVOKER_QNI;
-        entry = (QORWord)&QORCCMinvokeQNIMethod;
+        entry = QORcompiler.invokeQNIMethod;
     } else {
         invoker = (QORmethodAccess(mb) & QOR_METHOD_ACC_SYNCHRONIZED) ? QOR_INVOKER_SYNC_JNI : QOR_INVOKER_JNI;
-        entry = (QORWord)&QORCCMinvokeJNIMethod;
+        entry = QORcompiler.invokeJNIMethod;
     }
     mb->codeOrNative = (QORWord)fn;
     mb->compiledEntry = entry;
@@ -236,7 +236,7 @@ jint JNICALL QORjniUnregisterNatives(JNIEnv* env, jclass clazz) {
             continue;
         mb->invokerAndAccess =
             (uint16_t)((QOR_INVOKER_NATIVE_UNBOUND << QOR_INVOKER_SHIFT) | QORmethodAccess(mb));
-        mb->compiledEntry = (QORWord)&QORCCMletInterpreterDoInvoke;
+        mb->compiledEntry = QORcompiler.letInterpreterDoInvoke;
         mb->codeOrNative = 0;
     }
     return 0;

@@ -11,7 +11,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 #include "runtime/globals.h"
-#include "runtime/javastart.h"
+#include "runtime/vmexit.h"
 #include "runtime/object.h"
 #include "runtime/stacks.h"
 #include "runtime/stacktrace.h"
@@ -495,16 +495,18 @@ jint JNICALL QORjniThrowNew(JNIEnv* env, jclass clazz, const char* msg) {
 }
 
 // ---- Invocation interface -----------------------------------------------------------------------------
-// The thread operations belong to VM creation and thread attach
-// (runtime/javastart.h); GetEnv to the execution environments (runtime/ee.h).
+// GetEnv belongs to the execution environments (runtime/ee.h). The thread
+// operations belong to VM creation and thread attach, above this layer: VM
+// creation hands out a copy of this table with them filled in
+// (QORjavaInstallInvokeInterface, launcher/javastart.h).
 
 const struct JNIInvokeInterface_ QORjniInvokeInterface = {
     nullptr, nullptr, nullptr,
-    QORjniDestroyJavaVM,
-    QORjniAttachCurrentThread,
-    QORjniDetachCurrentThread,
+    nullptr,
+    nullptr,
+    nullptr,
     QORjniGetEnv,
-    QORjniAttachCurrentThreadAsDaemon,
+    nullptr,
 };
 
 // ---- The function table ----------------------------------------------------------------------------------

@@ -250,6 +250,16 @@ jobject JNICALL QORjniNewObjectA(JNIEnv* env, jclass clazz, jmethodID ctor, cons
 // ---- Classes and objects (jniobjects.cpp) -----------------------------------------------------------
 
 jclass JNICALL QORjniDefineClass(JNIEnv* env, const char* name, jobject loader, const jbyte* buf, jsize len);
+
+// The worker of DefineClass and ClassLoader.defineClass: defines a class
+// from class-file bytes for the loader (NULL: the boot loader) with the
+// protection domain (or NULL) and enters it in the defining loader's cache:
+// a local reference to the new Class, or NULL with the creation's error
+// pending (LinkageError for a second class of the name in that loader or
+// one that breaks a loader constraint).
+jclass QORjniDefineClassInDomain(JNIEnv* env, const char* name, jobject loader, const jbyte* bytes, jsize length,
+                                 jobject protectionDomain);
+
 jclass JNICALL QORjniFindClass(JNIEnv* env, const char* name);
 jmethodID JNICALL QORjniFromReflectedMethod(JNIEnv* env, jobject method);
 jfieldID JNICALL QORjniFromReflectedField(JNIEnv* env, jobject field);

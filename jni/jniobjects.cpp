@@ -3,6 +3,7 @@
 #include "jni/jnienv.h"
 
 #include "classes/classinit.h"
+#include "classes/create.h"
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
 #include "classes/link.h"
@@ -13,13 +14,14 @@
 #include "interpreter/frameiter.h"
 #include "classes/classpath.h"
 #include "jni/callcore.h"
-#include "native/vm.h"
 #include "reflect/reflect.h"
 #include "runtime/exceptions.h"
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
 #include "gc/alloc.h"
+#include "gc/roots.h"
 #include "runtime/format.h"
+#include "runtime/gcsafe.h"
 #include "runtime/globals.h"
 #include "runtime/wellknown.h"
 #include "runtime/locks.h"
@@ -41,9 +43,42 @@
 
 // ---- Classes ---------------------------------------------------------------------------
 
+jclass QORjniDefineClassInDomain(JNIEnv* env, const char* name, jobject loader, const jbyte* bytes, jsize length,
+                                 jobject protectionDomain) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    // No buffer, or a negative length, is an empty class file: the checker
+    // refuses it with its own message, framed with the expected name.
+    static const jbyte noBytes[1] = {0};
+    if (bytes == nullptr || length < 0) {
+        bytes = noBytes;
+        length = 0;
+    }
+    if (loader != nullptr && QORjniDeref(loader) == 0)
+        loader = nullptr;
+    if (protectionDomain != nullptr && QORjniDeref(protectionDomain) == 0)
+        protectionDomain = nullptr;
+    QORObjectCell* defined = QORclassDefineClass(ee, name, (QORObjectCell*)loader, (const uint8_t*)bytes,
+                                                 (size_t)length, (QORObjectCell*)protectionDomain);
+    if (defined == nullptr)
+        return nullptr;
+    QORObjectCell* local = QORjniCreateLocalRef(ee);
+    QORcsBecomeGCUnsafe(ee);
+    local->ref = defined->ref;
+    QORcsBecomeGCSafe(ee);
+    QORglobalRootFree(ee, defined);
+    // The defining loader knows its class from now on: a second definition
+    // of the name in it, or one that breaks a loader constraint, fails here.
+    QORClassBlock* cb = QORclassBlockOfJClass(ee, local);
+    if (!QORloaderCacheAddKey(ee, cb, cb->loaderCell)) {
+        QORjniDeleteLocalRef(env, (jobject)local);
+        return nullptr;
+    }
+    return (jclass)local;
+}
+
 jclass JNICALL QORjniDefineClass(JNIEnv* env, const char* name, jobject loader, const jbyte* buf, jsize len) {
     QORExecutionEnv* ee = QORjniEE(env);
-    jclass cls = QORvmDefineClass(env, name, loader, buf, len, nullptr);
+    jclass cls = QORjniDefineClassInDomain(env, name, loader, buf, len, nullptr);
     if (cls == nullptr)
         return nullptr;
     // The superclasses of the new class are loaded (and checked) by its

@@ -5,7 +5,7 @@
 #include "classes/classblock.h"
 #include "classes/preloader.h"
 #include "jni/jnienv.h"
-#include "native/vm.h"
+#include "porting/io.h"
 #include "runtime/console.h"
 #include "runtime/exceptions.h"
 
@@ -93,7 +93,7 @@ extern "C" void JNU_ThrowByClassName(JNIEnv* env, const char* name, const char* 
 extern "C" void JNU_ThrowWithLastOSError(JNIEnv* env, const char* name, const char* defaultMessage) {
     char text[256];
     text[0] = 0;
-    jint n = QORvmGetLastErrorString(text, (int)sizeof text);
+    jint n = QORioGetLastErrorString(text, sizeof text);
     if (n > 0) {
         text[sizeof text - 1] = 0;
         jstring message = JNU_StringFromPlatformChars(env, text);

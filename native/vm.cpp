@@ -4,7 +4,6 @@
 #include "classes/access.h"
 #include "classes/classblock.h"
 #include "classes/classtable.h"
-#include "classes/create.h"
 #include "classes/link.h"
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
@@ -22,7 +21,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
-#include "runtime/javastart.h"
+#include "runtime/vmexit.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
@@ -185,34 +184,6 @@ jclass QORvmFindLoadedClass(JNIEnv* env, jobject loader, jstring name) {
     if (buf != local)
         free(buf);
     return result;
-}
-
-jclass QORvmDefineClass(JNIEnv* env, const char* name, jobject loader, const jbyte* bytes, jsize length,
-                        jobject protectionDomain) {
-    QORExecutionEnv* ee = QORjniEE(env);
-    // No buffer, or a negative length, is an empty class file: the checker
-    // refuses it with its own message, framed with the expected name.
-    static const jbyte noBytes[1] = {0};
-    if (bytes == nullptr || length < 0) {
-        bytes = noBytes;
-        length = 0;
-    }
-    if (loader != nullptr && QORjniDeref(loader) == 0)
-        loader = nullptr;
-    if (protectionDomain != nullptr && QORjniDeref(protectionDomain) == 0)
-        protectionDomain = nullptr;
-    QORObjectCell* local = QORclassDefineClass(ee, name, (QORObjectCell*)loader, (const uint8_t*)bytes,
-                                               (size_t)length, (QORObjectCell*)protectionDomain);
-    if (local == nullptr)
-        return nullptr;
-    // The defining loader knows its class from now on: a second definition
-    // of the name in it, or one that breaks a loader constraint, fails here.
-    QORClassBlock* cb = QORclassBlockOfJClass(ee, local);
-    if (!QORloaderCacheAddKey(ee, cb, cb->loaderCell)) {
-        QORjniDeleteLocalRef(env, (jobject)local);
-        return nullptr;
-    }
-    return (jclass)local;
 }
 
 jclass QORvmFindClassFromLoader(JNIEnv* env, const char* name, jboolean initialise, jobject loader,

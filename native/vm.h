@@ -81,14 +81,6 @@ jobject QORvmLatestUserDefinedLoader(JNIEnv* env);
 // the loader's monitor, then the loader cache lock.
 jclass QORvmFindLoadedClass(JNIEnv* env, jobject loader, jstring name);
 
-// Defines a class from class-file bytes for the loader (NULL: the boot
-// loader) with the protection domain (or NULL) and enters it in the defining
-// loader's cache: a local reference to the new Class, or NULL with the
-// creation's error pending (LinkageError for a second class of the name in
-// that loader or one that breaks a loader constraint).
-jclass QORvmDefineClass(JNIEnv* env, const char* name, jobject loader, const jbyte* bytes, jsize length,
-                        jobject protectionDomain);
-
 // The class of a '/'-separated name for the loader (NULL: the boot loader),
 // initialised when asked; NULL with the lookup's error pending. Lookups for a
 // class loader other than the boot loader fail with InternalError (loading

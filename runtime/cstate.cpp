@@ -4,7 +4,7 @@
 #include "runtime/ee.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "runtime/object.h"
 
 const char* const QORcstateNames[QOR_CS_COUNT] = {"gc-safe"};
@@ -58,7 +58,7 @@ QORConsistentState* QORcsState(int k) {
 // points, which the JIT patches only while an unsafe thread is awaited.
 static void installCompiledCodePatches(QORExecutionEnv* ee, int needed) {
     if (needed) {
-        QORJITinstallGcPatches(ee);
+        QORcompiler.installGcPatches(ee);
         QORglobals.jit.gcPatchesInstalled = 1;
     } else {
         QORglobals.jit.gcPatchesInstalled = 0;
@@ -67,7 +67,7 @@ static void installCompiledCodePatches(QORExecutionEnv* ee, int needed) {
 
 static void removeCompiledCodePatches(QORExecutionEnv* ee) {
     if (QORglobals.jit.gcPatchesInstalled) {
-        QORJITremoveGcPatches(ee);
+        QORcompiler.removeGcPatches(ee);
         QORglobals.jit.gcPatchesInstalled = 0;
     }
 }
@@ -159,7 +159,7 @@ int32_t QORCCMobjectHashCode(QORExecutionEnv** eeAddress, QORObjectCell* cell) {
     QORExecutionEnv* ee = *eeAddress;
     QORFrame* top = ee->javaStack.currentFrame;
     if (QORframeTag(top) == QOR_FRAME_TAG_COMPILED_INCOMPLETE)
-        QORCCMfixupFrames(top);
+        QORcompiler.fixupFrames(top);
     QORcsBecomeGCSafe(ee);
     int32_t hash = QORobjectGetHashSafe(ee, cell);
     QORcsBecomeGCUnsafe(ee);

@@ -3,7 +3,6 @@
 #include "runtime/ee.h"
 #include "runtime/javafields.h"
 
-#include "jni/jnienv.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
 #include "runtime/options.h"
@@ -11,6 +10,8 @@
 #include "runtime/vmcreate.h"
 
 #include <cstdlib>
+
+const struct JNINativeInterface_* QORthreadJNIFunctions;
 
 // ---- Finding the environment ----------------------------------------------------
 
@@ -55,7 +56,7 @@ int QORthreadInitEE(QORExecutionEnv* caller, QORExecutionEnv* newEE, const QORTh
         goto fail;
 
     // Every environment's JNIEnv points at the JNI function table.
-    QORjniInitEnv(&newEE->jniEnv);
+    newEE->jniEnv = QORthreadJNIFunctions;
 
     newEE->threadCell = newBaseFrameCell(newEE);
     for (unsigned i = 0; i < QOR_ARRAY_LENGTH(newEE->scratchCells); i++)

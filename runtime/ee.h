@@ -147,10 +147,15 @@ static inline uint32_t QORthreadFlagsGet(const QORExecutionEnv* ee) {
 
 // ---- Life cycle ----------------------------------------------------------------------------
 
+// The JNI function table that every new environment's JNIEnv points at. The
+// JNI layer lies above this one: start-up installs its table (null until
+// then, and new environments get a null JNIEnv).
+extern const struct JNINativeInterface_* QORthreadJNIFunctions;
+
 // Sets up newEE (zeroed first, non-daemon unless start says daemon, GC-safe):
 // Java stack (-Xopt sizes) whose base JNI frame holds its cells, local-root
-// stack, monitor and lock-record pools. Returns 1, or 0 with everything built
-// destroyed again. Runs GC-safe; caller (may be NULL) is the creating thread.
+// stack, monitor and lock-record pools, and its JNIEnv (QORthreadJNIFunctions).
+// Returns 1, or 0 with everything built destroyed again. Runs GC-safe; caller (may be NULL) is the creating thread.
 [[nodiscard]] int QORthreadInitEE(QORExecutionEnv* caller, QORExecutionEnv* newEE,
                                   const QORThreadStartInfo* start);
 

@@ -6,7 +6,7 @@
 #include "classes/resolve.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "runtime/ee.h"
 #include "runtime/format.h"
 #include "runtime/frames.h"
@@ -135,7 +135,7 @@ void QORsignalErrorWithMessage(QORExecutionEnv* ee, QORClassBlock* cb, const cha
 void QORsignalErrorVaList(QORExecutionEnv* ee, QORClassBlock* cb, const char* fmt, va_list args) {
     QORFrame* top = ee->javaStack.currentFrame;
     if (top && QORframeTag(top) == QOR_FRAME_TAG_COMPILED_INCOMPLETE)
-        QORCCMfixupFrames(top);
+        QORcompiler.fixupFrames(top);
     ee->throwing = 1;
     if (!QORcstackCheckRoom(ee, QOR_STACK_BUDGET(QOR_SIGNAL_ERROR_STACK_BYTES), "QORsignalErrorVaList", 1))
         return;

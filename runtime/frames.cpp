@@ -3,7 +3,7 @@
 
 #include "classes/classblock.h"
 #include "gc/roots.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "runtime/ee.h"
 #include "runtime/stacks.h"
 

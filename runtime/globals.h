@@ -21,7 +21,7 @@
 #include "runtime/sync.h"
 #include "gc/heap.h"
 #include "include/jni.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "porting/threads.h"
 #include "runtime/assertion.h"
 #include "runtime/options.h"
@@ -254,18 +254,5 @@ static_assert(offsetof(QORVMGlobals, gcSafeState) == sizeof(QORGCAllocWords),
 // The one global-state record.
 extern QORVMGlobals QORglobals;
 
-// Test hook: when not QOR_INIT_NONE, QORinitVMGlobalState stops with "Cannot
-// start VM (failure injected before ...)" just before the stage of that
-// progress mark, so teardown can be checked at every level. Zero in the VM.
-extern uint32_t QORglobalsInjectFailureAt;
-
-// ---- Functions ------------------------------------------------------------------------
-
-// Fills QORglobals from the options in the fixed order of start-up. Returns 1,
-// or 0 after printing a message (its own or the failing step's). Runs on the
-// creating thread before any other VM thread exists.
-[[nodiscard]] int QORinitVMGlobalState(QORVMGlobals* globals, const QORVMOptions* options);
-
-// Releases everything initialisation created (also after a partial
-// initialisation); ee is the calling (main) thread's environment.
-void QORdestroyVMGlobalState(QORExecutionEnv* ee, QORVMGlobals* globals);
+// Its life cycle, above every module that start-up calls, is
+// launcher/globalsinit.h.

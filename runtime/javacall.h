@@ -22,6 +22,16 @@ struct QORObjectCell;
 [[nodiscard]] int QORcallVirtualVoid(QORExecutionEnv* ee, QORMethodBlock* method, QORObjectCell* receiver,
                                      QORObjectCell* arg0 = nullptr, QORObjectCell* arg1 = nullptr);
 
+// Calls method with a reference result, which goes into result on success
+// (null for a null result; left as it was on failure): a static method with at most one reference
+// argument (arg0), or an instance method through the receiver's method table
+// with at most one reference argument. Returns 1, or 0 with the exception
+// pending.
+[[nodiscard]] int QORcallStaticObject(QORExecutionEnv* ee, QORMethodBlock* method, QORObjectCell* arg0,
+                                      QORObjectCell* result);
+[[nodiscard]] int QORcallVirtualObject(QORExecutionEnv* ee, QORMethodBlock* method, QORObjectCell* receiver,
+                                       QORObjectCell* arg0, QORObjectCell* result);
+
 // The same for the method of well-known row (QOR_WK_*). A row the class image
 // lacks fails with InternalError.
 [[nodiscard]] int QORcallWellKnownVoid(QORExecutionEnv* ee, int row, QORObjectCell* receiver,

@@ -10,6 +10,7 @@
 #include "classes/create.h"
 #include "classes/unload.h"
 #include "gc/roots.h"
+#include "launcher/globalsinit.h"
 #include "porting/sysstate.h"
 #include "runtime/exceptions.h"
 #include "runtime/gcsafe.h"

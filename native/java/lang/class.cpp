@@ -9,7 +9,7 @@
 #include "classes/lookup.h"
 #include "classes/resolve.h"
 #include "jni/jnienv.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "native/vm.h"
 #include "reflect/reflect.h"
 #include "runtime/assertion.h"
@@ -240,7 +240,7 @@ extern "C" void JNICALL Java_java_lang_Class_addToLoaderCache(JNIEnv* env, jobje
 }
 
 extern "C" void JNICALL Java_java_lang_Class_notifyClassLoaded(JNIEnv* env, jobject self) {
-    QORJITbindIntrinsicsOfClass(eeOf(env), blockOf(env, self));
+    QORcompiler.bindIntrinsicsOfClass(eeOf(env), blockOf(env, self));
 }
 
 // ---- Lookups --------------------------------------------------------------------------

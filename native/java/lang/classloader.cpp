@@ -14,13 +14,16 @@
 #include "runtime/typeid.h"
 #include "runtime/utils.h"
 #include "jni/jnienv.h"
+#include "jni/jnu.h"
 #include "native/vm.h"
 #include "native/java/io/io.h"
 #include "porting/sysstate.h"
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
+#include "runtime/globals.h"
 #include "runtime/javafields.h"
+#include "runtime/locks.h"
 #include "runtime/object.h"
 
 #include <stdio.h>
@@ -195,7 +198,7 @@ static jclass defineFromArray(JNIEnv* env, jobject loader, jstring name, jbyteAr
         }
     }
     jclass result = throughJNI ? (*env)->DefineClass(env, slashName, loader, copy, length)
-                               : QORvmDefineClass(env, slashName, loader, copy, length, domain);
+                               : QORjniDefineClassInDomain(env, slashName, loader, copy, length, domain);
     if (slashName != nullptr) releaseSlashName(slashName, local);
     free(copy);
     return result;
@@ -274,8 +277,21 @@ JNIEXPORT jobjectArray JNICALL Java_java_lang_Package_getSystemPackages0(JNIEnv*
     return QORpackagesGetNames(env);
 }
 
-JNIEXPORT jstring JNICALL Java_java_lang_Package_getSystemPackage0(JNIEnv* env, jclass cls, jstring name) {
-    return QORpackagesGetLocation(env, cls, name);
+// The location of a system package (a String naming it in '/' form with its
+// trailing '/') as a new String in platform characters, or NULL when the
+// package is unknown or its name's characters cannot be had.
+JNIEXPORT jstring JNICALL Java_java_lang_Package_getSystemPackage0(JNIEnv* env, jclass, jstring name) {
+    if (name == nullptr)
+        return nullptr;
+    const char* chars = (*env)->GetStringUTFChars(env, name, nullptr);
+    if (chars == nullptr)
+        return nullptr;
+    QORExecutionEnv* ee = QORthreadEEFromEnv(env);
+    QORsysMutexLock(ee, &QORglobals.nullClassLoaderLock);
+    const char* location = QORpackagesLookup(chars);
+    QORsysMutexUnlock(ee, &QORglobals.nullClassLoaderLock);
+    (*env)->ReleaseStringUTFChars(env, name, chars);
+    return location != nullptr ? JNU_StringFromPlatformChars(env, location) : nullptr;
 }
 
 // ---- ClassLoader$NativeLibrary ------------------------------------------------------

@@ -11,7 +11,7 @@
 #include "porting/io.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
-#include "runtime/javastart.h"
+#include "runtime/vmexit.h"
 #include "runtime/object.h"
 #include "runtime/stacktrace.h"
 

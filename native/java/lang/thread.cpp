@@ -13,7 +13,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/javafields.h"
-#include "runtime/javastart.h"
+#include "runtime/vmexit.h"
 #include "runtime/gcsafe.h"
 #include "runtime/locks.h"
 #include "runtime/monitor.h"

@@ -15,7 +15,7 @@
 #include "classes/bcflow.h"
 #include "gc/stackmaps.h"
 #include "interpreter/frameiter.h"
-#include "jit/jit.h"
+#include "runtime/compiler.h"
 #include "jni/jnienv.h"
 #include "native/java/lang/thread.h"
 #include "porting/io.h"
@@ -206,7 +206,7 @@ extern "C" int32_t QNIost_misc_QOR_00024Preloader_registerClassLoader0(QNI_PARAM
 }
 
 extern "C" int32_t QNIost_misc_QOR_markCodeBuffer(QNI_PARAMS) {
-    QORJITcodeCacheMark();
+    QORcompiler.codeCacheMark();
     return 0;
 }
 

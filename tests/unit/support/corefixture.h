@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "launcher/globalsinit.h"
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/gcsafe.h"

@@ -15,6 +15,7 @@
 #include "classes/unload.h"
 #include "classes/verifier/stackmaps.h"
 #include "gc/roots.h"
+#include "launcher/globalsinit.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"

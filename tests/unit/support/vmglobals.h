@@ -18,6 +18,7 @@
 
 #include "gc/heap.h"
 #include "jni/jnienv.h"
+#include "launcher/globalsinit.h"
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"

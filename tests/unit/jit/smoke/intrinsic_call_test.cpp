@@ -10,6 +10,7 @@
 #include "jit/jit.h"
 #include "jit/translate.h"
 #include "jit/blocks.h"
+#include "launcher/globalsinit.h"
 #include "runtime/globals.h"
 #include "runtime/typeid.h"
 #include "runtime/utils.h"

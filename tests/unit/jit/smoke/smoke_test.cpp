@@ -13,6 +13,7 @@
 #include "jit/jit.h"
 #include "jit/policy.h"
 #include "jit/translate.h"
+#include "launcher/globalsinit.h"
 #include "porting/sysstate.h"
 #include "runtime/globals.h"
 #include "runtime/typeid.h"

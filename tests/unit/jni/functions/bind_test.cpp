@@ -1,5 +1,6 @@
 // Name mangling for binding, and the binding states of a method block.
 #include "jnifixture.h"
+#include "jit/jit.h"
 
 namespace {
 

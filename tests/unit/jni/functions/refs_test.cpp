@@ -2,7 +2,7 @@
 // references, and the exception functions.
 #include "jnifixture.h"
 
-#include "runtime/javastart.h"
+#include "launcher/javastart.h"
 
 namespace {
 
@@ -20,16 +20,29 @@ TEST_F(JNITest, TableHasEverySlotFromFourOn) {
     EXPECT_EQ(QORglobals.javaVM, &QORjniInvokeInterface);
 }
 
-// The invocation table holds the thread operations of VM creation and attach.
+// The JNI layer's invocation table holds GetEnv; VM creation installs a copy
+// with the thread operations of creation and attach.
 TEST_F(JNITest, InvocationTableSlots) {
     const Slot* slots = (const Slot*)&QORjniInvokeInterface;
+    for (int i = 0; i < 8; i++) {
+        if (i == 6)
+            EXPECT_EQ(slots[i], (Slot)QORjniGetEnv);
+        else
+            EXPECT_EQ(slots[i], nullptr) << "slot " << i;
+    }
+    JavaVM saved = QORglobals.javaVM;
+    QORjavaInstallInvokeInterface();
+    const JNIInvokeInterface_* installed = QORglobals.javaVM;
+    QORglobals.javaVM = saved;
+    ASSERT_NE(installed, &QORjniInvokeInterface);
+    slots = (const Slot*)installed;
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(slots[i], nullptr) << "slot " << i;
-    EXPECT_EQ((Slot)QORjniInvokeInterface.DestroyJavaVM, (Slot)QORjniDestroyJavaVM);
-    EXPECT_EQ((Slot)QORjniInvokeInterface.AttachCurrentThread, (Slot)QORjniAttachCurrentThread);
-    EXPECT_EQ((Slot)QORjniInvokeInterface.DetachCurrentThread, (Slot)QORjniDetachCurrentThread);
-    EXPECT_EQ((Slot)QORjniInvokeInterface.GetEnv, (Slot)QORjniGetEnv);
-    EXPECT_EQ((Slot)QORjniInvokeInterface.AttachCurrentThreadAsDaemon, (Slot)QORjniAttachCurrentThreadAsDaemon);
+    EXPECT_EQ((Slot)installed->DestroyJavaVM, (Slot)QORjniDestroyJavaVM);
+    EXPECT_EQ((Slot)installed->AttachCurrentThread, (Slot)QORjniAttachCurrentThread);
+    EXPECT_EQ((Slot)installed->DetachCurrentThread, (Slot)QORjniDetachCurrentThread);
+    EXPECT_EQ((Slot)installed->GetEnv, (Slot)QORjniGetEnv);
+    EXPECT_EQ((Slot)installed->AttachCurrentThreadAsDaemon, (Slot)QORjniAttachCurrentThreadAsDaemon);
 }
 
 // Every execution environment set up gets the function table in its JNIEnv.

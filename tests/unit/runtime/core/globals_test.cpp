@@ -3,6 +3,7 @@
 #include "tests/unit/support/corefixture.h"
 
 #include "classes/classblock.h"
+#include "launcher/globalsinit.h"
 #include "runtime/vmcreate.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 #include "runtime/frames.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
-#include "runtime/javastart.h"
+#include "launcher/javastart.h"
 
 #include <pthread.h>
 

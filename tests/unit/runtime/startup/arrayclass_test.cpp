@@ -13,6 +13,7 @@
 #include "classes/lookup.h"
 #include "classes/preloader.h"
 #include "gc/alloc.h"
+#include "launcher/globalsinit.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"

@@ -12,6 +12,7 @@
 #include "classes/lookup.h"
 #include "interpreter/interp.h"
 #include "jni/jnienv.h"
+#include "launcher/globalsinit.h"
 #include "reflect/reflect.h"
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"

@@ -7,15 +7,23 @@
 #include <gtest/gtest.h>
 
 #include "classes/classtable.h"
+#include "classes/lookup.h"
 #include "classes/packages.h"
 #include "classes/preloader.h"
+#include "classes/unload.h"
 #include "gc/heap.h"
+#include "interpreter/interp.h"
+#include "jit/jit.h"
+#include "jni/jnienv.h"
+#include "launcher/globalsinit.h"
 #include "porting/sysstate.h"
+#include "runtime/compiler.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/wellknown.h"
 #include "runtime/timestamps.h"
+#include "runtime/typeid.h"
 #include "runtime/utils.h"
 #include "runtime/vmcreate.h"
 
@@ -138,6 +146,35 @@ TEST_F(Startup, TheWholeGlobalStateIsCreatedWithTheImageIntact) {
     EXPECT_EQ(QORgcHeapState(), nullptr);
     EXPECT_EQ(QORglobals.monitorsFree, nullptr);
     EXPECT_EQ(QORglobals.jit.destroyed, 1);
+}
+
+// Start-up fills the lower layers' interfaces before the preloader stores the
+// compiler's glue addresses: from empty ones, the compiler table is the
+// compiler layer's, new environments get the JNI layer's function table,
+// class unloading resets the interpreter's hints, and the image's methods
+// enter the interpreter through the compiler layer's glue.
+TEST_F(Startup, TheLayerInterfacesAreFilledBeforeThePreloaderRuns) {
+    memset(&QORcompiler, 0, sizeof QORcompiler);
+    QORthreadJNIFunctions = nullptr;
+    QORclassUnloadResetHints = nullptr;
+    Options opt;
+    std::string err;
+    ASSERT_EQ(create(&opt.o, &err), 1) << err;
+    EXPECT_EQ(memcmp(&QORcompiler, &QORJITcompiler, sizeof QORcompiler), 0);
+    EXPECT_EQ(QORcompiler.compileMethod, &QORJITcompileMethod);
+    EXPECT_EQ(QORcompiler.letInterpreterDoInvoke, (QORWord)&QORCCMletInterpreterDoInvoke);
+    EXPECT_EQ(QORthreadJNIFunctions, &QORjniFunctionTable);
+    EXPECT_EQ(QORclassUnloadResetHints, &QORinterpClearInvokeHints);
+    QORExecutionEnv* ee = &QORglobals.mainEE;
+    EXPECT_EQ(ee->jniEnv, &QORjniFunctionTable);
+    QORClassBlock* string = QORclassLookupLoaded(ee, (uint32_t)QORtypeidLookupClassID(ee, "java/lang/String", 16), nullptr);
+    ASSERT_NE(string, nullptr);
+    int32_t length = QORtypeidLookupMethodID(ee, "length", "()I");
+    ASSERT_GE(length, 0);
+    QORMethodBlock* mb = QORclassFindMethod(string, (uint32_t)length, 0);
+    ASSERT_NE(mb, nullptr);
+    EXPECT_EQ(mb->compiledEntry, (QORWord)&QORCCMletInterpreterDoInvoke);
+    destroy();
 }
 
 // Each well-known slot holds the named class's own method with that name and

@@ -10,6 +10,7 @@
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "jni/jnienv.h"
+#include "launcher/globalsinit.h"
 #include "native/vm.h"
 #include "porting/sysstate.h"
 #include "runtime/exceptions.h"

@@ -1,26 +1,24 @@
 // vmcreate.cpp: JNI_CreateJavaVM, the start-up option pass and the start-up
-// sequence.
+// sequence. It calls every subsystem, so it lies above them all.
 #include "runtime/vmcreate.h"
 
 #include "base/sink.h"
 #include "classes/preloader.h"
 
+#include "launcher/globalsinit.h"
 #include "porting/io.h"
 #include "porting/signals.h"
 #include "porting/threads.h"
 #include "porting/sysstate.h"
 #include "runtime/console.h"
 #include "runtime/globals.h"
-#include "runtime/javastart.h"
+#include "launcher/javastart.h"
 #include "runtime/stacktrace.h"
 #include "runtime/timestamps.h"
 #include "runtime/utils.h"
 
 #include <cstdlib>
 #include <cstring>
-
-int32_t QORcreatedVMCount;
-int32_t QORvmStateLeftBehind;
 
 // ---- Messages -----------------------------------------------------------------------
 // The reasons printed inside "Cannot start VM (%s)\n".

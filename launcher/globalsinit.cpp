@@ -1,6 +1,8 @@
 // globalsinit.cpp: initialisation and teardown of the global-state record, in
-// the fixed order of start-up. Kept apart from the record itself, so that
-// code using QORglobals does not link the modules that start-up calls.
+// the fixed order of start-up. It calls every subsystem, so it lies above
+// them, apart from the record itself (runtime/globals.cpp).
+#include "launcher/globalsinit.h"
+
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
 #include "runtime/wellknown.h"
@@ -10,12 +12,14 @@
 #include "classes/lookup.h"
 #include "classes/packages.h"
 #include "classes/preloader.h"
+#include "classes/unload.h"
 #include "classes/zip.h"
 #include "gc/alloc.h"
 #include "gc/roots.h"
 #include "gc/stackmaps.h"
 #include "gc/weakrefs.h"
 #include "interpreter/interp.h"
+#include "jit/jit.h"
 #include "jni/jnienv.h"
 #include "porting/sysstate.h"
 #include "runtime/console.h"
@@ -455,6 +459,12 @@ static int initClassesAndHeap(QORVMGlobals* g, const QORVMOptions* options) {
     return 1;
 }
 
+void QORinstallLayerInterfaces(void) {
+    QORcompilerInstall(&QORJITcompiler);
+    QORthreadJNIFunctions = &QORjniFunctionTable;
+    QORclassUnloadResetHints = QORinterpClearInvokeHints;
+}
+
 int QORinitVMGlobalState(QORVMGlobals* g, const QORVMOptions* options) {
     // 1. The whole record starts zero.
     memset(g, 0, sizeof *g);
@@ -469,12 +479,15 @@ int QORinitVMGlobalState(QORVMGlobals* g, const QORVMOptions* options) {
         return cannotStart(kOutOfMemory);
     g->initProgress = QOR_INIT_MEMORY;
 
-    // 3. The interpreter entry that the JNI method-call core calls; the
+    // 3. The interpreter entry that the JNI method-call core calls and the
+    // lower layers' interfaces (the preloader stores the compiler's glue
+    // addresses next); the
     // class-library natives' static ids and the exit-procedure list are
     // clear from step 1.
     if (injectedFailure(QOR_INIT_ENTRY))
         return 0;
     g->interpreterEntry = (QORWord)&QORgcUnsafeExecuteJavaMethod;
+    QORinstallLayerInterfaces();
     g->exitProcedures = 0;
     g->initProgress = QOR_INIT_ENTRY;
 

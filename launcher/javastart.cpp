@@ -1,7 +1,7 @@
-// javastart.cpp: the Java side of start-up, shutdown and exit, and the thread
-// operations of the invocation interface. Everything here calls Java through
-// the JNI function table of the calling thread.
-#include "runtime/javastart.h"
+// javastart.cpp: the Java side of start-up, shutdown and the signal exit, and
+// the thread operations of the invocation interface. Everything here calls
+// Java through the JNI function table of the calling thread.
+#include "launcher/javastart.h"
 
 #include "classes/classblock.h"
 #include "classes/classinit.h"
@@ -10,12 +10,13 @@
 #include "classes/lookup.h"
 #include "gc/collect.h"
 #include "gc/roots.h"
-#include "jit/jit.h"
 #include "jni/jnienv.h"
+#include "launcher/globalsinit.h"
 #include "porting/io.h"
 #include "porting/signals.h"
 #include "porting/sysstate.h"
 #include "porting/threads.h"
+#include "runtime/compiler.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
@@ -143,7 +144,7 @@ const char* QORpassOptionsToJava(JNIEnv* env, JavaVMInitArgs* args, jint nLeft) 
     }
     if (r == QOR_PARSE_ERROR || r == QOR_PARSE_HELP_SHOWN) {
         QORoptPrintXoptHelp();
-        QORJITprintOptionsHelp();
+        QORcompiler.printOptionsHelp();
     }
     if (r == QOR_PARSE_ERROR)
         return "";
@@ -213,23 +214,6 @@ const char* QORinitJavaSystem(char* message, JavaVMInitArgs* args, jint nLeft) {
 }
 
 // ---- Attach and detach ----------------------------------------------------------------------
-
-void QORthreadEndEnvironment(QORExecutionEnv* ee) {
-    QORsysMutexLock(ee, &QORglobals.threadListLock);
-    if (ee->threadCell != nullptr) {
-        QORcsBecomeGCUnsafe(ee);
-        if (ee->threadCell->ref != 0)
-            QORthreadNativeSetEETop((QORObjectHeader*)ee->threadCell->ref, nullptr);
-        QORcsBecomeGCSafe(ee);
-    }
-    QORsysMutexUnlock(ee, &QORglobals.threadListLock);
-    int nonDaemon = ee->nonDaemon;
-    QORthreadDetachEE(ee);
-    QORthreadDestroyEE(ee);
-    QORthreadCountDecrement(ee, nonDaemon);
-    if (ee != &QORglobals.mainEE)
-        free(ee);
-}
 
 jint QORjniAttachThread(JavaVM* vm, void** penv, void* vargs, int daemon) {
     (void)vm;
@@ -481,55 +465,7 @@ jint JNICALL QORjniDestroyJavaVM(JavaVM* vm) {
     return JNI_OK;
 }
 
-// ---- Exit ----------------------------------------------------------------------------------------
-
-int QORregisterExitProcedure(QORExitProcedureFn procedure) {
-    QORExitProcedure* node = (QORExitProcedure*)malloc(sizeof(QORExitProcedure));
-    if (node == nullptr)
-        return 1;
-    node->procedure = procedure;
-    // Pushed with a compare-and-swap, so that two threads registering or
-    // exiting at once neither lose a node nor run one twice.
-    QORWord head = __atomic_load_n(&QORglobals.exitProcedures, __ATOMIC_ACQUIRE);
-    do {
-        node->next = (QORExitProcedure*)head;
-    } while (!__atomic_compare_exchange_n(&QORglobals.exitProcedures, &head, (QORWord)node, true, __ATOMIC_ACQ_REL,
-                                          __ATOMIC_ACQUIRE));
-    return 0;
-}
-
-// Takes the whole list, leaving it empty, in one exchange.
-static QORExitProcedure* takeExitProcedures(void) {
-    return (QORExitProcedure*)__atomic_exchange_n(&QORglobals.exitProcedures, (QORWord)0, __ATOMIC_ACQ_REL);
-}
-
-void QORrunExitProcedures(void) {
-    // The list is taken whole first, so a procedure registered while it runs
-    // starts a new list; that one is dropped afterwards without running.
-    QORExitProcedure* node = takeExitProcedures();
-    while (node != nullptr) {
-        QORExitProcedure* next = node->next;
-        node->procedure();
-        free(node);
-        node = next;
-    }
-    QORExitProcedure* late = takeExitProcedures();
-    while (late != nullptr) {
-        QORExitProcedure* next = late->next;
-        free(late);
-        late = next;
-    }
-}
-
-void QORvmExit(int status) {
-    QORExecutionEnv* ee = QORthreadCurrentEE();
-    if (ee != nullptr)
-        QORthreadPostExit(ee);
-    QORrunExitProcedures();
-    if (QORglobals.exitHook != nullptr)
-        QORglobals.exitHook(status);
-    QORexit(status);
-}
+// ---- Signal exit ---------------------------------------------------------------------------------
 
 // Calls the static method name of java.lang.Shutdown; an exception it throws
 // is described and cleared, so that the exit goes on.
@@ -559,26 +495,6 @@ void QORjavaSignalExit(int signal) {
     // Shutdown.halt does not return; without it the process still ends
     // through the VM's exit.
     QORvmExit(status);
-}
-
-int QORthreadSafeExit(QORExecutionEnv* ee, int status) {
-    if (ee != &QORglobals.mainEE || QORglobals.safeExitHook == nullptr)
-        return 0;
-    JavaVM* vm = &QORglobals.javaVM;
-    (*vm)->DestroyJavaVM(vm);
-    QORglobals.safeExitHook(status);
-    return 1;
-}
-
-void QORabort(void) {
-    if (QORglobals.abortInProgress)
-        return;
-    QORglobals.abortInProgress = 1;
-    if (QORglobals.abortHook != nullptr) {
-        QORglobals.abortHook();
-        return;
-    }
-    abort();
 }
 
 // ---- The invocation table ----------------------------------------------------------------------

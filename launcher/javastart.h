@@ -2,24 +2,18 @@
 // (boot class path, the main Thread object, the core classes, the system
 // class, the Java option parser, the application class path), the thread
 // operations of the invocation interface (DestroyJavaVM, attach, detach),
-// exit procedures, VM exit, the safe exit and abort.
+// full shutdown and the exit on a termination signal. It calls Java through
+// the JNI function table and tears the VM down, so it lies above both; the
+// exit procedures, the VM exit and the end of a thread's environment are
+// runtime/vmexit.h.
 #pragma once
 
 #include "base/base.h"
+#include "runtime/vmexit.h"
 
 #include "include/jni.h"
 
 struct QORExecutionEnv;
-
-// ---- Records ------------------------------------------------------------------
-
-typedef void (*QORExitProcedureFn)(void);
-
-// One registered exit procedure; the list's head is QORglobals.exitProcedures.
-struct QORExitProcedure {
-    QORExitProcedureFn procedure;
-    QORExitProcedure* next;
-};
 
 // ---- Constants ----------------------------------------------------------------
 
@@ -75,41 +69,12 @@ jint JNICALL QORjniAttachCurrentThreadAsDaemon(JavaVM* vm, void** penv, void* ar
 // (nothing changed), -2 for a thread unknown to the VM.
 jint JNICALL QORjniDetachCurrentThread(JavaVM* vm);
 
-// Ends the calling thread's environment (a detach, a failed attach, or the
-// end of a started thread): the Thread object's eetop goes back to 0 under
-// the thread-list lock (other threads read it under that lock before they
-// touch the environment), the environment is unbound and destroyed, then the
-// thread counts are lowered and the record freed (unless it is the main
-// thread's). Nothing touches VM state after the counts: a thread waiting for
-// them may go on to tear the VM down. Caller is GC-safe.
-void QORthreadEndEnvironment(QORExecutionEnv* ee);
-
 // The -XfullShutdown part of DestroyJavaVM: clears the loader and launcher
 // statics and every thread's context loader, collects, drains the reference
 // queues and finalizers and waits for every other thread to end. Returns 1,
 // or 0 when threads still run after QOR_JAVASTART_THREAD_END_WAIT_MS (the
 // VM must then not be torn down). Called GC-safe.
 [[nodiscard]] int QORshutdownFull(QORExecutionEnv* ee);
-
-// ---- Exit -----------------------------------------------------------------------
-
-// Registers procedure to run at shutdown or exit, newest first. Returns 0, or
-// 1 without memory. Lock-free (a compare-and-swap push); any thread.
-int QORregisterExitProcedure(QORExitProcedureFn procedure);
-
-// Runs every registered procedure once, newest first, and empties the list
-// (one registered meanwhile is dropped). The list is taken in one atomic
-// exchange, so two threads exiting at once never run a node twice.
-void QORrunExitProcedures(void);
-
-// Process exit through the VM: posts the thread's exit, runs the exit
-// procedures and the "exit" hook, then ends the process with status.
-[[noreturn]] void QORvmExit(int status);
-
-// The worker of Runtime.safeExit: 0 unless ee is the main thread and a
-// "_safeExit" hook was given; then destroys the VM and calls the hook with
-// status (1 if the hook returns).
-[[nodiscard]] int QORthreadSafeExit(QORExecutionEnv* ee, int status);
 
 // The exit of a termination signal (SIGINT, SIGTERM, SIGHUP), registered with
 // the porting layer once the VM runs: on the signal watcher thread, attached
@@ -118,7 +83,3 @@ void QORrunExitProcedures(void);
 // request of the program) and ends the process with status 128 + signal.
 // Returns only when the thread cannot be attached.
 void QORjavaSignalExit(int signal);
-
-// Calls the "abort" hook once (or aborts the process without one); a nested
-// call returns at once.
-void QORabort(void);
