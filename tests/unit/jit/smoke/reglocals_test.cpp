@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -288,8 +289,8 @@ TEST_F(JitRegisterLocals, TheThirteenthAssignmentEndsTheCandidates) {
 // The slots of one translated method keep their shape: at most six, in use
 // only below the count, pins only there, each a one-word LOCAL of a frame
 // slot of the method named once; a block with edges and phi values has none.
-// (Methods are translated without inlining, so every frame slot is one of
-// the method's own locals.)
+// A frame slot lies in the locals area, which inlined methods extend beyond
+// the method's own locals.
 void checkSlots(QORJITContext* c, const char* where, int* blocks) {
     for (QORJITBlock* b = (QORJITBlock*)c->blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next) {
         ++*blocks;
@@ -311,7 +312,7 @@ void checkSlots(QORJITContext* c, const char* where, int* blocks) {
             ASSERT_EQ(QORJITirOp(n), (unsigned)QOR_JIT_OP_LOCAL) << where;
             EXPECT_FALSE(QORJITirTypeIs64(QORJITirType(n))) << where;
             unsigned f = QORJITirIndex(n);
-            EXPECT_LT(f, c->code->maxLocals) << where;
+            EXPECT_LT(f, std::max<uint32_t>(c->code->maxLocals, c->frameLocalWords)) << where;
             if (f < 64) {
                 EXPECT_EQ(seen >> f & 1, 0u) << where << " B" << b->number << ": frame slot " << f << " twice";
                 seen |= (uint64_t)1 << f;
