@@ -139,7 +139,7 @@ void QORJITendBlockWithPhis(QORJITContext* context, QORJITBlock* block, QORJITBl
                             QORJITIRNode* right, QORJITIRNode* branchRoot) {
     QORJITOperandStack* s = context->operandStack;
     uint32_t n = s->top;
-    if (n > 0) QORJITblockResetLocals(successor);
+    if (n > 0) QORJITblockResetBoundary(successor);
     bool first = successor->phiCount == -1;
     if (first) {
         successor->phiCount = (int16_t)n;
