@@ -343,24 +343,12 @@ TEST(JitRegisterLocals, BlocksEnteredByJumpsKeepNoSlots) {
          ~0u},
     };
     for (const Case& k : cases) {
-        std::vector<uint8_t> code = k.code;
-        FakeMethod fm(3, 2, QOR_METHOD_ACC_STATIC, {});
-        QORJavaMethodInfo* mi = (QORJavaMethodInfo*)fm.record;
-        mi->codeLength = (uint16_t)code.size();
-        memcpy(QORmethodInfoCode(mi), code.data(), code.size());
-        mi->exceptionTableLength = (uint16_t)k.handlers.size();
-        QORExceptionTableEntry* t = QORmethodInfoExceptionTable(mi);
-        for (const FakeExceptionEntry& e : k.handlers) *t++ = QORExceptionTableEntry{e.start, e.end, e.handler, e.catchType};
-        FrontCtx x(fm.mb());
-        ASSERT_EQ(frontRun(&x.c, [&] {
-                      QORJITprepareContext(&x.c);
-                      (void)QORJITbuildIR(&x.c);
-                  }),
-                  1)
-            << k.name << ": " << (x.c.refusal != nullptr ? x.c.refusal : "");
-        std::string dump = frontDump(&x.c);
+        BuiltMethod m(3, QOR_METHOD_ACC_STATIC, k.code, k.handlers);
+        ASSERT_EQ(m.error, 1) << k.name << ": " << m.refusal();
+        QORJITContext& c = m.x.c;
+        std::string dump = frontDump(&c);
         std::vector<unsigned> seen;
-        for (QORJITBlock* b = (QORJITBlock*)x.c.blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next) {
+        for (QORJITBlock* b = (QORJITBlock*)c.blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next) {
             bool jumped = false;
             for (unsigned pc : k.jumpedInto) jumped = jumped || pc == b->pc;
             if (jumped) {
