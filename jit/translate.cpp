@@ -324,7 +324,8 @@ static unsigned storeType(QORJITContext* context, QORJITBlock* b, QORJITMethodCo
 
 // iinc: the local plus the constant (minus its negation for a negative
 // one), folded, becomes the local's value.
-static void iinc(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint32_t index, int32_t c) {
+void QORJITtranslateIinc(QORJITContext* context, QORJITBlock* b, uint32_t index, int32_t c) {
+    QORJITMethodContext* m = context->currentMethodContext;
     QORJITIRNode* v = localRead(context, m, QOR_JIT_TYPE_INT, index);
     QORJITIRNode* sum = c < 0 ? binaryFromBytecode(context, QOR_JIT_OP_SUB, QOR_JIT_TYPE_INT, v,
                                                    intConstant(context, QOR_JIT_TYPE_INT, -c), true)
@@ -528,7 +529,7 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
                    pop(context));
         return 1;
     case QOR_OPC_iinc:
-        iinc(context, b, m, insn[1], (int8_t)insn[2]);
+        QORJITtranslateIinc(context, b, insn[1], (int8_t)insn[2]);
         return 1;
     case QOR_OPC_wide: {
         uint8_t wop = insn[1];
@@ -543,7 +544,7 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
             return 1;
         }
         if (wop == QOR_OPC_iinc) {
-            iinc(context, b, m, index, readS16(insn + 4));
+            QORJITtranslateIinc(context, b, index, readS16(insn + 4));
             return 1;
         }
         break; // wide ret
@@ -725,6 +726,8 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
 }
 
 int QORJITtranslateBytecodes(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m) {
+    // The instructions' translations find m as the current method context.
+    QOR_ASSERT(context->currentMethodContext == m);
     m->stop = 0;
     uint32_t pcOffset = (uint32_t)(m->pc - m->codeStart);
     if (b->rangeCell == nullptr || b->rangeCell->methodContext != m) b->rangeCell = QORJITnewContextCell(context, pcOffset);
