@@ -13,10 +13,21 @@
 
 // ---- Blocks -------------------------------------------------------------------------
 
-void QORJITblockResetLocals(QORJITBlock* block) {
+void QORJITblockResetBoundary(QORJITBlock* block) {
     // The register manager keeps its boundary state behind this pointer;
     // without it the block expects every local and phi value in the frame.
     block->boundary = nullptr;
+}
+
+void QORJITblockResetLocals(QORJITBlock* block) {
+    QORJITblockResetBoundary(block);
+    // Six empty pinned slots: the translator collects no candidates into a
+    // full set, and the slot passes keep pinned slots from slot 0 and move
+    // nothing into a pinned one, so no later pass gives the block locals.
+    QORJITRegisterLocalSlots* s = &block->registerLocalSlots;
+    for (QORJITIRNode*& n : s->slots) n = nullptr;
+    s->slotCount = QOR_JIT_REGISTER_LOCAL_SLOTS;
+    s->pinned = (uint16_t)((1u << QOR_JIT_REGISTER_LOCAL_SLOTS) - 1);
 }
 
 QORJITBlock* QORJITnewBlock(QORJITContext* context, uint32_t pc) {
@@ -35,7 +46,9 @@ QORJITBlock* QORJITnewBlock(QORJITContext* context, uint32_t pc) {
     QORJITbitSetInit(context, &b->translatorSet);
     QORJITbitSetInit(context, &b->incomingLive);
     b->incomingLive.wordCount = 0;
-    if (!QORJITcontextOptions(context)->XregisterLocals) QORJITblockResetLocals(b);
+    // Without register-local slots the passes never run and the register
+    // manager passes no locals: the slots stay as the translator collects them.
+    if (!QORJITcontextOptions(context)->XregisterLocals) QORJITblockResetBoundary(b);
     return b;
 }
 

@@ -126,6 +126,14 @@ QORJITBlock* QORJITgetBlockAtPc(QORJITContext* context, uint32_t pc);
 QORJITBlock* QORJITgetTargetBlock(QORJITContext* context, uint32_t pc);
 QORJITBlock* QORJITaddBlockSuccessor(QORJITContext* context, QORJITBlock* from, uint32_t pc);
 QORJITRangeCell* QORJITnewContextCell(QORJITContext* context, uint32_t pc);
+// The register manager's boundary state of the block cleared: every local
+// and phi value is expected in the frame.
+void QORJITblockResetBoundary(QORJITBlock* block);
+// For a block entered by a jump that brings no locals into registers (a
+// switch's, an exception's or a ret's): the boundary state cleared, and
+// register-local slots that no collection or slot pass fills (six empty
+// pinned slots). Blocks taking phi values need only the boundary reset:
+// the slot passes and the register manager pass them no locals.
 void QORJITblockResetLocals(QORJITBlock* block);
 
 // ---- Discovery ----------------------------------------------------------------------

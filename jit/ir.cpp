@@ -278,6 +278,10 @@ static void makeShared(QORJITContext* context, QORJITIRNode* node) {
     } else {
         copy->operand2 = node->operand2;
     }
+    // The register marks (a LOCAL read's, or a hint) go with the value to
+    // the copy, where the register manager meets the LOCAL.
+    copy->registerPassing = node->registerPassing;
+    copy->preferredRegister = node->preferredRegister;
     copy->refCount = 1;
     unsigned type = QORJITirType(node);
     node->tag = QORJITirTag(QOR_JIT_OP_IDENT, QOR_JIT_SHAPE_UNARY, type);

@@ -79,6 +79,7 @@ enum : unsigned {
     QOR_JIT_TYPE_WORD32 = 12,  // untyped 32-bit constant-pool value
     QOR_JIT_TYPE_WORD64 = 13,  // untyped 64-bit constant-pool value
     QOR_JIT_TYPE_VMWORD = 14,  // method block, class block, return address
+    QOR_JIT_TYPE_UNSIGNED_BYTE = 15,  // an INDEX's element type: a byte loaded with zero extension
 };
 
 // Shapes (bits 4 to 7 of a tag).

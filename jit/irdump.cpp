@@ -166,9 +166,12 @@ static void blockFlags(uint32_t flags, FILE* out) {
 }
 
 // The block's register-local slots by frame slot: "-" for an empty slot, a
-// "*" after a pinned one.
+// "*" after a pinned one; nothing when no slot holds a local (the block
+// takes none in registers).
 static void registerLocals(const QORJITRegisterLocalSlots* s, FILE* out) {
-    if (s->slotCount == 0) return;
+    bool any = false;
+    for (unsigned i = 0; i < s->slotCount && i < QOR_JIT_REGISTER_LOCAL_SLOTS; i++) any = any || s->slots[i] != nullptr;
+    if (!any) return;
     fputs(" slots [", out);
     for (unsigned i = 0; i < s->slotCount && i < QOR_JIT_REGISTER_LOCAL_SLOTS; i++) {
         const QORJITIRNode* n = s->slots[i];

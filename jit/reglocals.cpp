@@ -79,6 +79,7 @@ void rebuildSlots(QORJITBlock* b) {
     if (b->phiCount > 0) {
         // Operand-stack values arrive in registers of the same pool.
         s->slotCount = 0;
+        s->pinned = 0;
         for (unsigned i = 0; i < kSlots; i++) s->slots[i] = nullptr;
         return;
     }

@@ -372,18 +372,41 @@ void QORJITinvalidateLocalReads(QORJITContext* context, QORJITBlock* b, uint32_t
         if (readsSlot(s->lengths[i].array, n)) s->lengths[i] = LengthEntry{};
 }
 
+static void recordNullChecked(AccessState* s, QORJITIRNode* value) {
+    s->nullChecked[s->nullNext] = value;
+    s->nullNext = (s->nullNext + 1) % kRing;
+    if (s->nullCount < kRing) s->nullCount++;
+}
+
+// A fresh allocation, or the receiver of an instance method whose local 0
+// no astore writes.
+static bool nonNullByOrigin(QORJITContext* context, const QORJITIRNode* value) {
+    QORJITMethodContext* m = context->currentMethodContext;
+    return isFresh(value) || (m != nullptr && m->local0Unchanged && m->localCount > 0 && m->localValues[0] != nullptr &&
+                              sameValue(m->localValues[0], value));
+}
+
+int QORJITisKnownNonNull(QORJITContext* context, QORJITBlock* b, QORJITIRNode* value) {
+    AccessState* s = stateOf(context, b);
+    for (uint32_t i = 0; i < s->nullCount; i++)
+        if (sameValue(s->nullChecked[i], value)) return 1;
+    return nonNullByOrigin(context, value) ? 1 : 0;
+}
+
+void QORJITnoteNullChecked(QORJITContext* context, QORJITBlock* b, QORJITIRNode* value) {
+    AccessState* s = stateOf(context, b);
+    for (uint32_t i = 0; i < s->nullCount; i++)
+        if (sameValue(s->nullChecked[i], value)) return;
+    recordNullChecked(s, value);
+}
+
 QORJITIRNode* QORJITcheckNotNull(QORJITContext* context, QORJITBlock* b, QORJITIRNode* value, int isExplicit) {
     AccessState* s = stateOf(context, b);
     bool known = false;
     for (uint32_t i = 0; i < s->nullCount && !known; i++) known = sameValue(s->nullChecked[i], value);
     if (known) return value;
-    QORJITMethodContext* m = context->currentMethodContext;
-    bool nonNull = isFresh(value) ||
-                   (m != nullptr && m->local0Unchanged && m->localCount > 0 && m->localValues[0] != nullptr &&
-                    sameValue(m->localValues[0], value));
-    s->nullChecked[s->nullNext] = value;
-    s->nullNext = (s->nullNext + 1) % kRing;
-    if (s->nullCount < kRing) s->nullCount++;
+    bool nonNull = nonNullByOrigin(context, value);
+    recordNullChecked(s, value);
     if (nonNull) return value;
     if (isExplicit) {
         QORJITIRNode* check = unaryNode(context, 0x227b, value);

@@ -23,6 +23,11 @@ void QORJITinvalidateLocalReads(QORJITContext* context, QORJITBlock* block, uint
 void QORJITinvalidateCaches(QORJITContext* context, QORJITBlock* block);
 
 QORJITIRNode* QORJITcheckNotNull(QORJITContext* context, QORJITBlock* block, QORJITIRNode* value, int isExplicit);
+// 1 when value is known non-null in block: null-checked there already, a
+// fresh allocation, or the receiver of an instance method.
+int QORJITisKnownNonNull(QORJITContext* context, QORJITBlock* block, QORJITIRNode* value);
+// Records value as null-checked in block (the path after a failed ifnull).
+void QORJITnoteNullChecked(QORJITContext* context, QORJITBlock* block, QORJITIRNode* value);
 int QORJITarrayElementRef(QORJITContext* context, QORJITBlock* block, int isStore, unsigned elementType);
 void QORJITtranslateFieldLoad(QORJITContext* context, QORJITBlock* block, uint32_t pc, QORJITIRNode* offsetNode,
                               uint32_t wordOffset, unsigned type, int isVolatile);

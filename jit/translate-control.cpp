@@ -6,6 +6,7 @@
 #include "classes/opcodes.h"
 #include "jit/blocks.h"
 #include "jit/ir.h"
+#include "jit/translate-access.h"
 
 static int32_t readS32(const uint8_t* p) { return (int32_t)((uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]); }
 static int32_t readS16(const uint8_t* p) { return (int16_t)(p[0] << 8 | p[1]); }
@@ -16,6 +17,46 @@ static QORJITIRNode* popKey(QORJITContext* context) {
     QORJITOperandStack* s = context->operandStack;
     if (s->top == 0) QORJITrefuse(context, "operand stack underflow");
     return s->items[--s->top];
+}
+
+int QORJITtranslateConditionalBranch(QORJITContext* context, QORJITBlock* b, unsigned type, uint32_t condition,
+                                     QORJITIRNode* right, QORJITIRNode* left, QORJITBlock* target,
+                                     uint8_t branchFlags) {
+    QORJITMethodContext* m = context->currentMethodContext;
+    bool nullTest = type == QOR_JIT_TYPE_OBJECT && condition == QOR_JIT_COND_EQ &&
+                    QORJITirShape(right) == QOR_JIT_SHAPE_CONSTANT && QORJITirOp(right) == QOR_JIT_OP_REFERENCE_CONST &&
+                    QORJITirValue(right) == 0;
+    if (nullTest && QORJITisKnownNonNull(context, b, left)) {
+        // Never taken; what the operands do still happens, in order.
+        QORJITflushStack(context, b);
+        if (left->flags & QOR_JIT_NODE_EFFECTS) QORJITflushNode(context, b, left);
+        return 1;
+    }
+    if (type == QOR_JIT_TYPE_INT && QORJITirShape(left) == QOR_JIT_SHAPE_CONSTANT &&
+        QORJITirShape(right) == QOR_JIT_SHAPE_CONSTANT) {
+        int32_t x = QORJITirValue(left), y = QORJITirValue(right);
+        bool taken = false;
+        switch (condition) {
+        case QOR_JIT_COND_LT: taken = x < y; break;
+        case QOR_JIT_COND_LE: taken = x <= y; break;
+        case QOR_JIT_COND_EQ: taken = x == y; break;
+        case QOR_JIT_COND_GE: taken = x >= y; break;
+        case QOR_JIT_COND_GT: taken = x > y; break;
+        default: taken = x != y; break;
+        }
+        if (!taken) return 1;
+        m->stop = 1;
+        // Into the next block: nothing is emitted, the block falls into it.
+        if (target == nextInList(b)) return 1;
+        QORJITjumpToBlock(context, b, target);
+        return 0;
+    }
+    QORJITBranchNode* br = QORJITirNewBranch(context, left, right, type, condition, target, branchFlags);
+    QORJITendBlock(context, b, target, left, right, &br->node, 0);
+    QORJITrecordSuccessor(context, b, target, 1, 1);
+    // The fall-through path sees the reference non-null.
+    if (nullTest) QORJITnoteNullChecked(context, b, left);
+    return 1;
 }
 
 // The target of a switch entry; a pc outside the code cannot be compiled.
@@ -102,7 +143,7 @@ static void translateLookupSwitch(QORJITContext* context, QORJITBlock* b, QORJIT
     QORJITBranchNode* br =
         QORJITirNewBranch(context, key, constant, QOR_JIT_TYPE_INT, QOR_JIT_COND_EQ, outlierTarget, 0);
     QORJITendBlock(context, b, outlierTarget, key, constant, &br->node, 0);
-    countLoopHead(context, outlierTarget);
+    QORJITrecordSuccessor(context, b, outlierTarget, 1, 1); // counts a loop-head target
     int32_t first = outlier == 0 ? 1 : 0;
     int32_t rest = count - 1;
     QORJITTableSwitchNode* sw =
@@ -122,7 +163,7 @@ static void translateJsr(QORJITContext* context, QORJITBlock* b, QORJITMethodCon
     QORJITIRNode* jsr = QORJITirNewDataNode(context, QORJITirTag(QOR_JIT_OP_JSR, QOR_JIT_SHAPE_DATA, 0), (QORWord)target);
     jsr->flags |= QOR_JIT_NODE_EFFECT;
     QORJITendBlock(context, b, target, nullptr, nullptr, jsr, 1);
-    countLoopHead(context, target);
+    QORJITrecordSuccessor(context, b, target, 0, 1); // counts a loop-head target
 }
 
 // The local a subroutine's first instruction stores its return address
@@ -139,10 +180,10 @@ void QORJITtranslateRet(QORJITContext* context, QORJITBlock* b, uint32_t localIn
     QORJITMethodContext* m = context->currentMethodContext;
     if (context->operandStack->top != 0) QORJITrefuse(context, "a ret with values on the operand stack");
     if (localIndex >= m->localCount) QORJITrefuse(context, "a ret of a local outside the frame");
+    // The local's value in the block, or a read of it registered like any
+    // other (its block's frame-local reads, the translator's marks).
     QORJITIRNode* value = m->localValues[localIndex];
-    if (value == nullptr)
-        value = QORJITirNewIndexLeaf(context, QORJITirTag(QOR_JIT_OP_LOCAL, QOR_JIT_SHAPE_INDEX, QOR_JIT_TYPE_VMWORD),
-                                     (uint16_t)(m->firstLocal + localIndex));
+    if (value == nullptr) value = QORJITreadLocal(context, m, QOR_JIT_TYPE_VMWORD, localIndex);
     // Every return point of a subroutine that keeps its return address in
     // this local may follow. The entry recorded for the local when it was
     // stored names the subroutine; without one, every subroutine storing

@@ -9,6 +9,14 @@
 // instruction.
 int QORJITtranslateControlInstruction(QORJITContext* context, QORJITBlock* block, QORJITMethodContext* methodContext,
                                       const uint8_t* insn, uint32_t pcOffset);
+// A conditional branch of left against right to target: 1 when translation
+// goes on with the next instruction, 0 when the block has ended. A null
+// test of a value known non-null emits nothing, a compare of two int
+// constants is decided now (nothing, or a jump), and otherwise the branch
+// ends the block towards target and translation goes on in the same block.
+int QORJITtranslateConditionalBranch(QORJITContext* context, QORJITBlock* block, unsigned type, uint32_t condition,
+                                     QORJITIRNode* right, QORJITIRNode* left, QORJITBlock* target,
+                                     uint8_t branchFlags);
 // ret and wide ret of the local localIndex; the block ends.
 void QORJITtranslateRet(QORJITContext* context, QORJITBlock* block, uint32_t localIndex);
 // The index of the one pair a lookupswitch of more than four pairs leaves

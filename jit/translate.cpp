@@ -139,7 +139,7 @@ void QORJITendBlockWithPhis(QORJITContext* context, QORJITBlock* block, QORJITBl
                             QORJITIRNode* right, QORJITIRNode* branchRoot) {
     QORJITOperandStack* s = context->operandStack;
     uint32_t n = s->top;
-    if (n > 0) QORJITblockResetLocals(successor);
+    if (n > 0) QORJITblockResetBoundary(successor);
     bool first = successor->phiCount == -1;
     if (first) {
         successor->phiCount = (int16_t)n;
@@ -262,14 +262,44 @@ static void localStore(QORJITContext* context, QORJITBlock* b, QORJITMethodConte
     QORJITtranslateLocalStore(context, b, index, type, m, 0);
 }
 
+// A binary node built from bytecode; fold passes it through the constant
+// folder (the int add, multiply and logic operations, and iinc's).
 static QORJITIRNode* binaryFromBytecode(QORJITContext* context, unsigned op, unsigned type, QORJITIRNode* l,
-                                        QORJITIRNode* r) {
+                                        QORJITIRNode* r, bool fold) {
     QORJITIRNode* n = QORJITirNewBinary(context, QORJITirTag(op, QOR_JIT_SHAPE_BINARY, type), l, r);
     QORJITirSetBinaryBits(n, QOR_JIT_BINARY_FROM_BYTECODE);
     if ((op == QOR_JIT_OP_DIV || op == QOR_JIT_OP_REM) && (type == QOR_JIT_TYPE_INT || type == QOR_JIT_TYPE_LONG))
         n->flags |= QOR_JIT_NODE_MAY_THROW;
-    if (type == QOR_JIT_TYPE_INT) n = QORJITfoldIntArithmetic(context, n);
+    if (fold && type == QOR_JIT_TYPE_INT) n = QORJITfoldIntArithmetic(context, n);
     return n;
+}
+
+// iadd, imul, iand, ior, ixor: a constant deeper operand moves to the right,
+// and the node is folded. An iand of a byte element just loaded with 255
+// becomes the element's load as an unsigned byte.
+static QORJITIRNode* commutativeFromBytecode(QORJITContext* context, unsigned op, QORJITIRNode* l, QORJITIRNode* r) {
+    if (QORJITirShape(l) == QOR_JIT_SHAPE_CONSTANT) {
+        QORJITIRNode* t = l;
+        l = r;
+        r = t;
+    }
+    if (op == QOR_JIT_OP_AND && QORJITirShape(r) == QOR_JIT_SHAPE_CONSTANT && QORJITirValue(r) == 255 &&
+        QORJITirOp(l) == QOR_JIT_OP_FETCH && (l->flags & QOR_JIT_NODE_ANCHORED) == 0) {
+        // An anchored load was evaluated where it was flushed; a new load
+        // could see a later store, so only a pending one is replaced.
+        const QORJITIRNode* index = QORJITirLeft(l);
+        if (index != nullptr && QORJITirOp(index) == QOR_JIT_OP_INDEX && (uint16_t)index->annotation == QOR_JIT_TYPE_BYTE) {
+            QORJITIRNode* unsignedIndex = QORJITirNewBinary(
+                context, QORJITirTag(QOR_JIT_OP_INDEX, QOR_JIT_SHAPE_BINARY, QOR_JIT_TYPE_INT), QORJITirLeft(index),
+                QORJITirRight(index));
+            unsignedIndex->annotation = (unsignedIndex->annotation & ~(QORWord)0xffff) | QOR_JIT_TYPE_UNSIGNED_BYTE;
+            QORJITIRNode* fetch =
+                QORJITirNewUnary(context, QORJITirTag(QOR_JIT_OP_FETCH, QOR_JIT_SHAPE_UNARY, QOR_JIT_TYPE_INT), unsignedIndex);
+            fetch->flags |= QOR_JIT_NODE_EFFECT;
+            return fetch;
+        }
+    }
+    return binaryFromBytecode(context, op, QOR_JIT_TYPE_INT, l, r, true);
 }
 
 static QORJITIRNode* unaryFromBytecode(QORJITContext* context, unsigned op, unsigned type, QORJITIRNode* v) {
@@ -294,12 +324,13 @@ static unsigned storeType(QORJITContext* context, QORJITBlock* b, QORJITMethodCo
 
 // iinc: the local plus the constant (minus its negation for a negative
 // one), folded, becomes the local's value.
-static void iinc(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint32_t index, int32_t c) {
+void QORJITtranslateIinc(QORJITContext* context, QORJITBlock* b, uint32_t index, int32_t c) {
+    QORJITMethodContext* m = context->currentMethodContext;
     QORJITIRNode* v = localRead(context, m, QOR_JIT_TYPE_INT, index);
     QORJITIRNode* sum = c < 0 ? binaryFromBytecode(context, QOR_JIT_OP_SUB, QOR_JIT_TYPE_INT, v,
-                                                   intConstant(context, QOR_JIT_TYPE_INT, -c))
+                                                   intConstant(context, QOR_JIT_TYPE_INT, -c), true)
                               : binaryFromBytecode(context, QOR_JIT_OP_ADD, QOR_JIT_TYPE_INT, v,
-                                                   intConstant(context, QOR_JIT_TYPE_INT, c));
+                                                   intConstant(context, QOR_JIT_TYPE_INT, c), true);
     localStore(context, b, m, QOR_JIT_TYPE_INT, index, sum);
 }
 
@@ -498,7 +529,7 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
                    pop(context));
         return 1;
     case QOR_OPC_iinc:
-        iinc(context, b, m, insn[1], (int8_t)insn[2]);
+        QORJITtranslateIinc(context, b, insn[1], (int8_t)insn[2]);
         return 1;
     case QOR_OPC_wide: {
         uint8_t wop = insn[1];
@@ -513,23 +544,22 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
             return 1;
         }
         if (wop == QOR_OPC_iinc) {
-            iinc(context, b, m, index, readS16(insn + 4));
+            QORJITtranslateIinc(context, b, index, readS16(insn + 4));
             return 1;
         }
         break; // wide ret
     }
     case QOR_OPC_pop: {
-        QORJITIRNode* v = pop(context);
-        if (v->flags & QOR_JIT_NODE_EFFECTS) QORJITflushNode(context, b, v);
+        // The flush evaluates every item with effects in stack order, the
+        // popped one included.
+        QORJITflushStack(context, b);
+        (void)pop(context);
         return 1;
     }
     case QOR_OPC_pop2: {
+        QORJITflushStack(context, b);
         QORJITIRNode* v = pop(context);
-        if (v->flags & QOR_JIT_NODE_EFFECTS) QORJITflushNode(context, b, v);
-        if (!QORJITirTypeIs64(QORJITirType(v))) {
-            v = pop(context);
-            if (v->flags & QOR_JIT_NODE_EFFECTS) QORJITflushNode(context, b, v);
-        }
+        if (!QORJITirTypeIs64(QORJITirType(v))) (void)pop(context);
         return 1;
     }
     case QOR_OPC_dup: {
@@ -538,8 +568,12 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
         push(context, v);
         return 1;
     }
-    case QOR_OPC_dup_x1: case QOR_OPC_dup_x2: case QOR_OPC_dup2: case QOR_OPC_dup2_x1: case QOR_OPC_dup2_x2:
-    case QOR_OPC_swap:
+    case QOR_OPC_dup2:
+        stackManipulation(context, op);
+        return 1;
+    case QOR_OPC_dup_x1: case QOR_OPC_dup_x2: case QOR_OPC_dup2_x1: case QOR_OPC_dup2_x2: case QOR_OPC_swap:
+        // Items with effects are evaluated in their order before they move.
+        QORJITflushStack(context, b);
         stackManipulation(context, op);
         return 1;
     case QOR_OPC_goto:
@@ -596,7 +630,8 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
         unsigned i = op - QOR_OPC_iadd;
         QORJITIRNode* r = pop(context);
         QORJITIRNode* l = pop(context);
-        push(context, binaryFromBytecode(context, ops[i / 4], types[i % 4], l, r));
+        if (op == QOR_OPC_iadd || op == QOR_OPC_imul) push(context, commutativeFromBytecode(context, ops[i / 4], l, r));
+        else push(context, binaryFromBytecode(context, ops[i / 4], types[i % 4], l, r, false));
         return 1;
     }
     if (op >= QOR_OPC_ineg && op <= QOR_OPC_dneg) {
@@ -610,7 +645,9 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
         unsigned i = op - QOR_OPC_ishl;
         QORJITIRNode* r = pop(context);
         QORJITIRNode* l = pop(context);
-        push(context, binaryFromBytecode(context, ops[i / 2], i % 2 ? QOR_JIT_TYPE_LONG : QOR_JIT_TYPE_INT, l, r));
+        if (op == QOR_OPC_iand || op == QOR_OPC_ior || op == QOR_OPC_ixor)
+            push(context, commutativeFromBytecode(context, ops[i / 2], l, r));
+        else push(context, binaryFromBytecode(context, ops[i / 2], i % 2 ? QOR_JIT_TYPE_LONG : QOR_JIT_TYPE_INT, l, r, false));
         return 1;
     }
     if (op >= QOR_OPC_i2l && op <= QOR_OPC_i2s) {
@@ -637,12 +674,9 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
             static const uint32_t conds[6] = {QOR_JIT_COND_EQ, QOR_JIT_COND_NE, QOR_JIT_COND_LT,
                                               QOR_JIT_COND_GE, QOR_JIT_COND_GT, QOR_JIT_COND_LE};
             QORJITBlock* target = m->blockTable[nextPc + readS16(next + 1)];
-            QORJITBranchNode* br = QORJITirNewBranch(context, l, r, types[op - QOR_OPC_lcmp], conds[*next - QOR_OPC_ifeq],
-                                                     target, lessOnNaN ? 2 : 0);
-            QORJITendBlock(context, b, target, l, r, &br->node, 0);
-            recordSuccessor(context, b, target, true, true);
             *extra = 3;
-            return 1;
+            return QORJITtranslateConditionalBranch(context, b, types[op - QOR_OPC_lcmp], conds[*next - QOR_OPC_ifeq], r,
+                                                    l, target, lessOnNaN ? 2 : 0);
         }
         QORJITIRNode* n =
             QORJITirNewBinary(context, QORJITirTag(ops[op - QOR_OPC_lcmp], QOR_JIT_SHAPE_BINARY, QOR_JIT_TYPE_INT), l, r);
@@ -679,12 +713,7 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
             l = pop(context);
         }
         QORJITBlock* target = m->blockTable[pcOffset + readS16(insn + 1)];
-        // The block is ended towards the target; translation goes on with
-        // the fall-through in the same (extended) block.
-        QORJITBranchNode* br = QORJITirNewBranch(context, l, r, type, cond, target, 0);
-        QORJITendBlock(context, b, target, l, r, &br->node, 0);
-        recordSuccessor(context, b, target, true, true);
-        return 1;
+        return QORJITtranslateConditionalBranch(context, b, type, cond, r, l, target, 0);
     }
     // The return points read the locals from the frame.
     if (op == QOR_OPC_ret || op == QOR_OPC_wide) QORJITflushLocalsAndStack(context, b, m, 1);
@@ -697,6 +726,8 @@ static int translateOne(QORJITContext* context, QORJITBlock* b, QORJITMethodCont
 }
 
 int QORJITtranslateBytecodes(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m) {
+    // The instructions' translations find m as the current method context.
+    QOR_ASSERT(context->currentMethodContext == m);
     m->stop = 0;
     uint32_t pcOffset = (uint32_t)(m->pc - m->codeStart);
     if (b->rangeCell == nullptr || b->rangeCell->methodContext != m) b->rangeCell = QORJITnewContextCell(context, pcOffset);

@@ -62,6 +62,10 @@ void QORJITtranslateMethodBlocks(QORJITContext* context);
 void QORJITtranslateBlock(QORJITContext* context, QORJITBlock* block);
 // 1 when the block falls through at the end of its range, 0 when control left it.
 int QORJITtranslateBytecodes(QORJITContext* context, QORJITBlock* block, QORJITMethodContext* methodContext);
+// iinc of local index of the current method context by constant: the
+// local plus the constant (minus its negation for a negative one), folded,
+// becomes the local's value.
+void QORJITtranslateIinc(QORJITContext* context, QORJITBlock* block, uint32_t index, int32_t constant);
 // Appends node as a root unless it is anchored.
 void QORJITflushNode(QORJITContext* context, QORJITBlock* block, QORJITIRNode* node);
 // Flushes the stack items that carry effect or may-throw bits.

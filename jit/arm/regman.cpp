@@ -64,7 +64,6 @@ void QORJITrmInit(QORJITContext* context) {
     QORJITbitSetInit(context, &s->stackReferences);
     s->stackHighWater = &s->stackHighWaterOwn;
     QORJITrmResetForBlock(context);
-    QORJITrmMarkSwitchTargets(context);
 }
 
 static void toFreeList(QORJITRegisterManager* rm, QORJITRMResource* r) {
@@ -809,12 +808,14 @@ static int slotCountOf(const QORJITBlock* block) {
 }
 
 bool QORJITrmReceivesLocals(QORJITContext* context, const QORJITBlock* block) {
-    if (QORJITcontextOptions(context)->XregisterLocals == 0 || block->registerLocalSlots.slotCount == 0) return false;
-    // Handler entries, subroutine return points and switch targets are
-    // entered by jumps that bring no locals into registers; phi values
-    // arriving in a block take the same registers.
+    if (QORJITcontextOptions(context)->XregisterLocals == 0) return false;
+    // Handler entries and subroutine return points are entered by jumps
+    // that bring no locals into registers; phi values arriving in a block
+    // take the same registers.
     if ((block->flags & (QOR_JIT_BLOCK_HANDLER | QOR_JIT_BLOCK_RETURN_POINT)) != 0 || block->phiCount > 0) return false;
-    return block->boundary == nullptr || block->boundary->switchTarget == 0;
+    for (int k = 0; k < slotCountOf(block); k++)
+        if (slotLocal(block, k) != nullptr) return true;
+    return false;
 }
 
 uint32_t QORJITrmSlotRegisters(const QORJITBlock* block, int8_t registers[6]) {
@@ -833,26 +834,6 @@ uint32_t QORJITrmSlotRegisters(const QORJITBlock* block, int8_t registers[6]) {
         if (reg >= 0) taken |= maskFor(reg, words);
     }
     return taken;
-}
-
-void QORJITrmMarkSwitchTargets(QORJITContext* context) {
-    for (QORJITListCell* c = context->blockList.first; c != nullptr; c = c->next) {
-        QORJITBlock* b = (QORJITBlock*)c;
-        if ((b->flags & QOR_JIT_BLOCK_TRANSLATED) == 0) continue;
-        for (QORJITListCell* rc = b->roots.first; rc != nullptr; rc = rc->next) {
-            QORJITIRNode* n = ((QORJITRootCell*)rc)->node;
-            unsigned op = n != nullptr ? QORJITirOp(n) : 0;
-            if (op == QOR_JIT_OP_TABLESWITCH) {
-                QORJITTableSwitchNode* sw = (QORJITTableSwitchNode*)n;
-                boundaryOf(context, (QORJITBlock*)n->operand2)->switchTarget = 1;
-                for (int32_t i = 0; i < sw->count; i++) boundaryOf(context, sw->targets[i])->switchTarget = 1;
-            } else if (op == QOR_JIT_OP_LOOKUPSWITCH) {
-                QORJITLookupSwitchNode* sw = (QORJITLookupSwitchNode*)n;
-                boundaryOf(context, (QORJITBlock*)n->operand2)->switchTarget = 1;
-                for (int32_t i = 0; i < sw->count; i++) boundaryOf(context, sw->pairs[i].target)->switchTarget = 1;
-            }
-        }
-    }
 }
 
 void QORJITrmEndBlock(QORJITContext* context, QORJITBlock* block) {

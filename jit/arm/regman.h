@@ -76,7 +76,6 @@ struct QORJITRegisterBoundary {
     int8_t slotRegisters[6];     // per register-local slot; -1: none (frame word)
     uint32_t localMask;          // registers the slots' locals arrive in
     uint32_t phiMask;            // registers the incoming phi values arrive in
-    uint8_t switchTarget;        // entered by a switch's jump: no locals in registers
 };
 
 // A list of temporaries from QORJITrmAllocateTemps.
@@ -263,13 +262,12 @@ bool QORJITrmAssignPhiSlot(QORJITContext* context, int phiWordOffset, QORJITRMRe
 
 // ---- Locals passed in registers between blocks ------------------------------------------
 
-// Marks the targets of the translated blocks' switches, which the switch's
-// jump enters without bringing locals into registers (QORJITrmInit runs it).
-void QORJITrmMarkSwitchTargets(QORJITContext* context);
-// Whether locals arrive in registers in block: XregisterLocals is on, the
-// block has register-local slots, is no exception-handler entry or
-// subroutine return point, no switch enters it and it takes no phi values
-// (those travel in the same registers).
+// Whether locals arrive in registers in block: XregisterLocals is on, a
+// register-local slot of the block holds a local, and the block is no
+// exception-handler entry or subroutine return point and takes no phi
+// values (those travel in the same registers). Switch targets, handler
+// entries, return points and phi takers had their slots emptied for good
+// while they were translated (QORJITblockResetLocals).
 bool QORJITrmReceivesLocals(QORJITContext* context, const QORJITBlock* block);
 // The registers of the block's register-local slots from the pool, lowest
 // first: a slot holding a local takes a register (a pair rN, rN+1 for a

@@ -107,27 +107,9 @@ TEST(RegisterLocals, BlocksThatTakeNoLocalsInRegisters) {
         {"an exception-handler entry", [](EmitContext&, QORJITBlock* b) { b->flags |= QOR_JIT_BLOCK_HANDLER; }, false},
         {"a subroutine return point", [](EmitContext&, QORJITBlock* b) { b->flags |= QOR_JIT_BLOCK_RETURN_POINT; }, false},
         {"a block taking phi values", [](EmitContext&, QORJITBlock* b) { b->phiCount = 1; }, false},
-        {"a tableswitch target",
-         [](EmitContext& e, QORJITBlock* b) {
-             QORJITBlock* from = blockWithSlots(e, 0, {});
-             QORJITBlock* other = blockWithSlots(e, 20, {});
-             QORJITTableSwitchNode* sw =
-                 QORJITirNewTableSwitch(e.c(), 0, 1, localRead(e, kInt, 0), other); // b is no default
-             sw->targets[0] = other;
-             sw->targets[1] = b;
-             QORJITirAppendRoot(e.c(), from, &sw->node);
-             QORJITrmMarkSwitchTargets(e.c());
-         },
-         false},
-        {"a lookupswitch default",
-         [](EmitContext& e, QORJITBlock* b) {
-             QORJITBlock* from = blockWithSlots(e, 0, {});
-             QORJITBlock* other = blockWithSlots(e, 20, {});
-             QORJITLookupSwitchNode* sw = QORJITirNewLookupSwitch(e.c(), b, localRead(e, kInt, 0), 1);
-             sw->pairs[0] = QORJITLookupPair{7, other};
-             QORJITirAppendRoot(e.c(), from, &sw->node);
-             QORJITrmMarkSwitchTargets(e.c());
-         },
+        {"a switch target, its slots reset when the switch was translated",
+         [](EmitContext&, QORJITBlock* b) { QORJITblockResetLocals(b); }, false},
+        {"slots that hold no local", [](EmitContext&, QORJITBlock* b) { b->registerLocalSlots.slots[0] = nullptr; },
          false},
         {"the target of a conditional branch",
          [](EmitContext& e, QORJITBlock* b) {
@@ -135,7 +117,6 @@ TEST(RegisterLocals, BlocksThatTakeNoLocalsInRegisters) {
              QORJITBranchNode* br = QORJITirNewBranch(e.c(), localRead(e, kInt, 0), localRead(e, kInt, 1), kInt,
                                                       QOR_JIT_COND_LT, b, 0);
              QORJITirAppendRoot(e.c(), from, &br->node);
-             QORJITrmMarkSwitchTargets(e.c());
          },
          true},
     };

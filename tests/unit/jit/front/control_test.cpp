@@ -107,6 +107,49 @@ TEST(JitControl, LookupSwitchSplit) {
     }
 }
 
+// The transfers that record a successor for the register-local slots: a
+// jsr towards its subroutine, a split lookupswitch's outlier test towards
+// the outlier's target; a switch itself records none.
+TEST(JitControl, SuccessorRecords) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> code;
+        std::vector<unsigned> recordPcs;  // the entry block's records, by target pc
+    } const cases[] = {
+        {"a jsr", {0xa8, 0, 7, 0x1a, 0x1b, 0x60, 0xac, 0x4d, 0xa9, 2}, {7}},
+        {"a split lookupswitch: the outlier's test", lookupSwitchMethod({1, 10, 11, 12, 13, 14}), {60}},
+        {"a lookupswitch that stays", lookupSwitchMethod({1, 2, 10, 11, 12}), {}},
+    };
+    for (const Case& k : cases) {
+        BuiltMethod m(3, QOR_METHOD_ACC_STATIC, k.code);
+        ASSERT_EQ(m.error, 1) << k.name << ": " << m.refusal();
+        QORJITBlock* entry = m.x.c.rootMethodContext->blockTable[0];
+        std::vector<unsigned> pcs;
+        for (unsigned i = 0; i < entry->successorCount; i++) pcs.push_back(entry->successorRecords[i].block->pc);
+        EXPECT_EQ(pcs, k.recordPcs) << k.name << "\n" << frontDump(&m.x.c);
+    }
+}
+
+// A ret whose local has no value in its block reads it like any local read:
+// a frame-local LOCAL of the return address, registered in the block and
+// marked for the register manager.
+TEST(JitControl, RetReadsItsLocalLikeAnyRead) {
+    // jsr S; return; S: astore_1; iload_0; ifeq R; R: ret 1
+    BuiltMethod m(2, QOR_METHOD_ACC_STATIC, {0xa8, 0, 4, 0xb1, 0x4c, 0x1a, 0x99, 0, 3, 0xa9, 1});
+    ASSERT_EQ(m.error, 1) << m.refusal();
+    QORJITBlock* r = m.x.c.rootMethodContext->blockTable[9];
+    ASSERT_NE(r, nullptr) << frontDump(&m.x.c);
+    QORJITIRNode* ret = ((QORJITRootCell*)r->roots.last)->node;
+    ASSERT_EQ(QORJITirOp(ret), QOR_JIT_OP_RET) << frontDump(&m.x.c);
+    QORJITIRNode* local = QORJITirLeft(ret);
+    ASSERT_EQ(QORJITirOp(local), QOR_JIT_OP_LOCAL);
+    EXPECT_EQ(QORJITirType(local), QOR_JIT_TYPE_VMWORD);
+    EXPECT_EQ(QORJITirIndex(local), 1);
+    EXPECT_EQ(local->flags & QOR_JIT_NODE_FRAME_LOCAL, QOR_JIT_NODE_FRAME_LOCAL);
+    EXPECT_EQ(local->registerPassing, 3);
+    EXPECT_EQ(r->frameLocalNodes[1], local);
+}
+
 TEST(JitControl, Dumps) {
     struct Case {
         const char* name;

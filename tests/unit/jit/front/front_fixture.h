@@ -80,6 +80,31 @@ template <class F> int frontRun(QORJITContext* c, F f) {
     return QOR_JIT_ERROR_NONE;
 }
 
+// A static-or-not method of the given bytecode and handlers, its IR built
+// at construction: error is 1 when it was built, else the error code.
+struct BuiltMethod {
+    FakeMethod fm;
+    FrontCtx x;
+    int error;
+    BuiltMethod(uint16_t maxLocals, unsigned access, const std::vector<uint8_t>& code,
+                const std::vector<FakeExceptionEntry>& handlers = {})
+        : fm(maxLocals, 4, access, {}), x((setCode(code, handlers), fm.mb())) {
+        error = frontRun(&x.c, [&] {
+            QORJITprepareContext(&x.c);
+            (void)QORJITbuildIR(&x.c);
+        });
+    }
+    void setCode(const std::vector<uint8_t>& code, const std::vector<FakeExceptionEntry>& handlers) {
+        QORJavaMethodInfo* mi = (QORJavaMethodInfo*)fm.record;
+        mi->codeLength = (uint16_t)code.size();
+        memcpy(QORmethodInfoCode(mi), code.data(), code.size());
+        mi->exceptionTableLength = (uint16_t)handlers.size();
+        QORExceptionTableEntry* t = QORmethodInfoExceptionTable(mi);
+        for (const FakeExceptionEntry& e : handlers) *t++ = QORExceptionTableEntry{e.start, e.end, e.handler, e.catchType};
+    }
+    const char* refusal() const { return x.c.refusal != nullptr ? x.c.refusal : ""; }
+};
+
 // The dump of the context's IR as a string.
 inline std::string frontDump(QORJITContext* c) {
     char* text = nullptr;

@@ -562,7 +562,7 @@ TEST_F(JitInline, DepthAndLengthLimitsLeaveRealCalls) {
          "  BEGININLINING{E}(INLINED_METHOD_CONST.vm ptr)\n"
          "  VENDINLINING 3\n"
          "  MAP_PC{E} 3\n"
-         "  XRETURN.int{ET}(ADD.int{T}(ICONST_32.int 1, INVOKE.int{T}(NULL_PARAMETER, METHOD_BLOCK.vm ptr)))\n"},
+         "  XRETURN.int{ET}(ADD.int{T}(INVOKE.int{T}(NULL_PARAMETER, METHOD_BLOCK.vm ptr), ICONST_32.int 1))\n"},
         {"depth limit 2: b inlined; c, which calls, is called from the deepest level", 2,
          "B0 pc 0 depth 0: translated preds {} succs {1}\n"
          "  MAP_PC{E} 0\n"

@@ -397,6 +397,38 @@ TEST(JitIR, NumberingSharesAValueUsedTwice) {
     EXPECT_EQ(neg->height, 2);
 }
 
+// A value used twice keeps its register marks on the copy under the IDENT,
+// where the register manager meets the LOCAL read.
+TEST(JitIR, NumberingMovesRegisterMarksToTheSharedCopy) {
+    struct Case {
+        const char* name;
+        unsigned op;
+        uint8_t registerPassing;
+        int16_t preferredRegister;
+    } const cases[] = {
+        {"a LOCAL read with the translator's mark and record count", QOR_JIT_OP_LOCAL, 3, 2},
+        {"a LOCAL read marked at the block's first record", QOR_JIT_OP_LOCAL, 3, 0},
+        {"a value with a register hint", QOR_JIT_OP_NEG, 1, 7},
+        {"an unmarked LOCAL read", QOR_JIT_OP_LOCAL, 0, 0},
+    };
+    for (const Case& k : cases) {
+        Ctx x;
+        ASSERT_EQ(run(&x.c, [&] { QORJITprepareContext(&x.c); }), 1);
+        QORJITContext* c = &x.c;
+        QORJITBlock block{};
+        QORJITIRNode* value = QORJITirNewIndexLeaf(c, T(QOR_JIT_OP_LOCAL, 3), 5);
+        if (k.op == QOR_JIT_OP_NEG) value = QORJITirNewUnary(c, T(QOR_JIT_OP_NEG, 3), value);
+        value->registerPassing = k.registerPassing;
+        value->preferredRegister = k.preferredRegister;
+        (void)QORJITirAppendRoot(c, &block, QORJITirNewBinary(c, T(QOR_JIT_OP_ADD, 3), value, value));
+        ASSERT_EQ(QORJITirOp(value), QOR_JIT_OP_IDENT) << k.name;
+        QORJITIRNode* copy = QORJITirLeft(value);
+        EXPECT_EQ(QORJITirOp(copy), k.op) << k.name;
+        EXPECT_EQ(copy->registerPassing, k.registerPassing) << k.name;
+        EXPECT_EQ(copy->preferredRegister, k.preferredRegister) << k.name;
+    }
+}
+
 TEST(JitIR, NumberingDeepTreesWithoutRecursion) {
     Ctx x;
     ASSERT_EQ(run(&x.c, [&] { QORJITprepareContext(&x.c); }), 1);

@@ -297,4 +297,71 @@ TEST(JitRegisterLocals, WithoutRegisterLocalsTheSlotsStayAsCollected) {
     });
 }
 
+// Whether a slot of the block holds a LOCAL.
+bool holdsLocal(const QORJITBlock* b) {
+    for (unsigned i = 0; i < b->registerLocalSlots.slotCount && i < QOR_JIT_REGISTER_LOCAL_SLOTS; i++)
+        if (b->registerLocalSlots.slots[i] != nullptr) return true;
+    return false;
+}
+
+// Blocks that a switch's jump, an exception or a ret enters take no locals
+// in registers: the slot passes leave their slots empty, though they read
+// locals themselves and end towards blocks that keep locals in slots.
+TEST(JitRegisterLocals, BlocksEnteredByJumpsKeepNoSlots) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> code;
+        std::vector<FakeExceptionEntry> handlers;
+        std::vector<unsigned> jumpedInto;  // block pcs that must hold no local
+        unsigned keeps;                    // a block pc that holds locals (~0u: none checked)
+    } const cases[] = {
+        {"tableswitch targets and default",
+         // switch (a) { case 0: c = b; break; case 1: c = a; break; default: c = 0; } return c + b;
+         {0x1a, 0xaa, 0, 0, 0, 0, 0, 33, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 23, 0, 0, 0, 28,
+          0x1b, 0x3d, 0xa7, 0, 10, 0x1a, 0x3d, 0xa7, 0, 5, 0x03, 0x3d, 0x1c, 0x1b, 0x60, 0xac},
+         {},
+         {24, 29, 34},
+         36},
+        {"lookupswitch targets and default",
+         // the same with a lookupswitch over the keys 5 and 9
+         {0x1a, 0xab, 0, 0, 0, 0, 0, 37, 0, 0, 0, 2, 0, 0, 0, 5, 0, 0, 0, 27, 0, 0, 0, 9, 0, 0, 0, 32,
+          0x1b, 0x3d, 0xa7, 0, 10, 0x1a, 0x3d, 0xa7, 0, 5, 0x03, 0x3d, 0x1c, 0x1b, 0x60, 0xac},
+         {},
+         {28, 33, 38},
+         40},
+        {"an exception handler",
+         // try { return a / b; } catch (any) { if (a == 0) return 0; return b; }
+         {0x1a, 0x1b, 0x6c, 0xac, 0x4d, 0x1a, 0x99, 0, 5, 0x1b, 0xac, 0x03, 0xac},
+         {{0, 4, 4, 0}},
+         {4},
+         0},
+        {"a subroutine's return point",
+         // jsr S; return a + b; S: astore_2; ret 2
+         {0xa8, 0, 7, 0x1a, 0x1b, 0x60, 0xac, 0x4d, 0xa9, 2},
+         {},
+         {3},
+         ~0u},
+    };
+    for (const Case& k : cases) {
+        BuiltMethod m(3, QOR_METHOD_ACC_STATIC, k.code, k.handlers);
+        ASSERT_EQ(m.error, 1) << k.name << ": " << m.refusal();
+        QORJITContext& c = m.x.c;
+        std::string dump = frontDump(&c);
+        std::vector<unsigned> seen;
+        for (QORJITBlock* b = (QORJITBlock*)c.blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next) {
+            bool jumped = false;
+            for (unsigned pc : k.jumpedInto) jumped = jumped || pc == b->pc;
+            if (jumped) {
+                seen.push_back(b->pc);
+                EXPECT_FALSE(holdsLocal(b)) << k.name << ", block at pc " << b->pc << "\n" << dump;
+                EXPECT_EQ(b->boundary, nullptr) << k.name;
+            }
+            if (b->pc == k.keeps) {
+                EXPECT_TRUE(holdsLocal(b)) << k.name << ", block at pc " << b->pc << "\n" << dump;
+            }
+        }
+        EXPECT_EQ(seen, k.jumpedInto) << k.name << "\n" << dump;
+    }
+}
+
 } // namespace

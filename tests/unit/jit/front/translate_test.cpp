@@ -129,4 +129,168 @@ TEST(JitTranslate, Dumps) {
     }
 }
 
+// Arithmetic, the operand-stack instructions and conditional branches:
+// constants to the right of the commutative int operations, which alone
+// fold; the unsigned byte load; the stack flushed before pop and the
+// rearranging instructions; branches decided while translating.
+TEST(JitTranslate, PeepholesFlushesAndDecidedBranches) {
+    const TranslateCase cases[] = {
+        {"iconst_5, iload_0, iadd puts the constant on the right", QOR_METHOD_ACC_STATIC, 1, {0x08, 0x1a, 0x60, 0xac}, {}, 1,
+         
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(ADD.int(LOCAL.int 0, ICONST_32.int 5))\n"},
+        {"iconst_0, iload_0, iadd folds to the local", QOR_METHOD_ACC_STATIC, 1, {0x03, 0x1a, 0x60, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(LOCAL.int 0)\n"},
+        {"iconst_5, iload_0, ixor swaps too", QOR_METHOD_ACC_STATIC, 1, {0x08, 0x1a, 0x82, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(XOR.int(LOCAL.int 0, ICONST_32.int 5))\n"},
+        {"isub is neither swapped nor folded", QOR_METHOD_ACC_STATIC, 1, {0x1a, 0x03, 0x64, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(SUB.int(LOCAL.int 0, ICONST_32.int 0))\n"},
+        {"a constant isub stays", QOR_METHOD_ACC_STATIC, 1, {0x05, 0x1a, 0x64, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(SUB.int(ICONST_32.int 2, LOCAL.int 0))\n"},
+        {"a shift by 0 is not folded", QOR_METHOD_ACC_STATIC, 1, {0x1a, 0x03, 0x78, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(SLL.int(LOCAL.int 0, ICONST_32.int 0))\n"},
+        {"a byte element and 255 is an unsigned byte load", QOR_METHOD_ACC_STATIC, 2,
+         {0x2a, 0x1b, 0x33, 0x11, 0x00, 0xff, 0x7e, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{ET}(FETCH.int{ET}(INDEX.int{T}(IDENT<0>=LOCAL.object 0, BOUNDS_CHECK.int{T}(LOCAL.int 1, ALENGTH.int{T}(IDENT<0>)))))\n"},
+        {"255 first, then swapped, is one too", QOR_METHOD_ACC_STATIC, 2,
+         {0x11, 0x00, 0xff, 0x2a, 0x1b, 0x33, 0x7e, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{ET}(FETCH.int{ET}(INDEX.int{T}(IDENT<0>=LOCAL.object 0, BOUNDS_CHECK.int{T}(LOCAL.int 1, ALENGTH.int{T}(IDENT<0>)))))\n"},
+        {"a byte element and 127 stays an AND", QOR_METHOD_ACC_STATIC, 2,
+         {0x2a, 0x1b, 0x33, 0x10, 0x7f, 0x7e, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{ET}(AND.int{ET}(FETCH.int{ET}(INDEX.int{T}(IDENT<0>=LOCAL.object 0, BOUNDS_CHECK.int{T}(LOCAL.int 1, ALENGTH.int{T}(IDENT<0>)))), ICONST_32.int 127))\n"},
+        {"a char element and 255 stays an AND", QOR_METHOD_ACC_STATIC, 2,
+         {0x2a, 0x1b, 0x34, 0x11, 0x00, 0xff, 0x7e, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{ET}(AND.int{ET}(FETCH.int{ET}(INDEX.int{T}(IDENT<0>=LOCAL.object 0, BOUNDS_CHECK.int{T}(LOCAL.int 1, ALENGTH.int{T}(IDENT<0>)))), ICONST_32.int 255))\n"},
+        {"pop evaluates the items below first", QOR_METHOD_ACC_STATIC, 2,
+         {0x1a, 0x1b, 0x6c, 0x1b, 0x1a, 0x6c, 0x57, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
+         "  MAP_PC{E} 0\n"
+         "  IDENT<0>=DIV.int{T}(IDENT<1>=LOCAL.int 0, IDENT<2>=LOCAL.int 1)\n"
+         "  DIV.int{T}(IDENT<2>, IDENT<1>)\n"
+         "  XRETURN.int{E}(IDENT<0>)\n"},
+        {"pop2 of two ints", QOR_METHOD_ACC_STATIC, 2,
+         {0x1a, 0x1b, 0x6c, 0x1b, 0x1a, 0x6c, 0x58, 0x03, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
+         "  MAP_PC{E} 0\n"
+         "  DIV.int{T}(IDENT<0>=LOCAL.int 0, IDENT<1>=LOCAL.int 1)\n"
+         "  DIV.int{T}(IDENT<1>, IDENT<0>)\n"
+         "  XRETURN.int{E}(ICONST_32.int 0)\n"},
+        {"swap evaluates both in their order first", QOR_METHOD_ACC_STATIC, 2,
+         {0x1a, 0x1b, 0x6c, 0x1b, 0x1a, 0x6c, 0x5f, 0x64, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
+         "  MAP_PC{E} 0\n"
+         "  IDENT<0>=DIV.int{T}(IDENT<1>=LOCAL.int 0, IDENT<2>=LOCAL.int 1)\n"
+         "  IDENT<3>=DIV.int{T}(IDENT<2>, IDENT<1>)\n"
+         "  XRETURN.int{E}(SUB.int(IDENT<3>, IDENT<0>))\n"},
+        {"dup2 does not flush", QOR_METHOD_ACC_STATIC, 2,
+         {0x1a, 0x1b, 0x6c, 0x1b, 0x1a, 0x6c, 0x5c, 0x64, 0x60, 0x60, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0 1]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{ET}(ADD.int{T}(IDENT<0>=DIV.int{T}(IDENT<1>=LOCAL.int 0, IDENT<2>=LOCAL.int 1), ADD.int{T}(IDENT<3>=DIV.int{T}(IDENT<2>, IDENT<1>), SUB.int{T}(IDENT<0>, IDENT<3>))))\n"},
+        {"iconst_2, iconst_3, if_icmplt into the next block falls into it", QOR_METHOD_ACC_STATIC, 0,
+         {0x05, 0x06, 0xa1, 0, 5, 0x03, 0xac, 0x04, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated falls preds {} succs {1}\n"
+         "  MAP_PC{E} 0\n"
+         "B1 pc 7 depth 0: translated explicit preds {0} succs {}\n"
+         "  MAP_PC{E} 7\n"
+         "  XRETURN.int{E}(ICONST_32.int 1)\n"},
+        {"iconst_3, iconst_2, if_icmplt emits nothing", QOR_METHOD_ACC_STATIC, 0,
+         {0x06, 0x05, 0xa1, 0, 5, 0x03, 0xac, 0x04, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(ICONST_32.int 0)\n"
+         "B1 pc 7 depth 0: translated entry explicit preds {} succs {}\n"
+         "  MAP_PC{E} 7\n"},
+        {"ifnull of the receiver emits nothing", 0, 1, {0x2a, 0xc6, 0, 5, 0x04, 0xac, 0x03, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{E}(ICONST_32.int 1)\n"
+         "B1 pc 6 depth 0: translated entry explicit preds {} succs {}\n"
+         "  MAP_PC{E} 6\n"},
+        {"ifnonnull of the receiver stays", 0, 1, {0x2a, 0xc7, 0, 5, 0x04, 0xac, 0x03, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {1} slots [0*]\n"
+         "  MAP_PC{E} 0\n"
+         "  BCOND.object{E}(LOCAL.object 0, REFERENCE_CONST.object 0) NE B1\n"
+         "  XRETURN.int{E}(ICONST_32.int 1)\n"
+         "B1 pc 6 depth 0: translated explicit preds {0} succs {}\n"
+         "  MAP_PC{E} 6\n"
+         "  XRETURN.int{E}(ICONST_32.int 0)\n"},
+        {"after ifnull the reference is known non-null", QOR_METHOD_ACC_STATIC, 1,
+         {0x2a, 0xc6, 0, 9, 0x2a, 0xc6, 0, 5, 0x04, 0xac, 0x03, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {1} slots [0*]\n"
+         "  MAP_PC{E} 0\n"
+         "  BCOND.object{E}(LOCAL.object 0, REFERENCE_CONST.object 0) EQ B1\n"
+         "  XRETURN.int{E}(ICONST_32.int 1)\n"
+         "B1 pc 10 depth 0: translated explicit preds {0} succs {}\n"
+         "  MAP_PC{E} 10\n"
+         "  XRETURN.int{E}(ICONST_32.int 0)\n"},
+        {"after ifnonnull it is not", QOR_METHOD_ACC_STATIC, 1,
+         {0x2a, 0xc7, 0, 9, 0x2a, 0xc6, 0, 5, 0x04, 0xac, 0x03, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {1} slots [0*]\n"
+         "  MAP_PC{E} 0\n"
+         "  BCOND.object{E}(IDENT<0>=LOCAL.object 0, REFERENCE_CONST.object 0) NE B1\n"
+         "  BCOND.object{E}(IDENT<0>, REFERENCE_CONST.object 0) EQ B1\n"
+         "  XRETURN.int{E}(ICONST_32.int 1)\n"
+         "B1 pc 10 depth 0: translated explicit preds {0} succs {}\n"
+         "  MAP_PC{E} 10\n"
+         "  XRETURN.int{E}(ICONST_32.int 0)\n"},
+    };
+    for (const TranslateCase& k : cases) {
+        int error = 0;
+        std::string refusal;
+        std::string dump = translate(k, &error, &refusal);
+        EXPECT_EQ(error, k.expectedError) << k.name << ": " << refusal;
+        EXPECT_EQ(error == 1 ? dump : refusal, k.dump) << k.name;
+    }
+}
+
+// The element type of the INDEX under the loaded value that code returns:
+// 15 for the unsigned byte load, the byte's 7 under an AND that stays.
+TEST(JitTranslate, UnsignedByteLoadIndexesUnsignedBytes) {
+    struct Case {
+        std::vector<uint8_t> code;
+        bool viaAnd;
+        unsigned elementType;
+    } const cases[] = {
+        {{0x2a, 0x1b, 0x33, 0x11, 0x00, 0xff, 0x7e, 0xac}, false, QOR_JIT_TYPE_UNSIGNED_BYTE},
+        {{0x2a, 0x1b, 0x33, 0x10, 0x7f, 0x7e, 0xac}, true, QOR_JIT_TYPE_BYTE},
+    };
+    for (const Case& k : cases) {
+        BuiltMethod m(2, QOR_METHOD_ACC_STATIC, k.code);
+        ASSERT_EQ(m.error, 1) << m.refusal();
+        QORJITBlock* b = (QORJITBlock*)m.x.c.blockList.first;
+        QORJITIRNode* ret = ((QORJITRootCell*)b->roots.last)->node;
+        QORJITIRNode* fetch = QORJITirLeft(ret);
+        if (k.viaAnd) {
+            ASSERT_EQ(QORJITirOp(fetch), QOR_JIT_OP_AND);
+            fetch = QORJITirLeft(fetch);
+        }
+        ASSERT_EQ(QORJITirOp(fetch), QOR_JIT_OP_FETCH);
+        EXPECT_EQ(fetch->tag, 0x2073);
+        const QORJITIRNode* index = QORJITirLeft(fetch);
+        ASSERT_EQ(QORJITirOp(index), QOR_JIT_OP_INDEX);
+        EXPECT_EQ(index->tag, 0x40b3);
+        EXPECT_EQ((uint16_t)index->annotation, k.elementType);
+    }
+}
+
 } // namespace

@@ -29,7 +29,7 @@ namespace {
 
 struct Seen {
     int receiving = 0;           // blocks that take locals in registers
-    int switchTargetsWithSlots = 0;
+    int switchTargets = 0;       // translated blocks a switch enters
     std::set<std::string> faults;
 };
 
@@ -61,7 +61,12 @@ void checkMethod(QORJITContext* c, Seen* seen, const char* where) {
     }
     for (QORJITBlock* b = (QORJITBlock*)c->blockList.first; b != nullptr; b = (QORJITBlock*)b->link.next) {
         if ((b->flags & QOR_JIT_BLOCK_TRANSLATED) == 0) continue;
-        if (switchTargets.count(b) != 0 && b->registerLocalSlots.slotCount > 0) seen->switchTargetsWithSlots++;
+        if (switchTargets.count(b) != 0) seen->switchTargets++;
+        // The translator emptied the slots of blocks a jump enters for good.
+        if (entersByJump(b, switchTargets))
+            for (int k = 0; k < b->registerLocalSlots.slotCount && k < 6; k++)
+                if (b->registerLocalSlots.slots[k] != nullptr)
+                    seen->faults.insert(std::string(where) + ": a local in a slot where a jump enters");
         bool receives = QORJITrmReceivesLocals(c, b);
         uint32_t mask = b->boundary != nullptr ? b->boundary->localMask : 0;
         if (!receives) {
@@ -140,10 +145,9 @@ TEST_F(JitRegisterBoundaries, LocalsArriveInRegistersOnlyWhereEdgesBringThem) {
     QORclassIterateAllClasses(ee, visitClass, &seen);
     for (const std::string& f : seen.faults) ADD_FAILURE() << f;
     // Both kinds of block occur in the image, so the checks above bite:
-    // blocks that take locals in registers, and switch targets whose
-    // translation collected slots that the manager must ignore.
+    // blocks that take locals in registers, and switch targets.
     EXPECT_GT(seen.receiving, 0);
-    EXPECT_GT(seen.switchTargetsWithSlots, 0);
+    EXPECT_GT(seen.switchTargets, 0);
 }
 
 } // namespace
