@@ -14,7 +14,6 @@
 #include "jit/policy.h"
 #include "jit/translate.h"
 #include "launcher/globalsinit.h"
-#include "porting/sysstate.h"
 #include "runtime/globals.h"
 #include "runtime/typeid.h"
 #include "runtime/wellknown.h"
@@ -31,20 +30,6 @@
 #include <string>
 
 namespace {
-
-// The process-wide state that VM creation needs once (thread-local key,
-// stack bounds, signal handlers).
-class StaticState : public testing::Environment {
-  public:
-    void SetUp() override {
-        QORPathInfo path;
-        memset(&path, 0, sizeof path);
-        ASSERT_EQ(QORinitStaticState(&path), 1);
-        QORdestroyPathInfo(&path);
-    }
-};
-
-const testing::Environment* const staticState = testing::AddGlobalTestEnvironment(new StaticState);
 
 class JitSmoke : public testing::Test {
 protected:
