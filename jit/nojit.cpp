@@ -136,11 +136,20 @@ int QORJITcompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
 
 #endif
 
-void QORJITdecompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
+#if !QOR_TARGET_ARM
+// The code cache's decompilation (jit/codecache.cpp) frees the method's
+// block. Here no block exists: a method handed over only goes back to the
+// interpreter's entry, and one without compiled code is left as it is.
+QOR_NOJIT_COVERED void QORJITdecompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
     (void)ee;
-    (void)mb;
-    noCompiledCode("QORJITdecompileMethod");
+    if (mb->compiledStart == 0)
+        return;
+    const QORJITGlobals* jit = s_jit != nullptr ? s_jit : &QORglobals.jit;
+    mb->compiledEntry = (QORWord)&QORCCMletInterpreterDoInvoke;
+    mb->compiledStart = 0;
+    mb->invokeCost = (uint16_t)(jit->climit / 2);
 }
+#endif
 
 #if !QOR_TARGET_ARM
 int QORJITsetNeverCompile(QORExecutionEnv* ee, QORMethodBlock* mb) {
