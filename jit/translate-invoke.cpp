@@ -455,6 +455,11 @@ static void translateInvokeIgnored(QORJITContext* context, QORJITBlock* b, QORJI
 int QORJITtranslateInvokeInstruction(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m,
                                      const uint8_t* insn, uint32_t pcOffset) {
     (void)pcOffset;
+    // invokevirtual, invokevirtual_quick_w and invokespecial may be being
+    // quickened: their bytes come from a read under the code-rewrite
+    // microlock, and the form found there is the one translated.
+    uint8_t copy[3];
+    if (QORbcAttributes[insn[0]] & QOR_BC_INVOKE) insn = QORJITrereadInstruction(insn, copy);
     uint8_t op = insn[0];
     switch (op) {
     case QOR_OPC_invokestatic:
