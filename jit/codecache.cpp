@@ -241,6 +241,26 @@ void QORJITcodeCacheDestroy(QORJITGlobals* jit) {
 
 QORJITGlobals* QORJITcodeCacheGlobals(void) { return s_jit; }
 
+// ---- Decompilation ----------------------------------------------------------------------
+
+void QORJITdecompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
+    (void)ee;
+    QORWord start = mb->compiledStart;
+    if (start == 0)
+        return;
+    QORJITCompiledMethodHeader* h = QORJITcompiledMethodHeader(start);
+    QOR_ASSERT_MSG(h->method == (QORWord)mb, "decompiling code that belongs to another method");
+    QORJITCodeBlock* block = (QORJITCodeBlock*)((uint8_t*)h + 2 * (intptr_t)h->blockOffset);
+    QORJITGlobals* jit = s_jit != nullptr ? s_jit : &QORglobals.jit;
+    // Callers go back to the interpreter before the code start goes, so a
+    // thread that still finds the start finds an entry that works.
+    __atomic_store_n(&mb->compiledEntry, (QORWord)&QORCCMletInterpreterDoInvoke, __ATOMIC_RELEASE);
+    __atomic_store_n(&mb->compiledStart, (QORWord)0, __ATOMIC_RELEASE);
+    mb->invokeCost = (uint16_t)(jit->climit / 2);
+    if (s_jit != nullptr)
+        freeBlock(s_jit, block, 1);
+}
+
 void QORJITcodeCacheSetDecompiler(QORJITDecompileFn fn) { s_decompile = fn != nullptr ? fn : QORJITdecompileMethod; }
 
 // ---- Code buffer ----------------------------------------------------------------------

@@ -63,32 +63,42 @@ static QORFaultClassifier s_faultClassifier = {
     (QORWord)&QORCCMruntimeThrowNullPointerExceptionGlue,
 };
 
+// Frees the per-depth inlining thresholds.
+static void freeThresholds(QORJITGlobals* jit) {
+    free(jit->inliningThresholds);
+    jit->inliningThresholds = nullptr;
+}
+
 int QORJITinit(QORExecutionEnv* ee, QORJITGlobals* jit, const char* optionText) {
     if (!QORJITparseOptions(jit, optionText)) return 0;
+#if QOR_TARGET_ARM
+    // The doPrivileged methods the access controller's stack walk looks for
+    // stay out of inlined code (unless the inline option has Xdopriv).
+    QORJITmarkDoPrivileged(ee, jit);
+#endif
     QORJITapplyCompilePolicy(jit);
     if (!QORJITbuildInliningThresholds(jit)) {
         QORconsolePrintf("Out of memory while parsing options.\n");
         return 0;
     }
-#if QOR_TARGET_ARM
-    // The ARM product's compiler: doPrivileged marks, simple-sync pairs and
-    // the intrinsic tables (jit/policy.cpp).
-    if (!QORJITinitFrontEnd(ee, jit)) {
-        free(jit->inliningThresholds);
-        jit->inliningThresholds = nullptr;
-        return 0;
-    }
-#endif
+    // No GC check point is patched yet. The glue's patch words are known
+    // before the glue is copied: the copy moves their sites into the cache.
     jit->gcPatchesInstalled = 0;
 #if QOR_TARGET_ARM
     if (!QORJITcodeCacheInit(ee, jit)) {
-        QORJITdestroyFrontEnd(jit);
-        free(jit->inliningThresholds);
-        jit->inliningThresholds = nullptr;
+        freeThresholds(jit);
         return 0;
     }
     s_faultClassifier.nullPointerGlue =
         QORJITcopiedGlueAddress((QORWord)&QORCCMruntimeThrowNullPointerExceptionGlue);
+    // The simple-sync pairs and the intrinsic tables come last, once the
+    // cache and its copy of the glue exist (jit/policy.cpp).
+    if (!QORJITinitFrontEnd(ee, jit)) {
+        QORJITcodeCacheDestroy(jit);
+        s_faultClassifier.nullPointerGlue = (QORWord)&QORCCMruntimeThrowNullPointerExceptionGlue;
+        freeThresholds(jit);
+        return 0;
+    }
     // The driver's steps after the front end now run over the code cache;
     // without a code generator every attempt still ends in "cannot compile".
     (void)QORJITsetBackEnd(&QORJITcodeCacheBackEnd);
@@ -108,8 +118,7 @@ void QORJITdestroy(QORJITGlobals* jit) {
 #if QOR_TARGET_ARM
     QORJITdestroyFrontEnd(jit);
 #endif
-    free(jit->inliningThresholds);
-    jit->inliningThresholds = nullptr;
+    freeThresholds(jit);
     QORoptFreeList(&jit->options);
 #if QOR_TARGET_ARM
     (void)QORJITsetBackEnd(nullptr);
@@ -136,11 +145,20 @@ int QORJITcompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
 
 #endif
 
-void QORJITdecompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
+#if !QOR_TARGET_ARM
+// The code cache's decompilation (jit/codecache.cpp) frees the method's
+// block. Here no block exists: a method handed over only goes back to the
+// interpreter's entry, and one without compiled code is left as it is.
+QOR_NOJIT_COVERED void QORJITdecompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
     (void)ee;
-    (void)mb;
-    noCompiledCode("QORJITdecompileMethod");
+    if (mb->compiledStart == 0)
+        return;
+    const QORJITGlobals* jit = s_jit != nullptr ? s_jit : &QORglobals.jit;
+    mb->compiledEntry = (QORWord)&QORCCMletInterpreterDoInvoke;
+    mb->compiledStart = 0;
+    mb->invokeCost = (uint16_t)(jit->climit / 2);
 }
+#endif
 
 #if !QOR_TARGET_ARM
 int QORJITsetNeverCompile(QORExecutionEnv* ee, QORMethodBlock* mb) {

@@ -118,7 +118,6 @@ int QORJITinitFrontEnd(QORExecutionEnv* ee, QORJITGlobals* jit) {
     // Without the class image's types and well-known methods (the option
     // parser's own tests) there is nothing to mark or bind.
     if (QORglobals.initProgress < QOR_INIT_WELL_KNOWN) return 1;
-    QORJITmarkDoPrivileged(ee, jit);
     if (!QORJITinitSimpleSyncMethods(ee, jit)) return 0;
     if (!QORJITinitIntrinsics(ee, jit)) {
         QORJITdestroySimpleSyncMethods();

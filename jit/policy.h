@@ -3,7 +3,8 @@
 // recognises kept from inlining, the simple-sync pairs (synchronized library
 // methods and their unsynchronized twins, which the inliner substitutes),
 // Vector's two must-inline helpers, and the intrinsic tables. The ARM
-// product calls these from QORJITinit and QORJITdestroy.
+// product calls these from QORJITinit (the marks before the compile policy,
+// the rest after the code cache) and QORJITdestroy.
 #pragma once
 
 #include "base/base.h"
@@ -45,6 +46,8 @@ QORMethodBlock* QORJITsimpleSyncTwin(const QORMethodBlock* mb);
 // The pairs built, and their count.
 const QORJITsimpleSyncPairs* QORJITsimpleSyncPairList(int32_t* count);
 void QORJITdestroySimpleSyncMethods(void);
-// The front end's start-up steps after the option table, in order; 1 or 0.
+// The last two start-up steps, after the code cache: the simple-sync pairs,
+// then the intrinsic tables; 1 or 0 (nothing stays allocated then). The
+// doPrivileged marks come first of all (QORJITmarkDoPrivileged).
 int QORJITinitFrontEnd(QORExecutionEnv* ee, QORJITGlobals* jit);
 void QORJITdestroyFrontEnd(QORJITGlobals* jit);

@@ -14,6 +14,8 @@
 #include "jit/reglocals.h"
 #include "jit/translate.h"
 #include "jit/translate-invoke.h"
+#include "runtime/globals.h"
+#include "runtime/locks.h"
 
 #include <cstddef>
 
@@ -580,10 +582,36 @@ QORJITIRNode* QORJITaddClassInitCheck(QORJITContext* context, QORClassBlock* cb,
     return n;
 }
 
+const uint8_t* QORJITrereadInstruction(const uint8_t* insn, uint8_t copy[3]) {
+    uint8_t op = __atomic_load_n(&insn[0], __ATOMIC_RELAXED);
+    if (op != QOR_OPC_getfield && op != QOR_OPC_putfield && op != QOR_OPC_invokevirtual &&
+        op != QOR_OPC_invokevirtual_quick_w && op != QOR_OPC_invokespecial)
+        return insn;
+    // The quickener writes the operands and then the opcode under this
+    // microlock: read under it, the three bytes are one instruction's.
+    QORmicrolockAcquire(&QORglobals.quickenMicrolock);
+    copy[0] = __atomic_load_n(&insn[0], __ATOMIC_ACQUIRE);
+    copy[1] = __atomic_load_n(&insn[1], __ATOMIC_RELAXED);
+    copy[2] = __atomic_load_n(&insn[2], __ATOMIC_RELAXED);
+    QORmicrolockRelease(&QORglobals.quickenMicrolock);
+    return copy;
+}
+
+static int translateAccess(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, const uint8_t* insn,
+                           uint32_t pc);
+
 int QORJITtranslateAccessInstruction(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m,
                                      const uint8_t* insn) {
-    uint8_t op = insn[0];
+    uint8_t copy[3];
     uint32_t pc = (uint32_t)(insn - m->codeStart);
+    return translateAccess(context, b, m, QORJITrereadInstruction(insn, copy), pc);
+}
+
+// insn: the instruction's bytes (a copy for the forms the quickener may be
+// rewriting); pc: its offset in the code.
+static int translateAccess(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, const uint8_t* insn,
+                           uint32_t pc) {
+    uint8_t op = insn[0];
     if (op >= QOR_OPC_iaload && op <= QOR_OPC_saload) {
         arrayLoad(context, b, kElementTypes[op - QOR_OPC_iaload]);
         return 1;

@@ -17,6 +17,12 @@ struct QORConstantPool;
 // instruction is another group's.
 int QORJITtranslateAccessInstruction(QORJITContext* context, QORJITBlock* block, QORJITMethodContext* methodContext,
                                      const uint8_t* insn);
+// The bytes to translate of the instruction at insn. getfield, putfield,
+// invokevirtual, invokevirtual_quick_w and invokespecial, which the
+// interpreter may be quickening meanwhile, are read again under the
+// code-rewrite microlock into copy (opcode and two operand bytes), which is
+// returned; every other instruction is returned as it is.
+const uint8_t* QORJITrereadInstruction(const uint8_t* insn, uint8_t copy[3]);
 // Drops the cached facts that read frame slot n (a local was written).
 void QORJITinvalidateLocalReads(QORJITContext* context, QORJITBlock* block, uint32_t frameSlot);
 // The full invalidation of a call, a monitor or a run-time resolution.

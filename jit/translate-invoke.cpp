@@ -353,15 +353,25 @@ static uint32_t entryMemberID(QORJITContext* context, int32_t memberID) {
     return (uint32_t)memberID;
 }
 
-static QORMethodBlock* quickEntry(QORJITContext* context, QORJITMethodContext* m, uint32_t index) {
+// invokenonvirtual_quick: the resolved instance method, called directly;
+// an entry that is unresolved or holds a static method is resolved when
+// the call runs, as for invokespecial.
+static int translateInvokeNonvirtualQuick(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m,
+                                          uint32_t index) {
     int32_t member;
     QORMethodBlock* mb = resolvedMethod(m, index, &member);
-    if (mb == nullptr) QORJITrefuse(context, "a quick call whose entry is not resolved");
-    return mb;
+    if (mb == nullptr || isStaticMethod(mb)) {
+        uint32_t id = mb != nullptr ? mb->memberID : entryMemberID(context, member);
+        translateResolvingCall(context, b, m, index, id, 19);
+        return 1;
+    }
+    (void)QORJITtranslateNonvirtualInvoke(context, b, mb, 1, 0);
+    return 1;
 }
 
-static int translateInvokeStatic(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint8_t op,
-                                 uint32_t index) {
+// invokestatic and its quick forms; an entry that is unresolved or holds an
+// instance method is resolved when the call runs.
+static int translateInvokeStatic(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m, uint32_t index) {
     int32_t member;
     QORMethodBlock* mb = resolvedMethod(m, index, &member);
     // Inlined or called, translation goes on (after an inlined call with
@@ -370,7 +380,6 @@ static int translateInvokeStatic(QORJITContext* context, QORJITBlock* b, QORJITM
         (void)QORJITtranslateNonvirtualInvoke(context, b, mb, 0, 1);
         return 1;
     }
-    if (op != QOR_OPC_invokestatic) QORJITrefuse(context, "a quick static call of an instance method");
     uint32_t id = mb != nullptr ? mb->memberID : entryMemberID(context, member);
     translateResolvingCall(context, b, m, index, id, 18);
     return 1;
@@ -401,8 +410,6 @@ static int translateInvokeVirtual(QORJITContext* context, QORJITBlock* b, QORJIT
     QORMethodBlock* mb = resolvedMethod(m, index, &member);
     int32_t estimate = isVirtual ? 20 : 28;
     if (mb == nullptr || isStaticMethod(mb)) {
-        if (op == QOR_OPC_invokevirtual_quick_w || op == QOR_OPC_invokeinterface_quick)
-            QORJITrefuse(context, "a quick virtual call whose entry is not resolved");
         uint32_t id = mb != nullptr ? mb->memberID : entryMemberID(context, member);
         linkCallSite(context, m);
         translateResolvingCall(context, b, m, index, id, isVirtual ? 21 : 20);
@@ -448,17 +455,21 @@ static void translateInvokeIgnored(QORJITContext* context, QORJITBlock* b, QORJI
 int QORJITtranslateInvokeInstruction(QORJITContext* context, QORJITBlock* b, QORJITMethodContext* m,
                                      const uint8_t* insn, uint32_t pcOffset) {
     (void)pcOffset;
+    // invokevirtual, invokevirtual_quick_w and invokespecial may be being
+    // quickened: their bytes come from a read under the code-rewrite
+    // microlock, and the form found there is the one translated.
+    uint8_t copy[3];
+    if (QORbcAttributes[insn[0]] & QOR_BC_INVOKE) insn = QORJITrereadInstruction(insn, copy);
     uint8_t op = insn[0];
     switch (op) {
     case QOR_OPC_invokestatic:
     case QOR_OPC_invokestatic_quick:
     case QOR_OPC_invokestatic_checkinit_quick:
-        return translateInvokeStatic(context, b, m, op, readU16(insn + 1));
+        return translateInvokeStatic(context, b, m, readU16(insn + 1));
     case QOR_OPC_invokespecial:
         return translateInvokeSpecial(context, b, m, readU16(insn + 1));
     case QOR_OPC_invokenonvirtual_quick:
-        (void)QORJITtranslateNonvirtualInvoke(context, b, quickEntry(context, m, readU16(insn + 1)), 1, 0);
-        return 1;
+        return translateInvokeNonvirtualQuick(context, b, m, readU16(insn + 1));
     case QOR_OPC_invokesuper_quick: {
         QORClassBlock* super = QORclassSuper(m->clazz);
         uint32_t index = readU16(insn + 1);

@@ -499,3 +499,84 @@ TEST_F(CodeCacheTest, TinyCacheReclaimsAgainAndAgain) {
 }
 
 }  // namespace
+
+// ---- Decompilation ------------------------------------------------------------------
+
+namespace {
+
+// Gives the installed method an entry into its code and no cost left, as a
+// published compilation leaves it.
+void publish(QORMethodBlock* mb) {
+    mb->compiledEntry = mb->compiledStart;
+    mb->invokeCost = 0;
+}
+
+}  // namespace
+
+TEST_F(CodeCacheTest, DecompileHandsTheMethodBackToTheInterpreter) {
+    struct { int32_t climit; uint16_t cost; } cases[] = {{20000, 10000}, {20001, 10000}, {65535, 32767}, {1, 0}};
+    for (auto& k : cases) {
+        makeCache(8192);
+        jit.climit = k.climit;
+        QORJITCodeBlock* a = install(&methods.m[0], 300);
+        QORJITCodeBlock* b = install(&methods.m[1], 300);
+        ASSERT_TRUE(a && b);
+        publish(&methods.m[0]);
+        publish(&methods.m[1]);
+        QORWord otherStart = methods.m[1].compiledStart;
+        uint32_t inUse = jit.bytesInUse;
+        QORWord size = QORJITcodeBlockSize(a);
+        QORJITdecompileMethod(ee, &methods.m[0]);
+        EXPECT_EQ(methods.m[0].compiledEntry, (QORWord)&QORCCMletInterpreterDoInvoke) << k.climit;
+        EXPECT_EQ(methods.m[0].compiledStart, 0u);
+        EXPECT_EQ(methods.m[0].invokeCost, k.cost) << k.climit;
+        // Its block was in use and is free now; the other method keeps its code.
+        EXPECT_EQ(jit.bytesInUse, inUse - size);
+        EXPECT_EQ(QORJITcodeBlockTag(a), QOR_JIT_BLOCK_FREE);
+        EXPECT_EQ(QORJITcodeBlockTag(b), QOR_JIT_BLOCK_METHOD);
+        EXPECT_EQ(methods.m[1].compiledStart, otherStart);
+        EXPECT_EQ(methods.m[1].compiledEntry, otherStart);
+        checkInvariants();
+        // A method without compiled code is left as it is.
+        methods.m[0].invokeCost = 7;
+        QORJITdecompileMethod(ee, &methods.m[0]);
+        EXPECT_EQ(methods.m[0].invokeCost, 7);
+        EXPECT_EQ(jit.bytesInUse, inUse - size);
+        checkInvariants();
+        QORJITcodeCacheDestroy(&jit);
+    }
+}
+
+TEST_F(CodeCacheTest, ReclaimAndTeardownDecompileThroughTheRealDecompiler) {
+    QORJITcodeCacheSetDecompiler(nullptr);
+    makeCache(16384);
+    jit.climit = 3000;
+    for (unsigned i = 0; i < 4; i++) {
+        ASSERT_NE(install(&methods.m[i], 200), nullptr);
+        publish(&methods.m[i]);
+    }
+    QORJITCompiledMethodHeader* warm = QORJITcompiledMethodHeader(methods.m[1].compiledStart);
+    for (unsigned i = 0; i < 4; i++) QORJITcompiledMethodHeader(methods.m[i].compiledStart)->useCount = 1;
+    warm->useCount = 30;
+    jit.upperThresholdBytes = 0;  // fuller than the upper threshold: an ageing sweep
+    jit.lowerThresholdBytes = 0;
+    jit.sweepResume = jit.mark;
+    QORJITcodeCacheReclaim(ee, 0);
+    for (unsigned i = 0; i < 4; i++) {
+        if (i == 1) {
+            EXPECT_NE(methods.m[i].compiledStart, 0u);
+            EXPECT_EQ(methods.m[i].compiledEntry, methods.m[i].compiledStart);
+            EXPECT_EQ(methods.m[i].invokeCost, 0);
+        } else {
+            EXPECT_EQ(methods.m[i].compiledStart, 0u) << i;
+            EXPECT_EQ(methods.m[i].compiledEntry, (QORWord)&QORCCMletInterpreterDoInvoke) << i;
+            EXPECT_EQ(methods.m[i].invokeCost, 1500) << i;
+        }
+    }
+    EXPECT_TRUE(decompiled.empty());  // the test's decompiler was not called
+    checkInvariants();
+    QORJITcodeCacheDestroy(&jit);
+    EXPECT_EQ(methods.m[1].compiledStart, 0u);
+    EXPECT_EQ(methods.m[1].compiledEntry, (QORWord)&QORCCMletInterpreterDoInvoke);
+    EXPECT_EQ(methods.m[1].invokeCost, 1500);
+}

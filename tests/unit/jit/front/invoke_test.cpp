@@ -108,6 +108,7 @@ TEST_F(JitInvoke, Dumps) {
     pool2.resolved(1, run.fm.mb());
     pool2.resolved(2, abstractOne.fm.mb());
     pool2.resolved(3, plus.fm.mb());
+    pool2.unresolved(4, "later", "(J)B");
     const unsigned S = QOR_METHOD_ACC_STATIC;
     const InvokeCase cases[] = {
         {"a static call: the parameter list holds the first argument outermost", S, 3,
@@ -225,8 +226,28 @@ TEST_F(JitInvoke, Dumps) {
          "  RETURN.void{E}\n"},
         {"a non-virtual call of an abstract method", 0, 1, {0x2a, 0xb7, 0, 2, 0xb1}, {}, 2,
          "a non-virtual call of an abstract method"},
-        {"a quick static call of an instance method", 0, 1, {0x2a, 0xcd, 0, 1, 0xb1}, {}, 2,
-         "a quick static call of an instance method"},
+        // Quick forms whose entry cannot be used as it is resolve when they run.
+        {"a quick static call of an instance method", S, 0, {0xcd, 0, 1, 0xb1}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {}\n"
+         "  MAP_PC{E} 0\n"
+         "  INVOKE.void{T}(NULL_PARAMETER, RESOLVE_REF{T}(RESOLVE_KIND_18 1))\n"
+         "  RETURN.void{E}\n"},
+        {"invokenonvirtual_quick of an unresolved entry", S, 3, {0x2a, 0x1f, 0xd5, 0, 4, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{ET}(INVOKE.int{ET}(PARAMETER.object(IDENT<0>=LOCAL.object 0, PARAMETER.long(LOCAL.long 1, "
+         "NULL_PARAMETER)), SEQUENCE_R{ET}(NULLCHECK.object{ET}(IDENT<0>), RESOLVE_REF{T}(RESOLVE_KIND_19 4))))\n"},
+        {"invokevirtual_quick_w of an unresolved entry", S, 3, {0x2a, 0x1f, 0xd3, 0, 4, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{ET}(INVOKE.int{T}(PARAMETER.object(IDENT<0>=LOCAL.object 0, PARAMETER.long(LOCAL.long 1, "
+         "NULL_PARAMETER)), FETCH_MB_FROM_VTABLE.vm{T}(GET_VTBL{T}(IDENT<0>), RESOLVE_REF{T}(RESOLVE_KIND_21 4))))\n"},
+        {"invokeinterface_quick of an unresolved entry", S, 3, {0x2a, 0x1f, 0xdf, 0, 4, 3, 0, 0xac}, {}, 1,
+         "B0 pc 0 depth 0: translated preds {} succs {} slots [0]\n"
+         "  MAP_PC{E} 0\n"
+         "  XRETURN.int{ET}(INVOKE.int{ET}(PARAMETER.object(IDENT<0>=LOCAL.object 0, PARAMETER.long(LOCAL.long 1, "
+         "NULL_PARAMETER)), FETCH_MB_FROM_ITABLE.vm{ET}(GET_ITBL{ET}(NULLCHECK.object{ET}(IDENT<0>)), "
+         "RESOLVE_REF{T}(RESOLVE_KIND_20 4))))\n"},
     };
     for (const InvokeCase& k : more) {
         int error = 0;
