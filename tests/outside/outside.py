@@ -10,7 +10,10 @@ prepare   fetches the sources (scripts/fetch-outside-suites) and compiles
           lists (the build registers one CTest test for each).
 lang CLASS   runs one test class with junit.textui.TestRunner on qor and on
           OpenJDK 17: every test method that passes on OpenJDK must pass on
-          qor, less the "fail" lines of tests/outside/known-failures.txt.
+          qor, less the "fail" lines of tests/outside/known-failures.txt; a
+          "chance" method (a statistical check that fails by chance at a
+          rate its message states) that fails on qor gets up to two more
+          runs of its class and must pass in one of them.
 jzlib CLASS  runs one jzlib example program on both and compares its output
           and exit status.
 
@@ -159,7 +162,7 @@ def known_failures(cls):
             parts = line.split(None, 3)
             if len(parts) < 4 or parts[0].startswith("#"):
                 continue
-            if parts[2] not in ("fail", "cut"):
+            if parts[2] not in ("fail", "cut", "chance"):
                 raise SystemExit("%s: unknown kind %r in %r" % (KNOWN, parts[2], line.strip()))
             if parts[0] == cls:
                 out[parts[1]] = (parts[2], parts[3].strip())
@@ -209,13 +212,17 @@ def judge(qrun, qfail, jrun, jfail, known):
     """Compares a class's run on qor (qrun methods run, qfail {method:
     report} failed) with OpenJDK's (jrun, jfail) and the class's known
     failures; returns (what is wrong, [(method, reason)] of listed failures
-    seen, [methods failing on OpenJDK too])."""
-    bad, xfails = [], []
+    seen, [methods failing on OpenJDK too], {chance method: report} of
+    chance methods that failed on qor only)."""
+    bad, xfails, chance = [], [], {}
     if qrun != jrun:
         bad.append("%s test methods ran on qor, %s on OpenJDK" % (qrun, jrun))
     for m, report in sorted(qfail.items()):
-        if known.get(m, ("",))[0] == "fail":
+        kind = known.get(m, ("",))[0]
+        if kind == "fail":
             xfails.append((m, known[m][1]))
+        elif kind == "chance" and m not in jfail:
+            chance[m] = report
         elif m not in jfail:
             bad.append("%s passes on OpenJDK, fails on qor:\n%s" % (m, report))
     # A listed method may fail on OpenJDK too: OpenJDK runs the methods in an
@@ -224,7 +231,11 @@ def judge(qrun, qfail, jrun, jfail, known):
     for m, (kind, why) in sorted(known.items()):
         if kind == "fail" and m not in qfail:
             bad.append("%s is listed as failing (%s) but passed: remove its line from %s" % (m, why, KNOWN))
-    return bad, xfails, sorted(jfail)
+    return bad, xfails, sorted(jfail), chance
+
+
+# Runs of a class that a chance method failing on qor gets in all.
+CHANCE_RUNS = 3
 
 
 def cmd_lang(a):
@@ -244,7 +255,23 @@ def cmd_lang(a):
     if qproblem:
         print("FAIL outside/lang/%s: %s\n%s" % (a.name, qproblem, qout[-8000:]))
         return 1
-    bad, xfails, notes = judge(qrun, qfail, jrun, jfail, known_failures(a.name))
+    known = known_failures(a.name)
+    bad, xfails, notes, chance = judge(qrun, qfail, jrun, jfail, known)
+    # A chance method passes when one of its runs passes: its own check
+    # fails by chance on any VM, so one failure says nothing of qor.
+    runs = 1
+    while chance and not bad and runs < CHANCE_RUNS:
+        runs += 1
+        for m in sorted(chance):
+            print("CHANCE %s.%s failed on run %d (%s); running the class again"
+                  % (a.name, m, runs - 1, known[m][1]))
+        _, rfail, rout, rproblem = junit_run(shlex.split(a.emulator) + [a.qor] + args, a.timeout, cwd)
+        if rproblem:
+            print("FAIL outside/lang/%s: %s\n%s" % (a.name, rproblem, rout[-8000:]))
+            return 1
+        chance = {m: rfail[m] for m in chance if m in rfail}
+    for m, report in sorted(chance.items()):
+        bad.append("%s passes on OpenJDK, fails on qor in each of %d runs:\n%s" % (m, runs, report))
     for m, why in xfails:
         print("XFAIL %s.%s: %s" % (a.name, m, why))
     for m in notes:

@@ -71,23 +71,28 @@ class Judge(unittest.TestCase):
     def test_cases(self):
         fail = ("fail", "reflection member order")
         cut = ("cut", "java.sql")
+        chance = ("chance", "chi-square checks")
         cases = [
-            # qor (run, failed), OpenJDK (run, failed), known, problems, xfails
-            ((3, []), (3, []), {}, 0, 0),
-            ((3, ["a"]), (3, []), {}, 1, 0),              # a regression
-            ((3, ["a"]), (3, ["a"]), {}, 0, 0),           # fails on OpenJDK too
-            ((3, ["a"]), (3, []), {"a": fail}, 0, 1),     # listed
-            ((3, []), (3, []), {"a": fail}, 1, 0),        # listed, yet passes
-            ((3, ["a"]), (3, ["a"]), {"a": fail}, 0, 1),  # listed, fails on OpenJDK too this time
-            ((3, ["a"]), (3, []), {"a": cut}, 1, 0),      # a cut line lists no failure
-            ((2, []), (3, []), {}, 1, 0),                 # a method did not run
+            # qor (run, failed), OpenJDK (run, failed), known, problems, xfails, chance
+            ((3, []), (3, []), {}, 0, 0, []),
+            ((3, ["a"]), (3, []), {}, 1, 0, []),              # a regression
+            ((3, ["a"]), (3, ["a"]), {}, 0, 0, []),           # fails on OpenJDK too
+            ((3, ["a"]), (3, []), {"a": fail}, 0, 1, []),     # listed
+            ((3, []), (3, []), {"a": fail}, 1, 0, []),        # listed, yet passes
+            ((3, ["a"]), (3, ["a"]), {"a": fail}, 0, 1, []),  # listed, fails on OpenJDK too this time
+            ((3, ["a"]), (3, []), {"a": cut}, 1, 0, []),      # a cut line lists no failure
+            ((2, []), (3, []), {}, 1, 0, []),                 # a method did not run
+            ((3, ["a"]), (3, []), {"a": chance}, 0, 0, ["a"]),  # to be run again
+            ((3, []), (3, []), {"a": chance}, 0, 0, []),      # a chance method may pass
+            ((3, ["a", "b"]), (3, []), {"a": chance}, 1, 0, ["a"]),  # only the chance one is forgiven
         ]
-        for (qrun, qf), (jrun, jf), known, problems, xfails in cases:
+        for (qrun, qf), (jrun, jf), known, problems, xfails, again in cases:
             with self.subTest(qor=qf, openjdk=jf, known=known):
-                bad, x, notes = outside.judge(qrun, {m: m for m in qf}, jrun, {m: m for m in jf}, known)
+                bad, x, notes, ch = outside.judge(qrun, {m: m for m in qf}, jrun, {m: m for m in jf}, known)
                 self.assertEqual(len(bad), problems, bad)
                 self.assertEqual(len(x), xfails)
                 self.assertEqual(notes, sorted(jf))
+                self.assertEqual(sorted(ch), again)
 
 
 SOURCE = """package p;
