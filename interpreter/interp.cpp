@@ -363,7 +363,11 @@ static inline bool stressPollDue() {
 
 // A taken if, goto or goto_w: charge the branch cost; a backward branch
 // polls. The cost running out and a due poll go to the branch tails with the
-// branch in branchOffset and branchPopped (operand words it popped).
+// branch in branchOffset and branchPopped (operand words it popped). The
+// poll's test reads the request word for forward branches too and combines
+// the two tests with &, so that the path of a taken branch has no jump out
+// of the handler: under an emulator a jump to code on another page costs as
+// much as a dispatch.
 #define BRANCH(offset, popped)                                                 \
     do {                                                                       \
         const int32_t off_ = (offset);                                         \
@@ -374,7 +378,7 @@ static inline bool stressPollDue() {
             goto branch_cost_out;                                              \
         }                                                                      \
         mb_->invokeCost = (uint16_t)cost_;                                     \
-        if (off_ <= 0 && POLL_DUE()) {                                         \
+        if (__builtin_expect((off_ <= 0) & POLL_DUE(), 0)) {                   \
             branchOffset = off_; branchPopped = (popped);                      \
             goto take_jump;                                                    \
         }                                                                      \
