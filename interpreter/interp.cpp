@@ -428,9 +428,117 @@ static inline bool stressPollDue() {
     } while (0)
 #define ELEMENTS(arrWord, type) ((type*)QORarrayElements((QORArrayObject*)(arrWord)))
 
+// Whether op is iload or iload_<n>.
+#define IS_ILOAD(op) ((op) == QOR_OPC_iload || (unsigned)(op) - QOR_OPC_iload_0 < 4u)
+
+// A load followed by an int load runs as one dispatch on ARM, where a
+// dispatch costs much more than the few instructions that test for the
+// pair: under qemu-arm an indirect jump costs about a hundred host
+// instructions, and the pairs save a fifth of a sieve's. On x86-64 the
+// separate handlers are shorter than the pair's tests and its decoding, so
+// the host keeps them. The loop keeps the compiler's block order on ARM:
+// moved to the end of the function, the pairs' code would be reached by
+// jumps to other pages, which under qemu-arm cost what a dispatch costs.
+#if QOR_TARGET_ARM
+#define INTERP_FUSE_LOAD_PAIRS 1
+#define INTERP_LAYOUT __attribute__((optimize("no-reorder-blocks")))
+#else
+#define INTERP_FUSE_LOAD_PAIRS 0
+#define INTERP_LAYOUT
+#endif
+
+// The start of INT_LOAD and REF_LOAD, after a load of v, len bytes: with the
+// pairs off or no int load next, pushes v and dispatches; otherwise reads
+// the int load's local into w and leaves pc after it.
+#define PAIR_START(len, v, w)                                                           \
+    do {                                                                                \
+        pc += (len);                                                                    \
+        const unsigned next_ = *pc;                                                     \
+        if (!INTERP_FUSE_LOAD_PAIRS || !IS_ILOAD(next_)) {                              \
+            sp[0] = (v); sp += 1;                                                       \
+            NEXT();                                                                     \
+        }                                                                               \
+        if (next_ == QOR_OPC_iload) {                                                   \
+            (w) = locals[pc[1]]; pc += 2;                                               \
+        } else {                                                                        \
+            (w) = locals[next_ - QOR_OPC_iload_0]; pc += 1;                             \
+        }                                                                               \
+    } while (0)
+
+// An int load of value, an instruction of len bytes. With the pairs on and
+// another int load after it, both run in this dispatch, and with them an
+// if_icmp<cond> or an iadd (with or without an istore after it) that
+// consumes the two; other instructions after the pair find both values
+// pushed. A taken branch first puts its operands on the stack: its tails
+// (the poll, the cost running out) may run it again from its own pc.
+#define INT_LOAD(value, len)                                                            \
+    do {                                                                                \
+        const QORWord v_ = (value);                                                     \
+        QORWord w_ = 0;                                                                 \
+        PAIR_START(len, v_, w_);                                                        \
+        const unsigned op_ = *pc;                                                       \
+        if (op_ - QOR_OPC_if_icmpeq < 6u) {                                             \
+            const int32_t a_ = (int32_t)(uint32_t)v_, b_ = (int32_t)(uint32_t)w_;       \
+            const unsigned rel_ = (unsigned)(a_ < b_) + 2u * (unsigned)(a_ > b_);       \
+            if ((ICMP_TAKEN_BITS >> (3u * (op_ - QOR_OPC_if_icmpeq) + rel_)) & 1u) {    \
+                sp[0] = v_; sp[1] = w_;                                                 \
+                BRANCH(S2(1), 2);                                                       \
+            }                                                                           \
+            pc += 3;                                                                    \
+            NEXT();                                                                     \
+        }                                                                               \
+        if (op_ == QOR_OPC_iadd) {                                                      \
+            const QORWord sum_ = (QORWord)(uint32_t)((uint32_t)v_ + (uint32_t)w_);      \
+            if (pc[1] == QOR_OPC_istore) {                                              \
+                locals[pc[2]] = sum_; pc += 3;                                          \
+                NEXT();                                                                 \
+            }                                                                           \
+            sp[0] = sum_; sp += 1; pc += 1;                                             \
+            NEXT();                                                                     \
+        }                                                                               \
+        sp[0] = v_; sp[1] = w_; sp += 2;                                                \
+        NEXT();                                                                         \
+    } while (0)
+
+// A reference load of value, an instruction of len bytes. With the pairs on
+// and an int load after it, both run in this dispatch, and with them an
+// array load of one word that consumes the two when its checks pass (a null
+// array or an index out of bounds leaves both pushed for the array load's
+// own handler, which throws); other instructions find both pushed.
+#define REF_LOAD(value, len)                                                            \
+    do {                                                                                \
+        const QORWord v_ = (value);                                                     \
+        QORWord w_ = 0;                                                                 \
+        PAIR_START(len, v_, w_);                                                        \
+        const unsigned op_ = *pc;                                                       \
+        if (op_ - QOR_OPC_iaload < 8u && op_ != QOR_OPC_laload && op_ != QOR_OPC_daload &&\
+            v_ != 0 && (uint32_t)w_ < (uint32_t)QORarrayLength((QORArrayObject*)v_)) {  \
+            const uint32_t i_ = (uint32_t)w_;                                           \
+            QORWord e_;                                                                 \
+            if (op_ == QOR_OPC_baload)                                                  \
+                e_ = (QORWord)(uint32_t)(int32_t)ELEMENTS(v_, int8_t)[i_];              \
+            else if (op_ == QOR_OPC_caload)                                             \
+                e_ = (QORWord)ELEMENTS(v_, uint16_t)[i_];                               \
+            else if (op_ == QOR_OPC_saload)                                             \
+                e_ = (QORWord)(uint32_t)(int32_t)ELEMENTS(v_, int16_t)[i_];             \
+            else if (op_ == QOR_OPC_aaload)                                             \
+                e_ = ELEMENTS(v_, QORWord)[i_];                                         \
+            else                                                                        \
+                e_ = (QORWord)ELEMENTS(v_, uint32_t)[i_];                               \
+            sp[0] = e_; sp += 1; pc += 1;                                               \
+            NEXT();                                                                     \
+        }                                                                               \
+        sp[0] = v_; sp[1] = w_; sp += 2;                                                \
+        NEXT();                                                                         \
+    } while (0)
+
+// Taken if_icmp<cond> by cond = opcode - if_icmpeq (eq ne lt ge gt le) and
+// the relation r of the operands (0 equal, 1 less, 2 greater): bit 3 cond + r.
+enum : uint32_t { ICMP_TAKEN_BITS = 0x1 | 0x6 << 3 | 0x2 << 6 | 0x5 << 9 | 0x4 << 12 | 0x3 << 15 };
+
 // ---- The loop ----------------------------------------------------------------------------
 
-void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBlock* method, int isStatic, int isVirtual) {
+INTERP_LAYOUT void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBlock* method, int isStatic, int isVirtual) {
     QOR_ASSERT_GC_UNSAFE(ee);
     if (!QORcstackCheckRoom(ee, QOR_STACK_BUDGET(INTERP_NATIVE_STACK_BYTES), "QORgcUnsafeExecuteJavaMethod", 1))
         return;
@@ -529,17 +637,25 @@ dispatch_top:
 
     // iload/fload/aload i  =>  local i (one word)
 #define LOAD1(op) CASE(op) { sp[0] = locals[U1(1)]; sp += 1; pc += 2; NEXT(); }
-    LOAD1(iload) LOAD1(fload) LOAD1(aload)
+    LOAD1(fload)
+    // iload i and aload i, and their _<n> forms below: on ARM, when an int
+    // load follows, both run in this dispatch, and with them the
+    // compare-and-branch, iadd or array load that consumes the two
+    // (INT_LOAD, REF_LOAD).
+    CASE(iload) { INT_LOAD(locals[U1(1)], 2); }
+    CASE(aload) { REF_LOAD(locals[U1(1)], 2); }
     // lload/dload i  =>  locals i, i+1
     CASE(lload) CASE(dload) { sp[0] = locals[U1(1)]; sp[1] = locals[U1(1) + 1]; sp += 2; pc += 2; NEXT(); }
     // <t>load_<n>  =>  local n (one word) or locals n, n+1
 #define LOAD1N(op, n) CASE(op) { sp[0] = locals[n]; sp += 1; pc += 1; NEXT(); }
 #define LOAD2N(op, n) CASE(op) { sp[0] = locals[n]; sp[1] = locals[(n) + 1]; sp += 2; pc += 1; NEXT(); }
-    LOAD1N(iload_0, 0) LOAD1N(iload_1, 1) LOAD1N(iload_2, 2) LOAD1N(iload_3, 3)
+#define ILOADN(op, n) CASE(op) { INT_LOAD(locals[n], 1); }
+    ILOADN(iload_0, 0) ILOADN(iload_1, 1) ILOADN(iload_2, 2) ILOADN(iload_3, 3)
     LOAD2N(lload_0, 0) LOAD2N(lload_1, 1) LOAD2N(lload_2, 2) LOAD2N(lload_3, 3)
     LOAD1N(fload_0, 0) LOAD1N(fload_1, 1) LOAD1N(fload_2, 2) LOAD1N(fload_3, 3)
     LOAD2N(dload_0, 0) LOAD2N(dload_1, 1) LOAD2N(dload_2, 2) LOAD2N(dload_3, 3)
-    LOAD1N(aload_0, 0) LOAD1N(aload_1, 1) LOAD1N(aload_2, 2) LOAD1N(aload_3, 3)
+#define ALOADN(op, n) CASE(op) { REF_LOAD(locals[n], 1); }
+    ALOADN(aload_0, 0) ALOADN(aload_1, 1) ALOADN(aload_2, 2) ALOADN(aload_3, 3)
 
     // ---- Array loads: ..., array, index  =>  ..., value ----
 
@@ -1478,6 +1594,14 @@ exception: {
 #undef PUTSTATIC_QUICK
 #undef LOAD1
 #undef LOAD1N
+#undef ILOADN
+#undef PAIR_START
+#undef INTERP_FUSE_LOAD_PAIRS
+#undef INTERP_LAYOUT
+#undef ALOADN
+#undef REF_LOAD
+#undef INT_LOAD
+#undef IS_ILOAD
 #undef LOAD2N
 #undef STORE1
 #undef STORE1N
