@@ -363,11 +363,17 @@ static inline bool stressPollDue() {
 
 // A taken if, goto or goto_w: charge the branch cost; a backward branch
 // polls. The cost running out and a due poll go to the branch tails with the
-// branch in branchOffset and branchPopped (operand words it popped). The
-// poll's test reads the request word for forward branches too and combines
-// the two tests with &, so that the path of a taken branch has no jump out
-// of the handler: under an emulator a jump to code on another page costs as
-// much as a dispatch.
+// branch in branchOffset and branchPopped (operand words it popped). On ARM
+// the poll's test reads the request word for forward branches too and
+// combines the two tests with &, so that the path of a taken branch has no
+// jump out of the handler: under qemu-arm a jump to code on another page
+// costs as much as a dispatch. On x86-64 the combined test measured slower
+// than the backward branch's jump to the poll test.
+#if QOR_TARGET_ARM
+#define BRANCH_POLL_DUE(off) __builtin_expect(((off) <= 0) & POLL_DUE(), 0)
+#else
+#define BRANCH_POLL_DUE(off) ((off) <= 0 && POLL_DUE())
+#endif
 #define BRANCH(offset, popped)                                                 \
     do {                                                                       \
         const int32_t off_ = (offset);                                         \
@@ -378,7 +384,7 @@ static inline bool stressPollDue() {
             goto branch_cost_out;                                              \
         }                                                                      \
         mb_->invokeCost = (uint16_t)cost_;                                     \
-        if (__builtin_expect((off_ <= 0) & POLL_DUE(), 0)) {                   \
+        if (BRANCH_POLL_DUE(off_)) {                                           \
             branchOffset = off_; branchPopped = (popped);                      \
             goto take_jump;                                                    \
         }                                                                      \
@@ -447,14 +453,15 @@ static inline bool stressPollDue() {
 #define INTERP_LAYOUT
 #endif
 
-// The start of INT_LOAD and REF_LOAD, after a load of v, len bytes: with the
-// pairs off or no int load next, pushes v and dispatches; otherwise reads
-// the int load's local into w and leaves pc after it.
+#if INTERP_FUSE_LOAD_PAIRS
+// The start of INT_LOAD and REF_LOAD, after a load of v, len bytes: with no
+// int load next, pushes v and dispatches; otherwise reads the int load's
+// local into w and leaves pc after it.
 #define PAIR_START(len, v, w)                                                           \
     do {                                                                                \
         pc += (len);                                                                    \
         const unsigned next_ = *pc;                                                     \
-        if (!INTERP_FUSE_LOAD_PAIRS || !IS_ILOAD(next_)) {                              \
+        if (!IS_ILOAD(next_)) {                                                         \
             sp[0] = (v); sp += 1;                                                       \
             NEXT();                                                                     \
         }                                                                               \
@@ -465,8 +472,8 @@ static inline bool stressPollDue() {
         }                                                                               \
     } while (0)
 
-// An int load of value, an instruction of len bytes. With the pairs on and
-// another int load after it, both run in this dispatch, and with them an
+// An int load of value, an instruction of len bytes. With another int load
+// after it, both run in this dispatch, and with them an
 // if_icmp<cond> or an iadd (with or without an istore after it) that
 // consumes the two; other instructions after the pair find both values
 // pushed. A taken branch first puts its operands on the stack: its tails
@@ -500,8 +507,8 @@ static inline bool stressPollDue() {
         NEXT();                                                                         \
     } while (0)
 
-// A reference load of value, an instruction of len bytes. With the pairs on
-// and an int load after it, both run in this dispatch, and with them an
+// A reference load of value, an instruction of len bytes. With an int load
+// after it, both run in this dispatch, and with them an
 // array load of one word that consumes the two when its checks pass (a null
 // array or an index out of bounds leaves both pushed for the array load's
 // own handler, which throws); other instructions find both pushed.
@@ -531,6 +538,15 @@ static inline bool stressPollDue() {
         sp[0] = v_; sp[1] = w_; sp += 2;                                                \
         NEXT();                                                                         \
     } while (0)
+#else
+// The plain loads: push the local and dispatch.
+#define INT_LOAD(value, len)                                                            \
+    do {                                                                                \
+        sp[0] = (value); sp += 1; pc += (len);                                          \
+        NEXT();                                                                         \
+    } while (0)
+#define REF_LOAD(value, len) INT_LOAD(value, len)
+#endif
 
 // Taken if_icmp<cond> by cond = opcode - if_icmpeq (eq ne lt ge gt le) and
 // the relation r of the operands (0 equal, 1 less, 2 greater): bit 3 cond + r.
@@ -1588,6 +1604,7 @@ exception: {
 #undef START_METHOD
 #undef BRANCH
 #undef POLL_DUE
+#undef BRANCH_POLL_DUE
 #undef ICONST
 #undef GETFIELD_QUICK
 #undef GETSTATIC_QUICK
