@@ -363,17 +363,7 @@ static inline bool stressPollDue() {
 
 // A taken if, goto or goto_w: charge the branch cost; a backward branch
 // polls. The cost running out and a due poll go to the branch tails with the
-// branch in branchOffset and branchPopped (operand words it popped). On ARM
-// the poll's test reads the request word for forward branches too and
-// combines the two tests with &, so that the path of a taken branch has no
-// jump out of the handler: under qemu-arm a jump to code on another page
-// costs as much as a dispatch. On x86-64 the combined test measured slower
-// than the backward branch's jump to the poll test.
-#if QOR_TARGET_ARM
-#define BRANCH_POLL_DUE(off) __builtin_expect(((off) <= 0) & POLL_DUE(), 0)
-#else
-#define BRANCH_POLL_DUE(off) ((off) <= 0 && POLL_DUE())
-#endif
+// branch in branchOffset and branchPopped (operand words it popped).
 #define BRANCH(offset, popped)                                                 \
     do {                                                                       \
         const int32_t off_ = (offset);                                         \
@@ -384,7 +374,7 @@ static inline bool stressPollDue() {
             goto branch_cost_out;                                              \
         }                                                                      \
         mb_->invokeCost = (uint16_t)cost_;                                     \
-        if (BRANCH_POLL_DUE(off_)) {                                           \
+        if (off_ <= 0 && POLL_DUE()) {                                         \
             branchOffset = off_; branchPopped = (popped);                      \
             goto take_jump;                                                    \
         }                                                                      \
@@ -434,123 +424,16 @@ static inline bool stressPollDue() {
     } while (0)
 #define ELEMENTS(arrWord, type) ((type*)QORarrayElements((QORArrayObject*)(arrWord)))
 
-// Whether op is iload or iload_<n>.
-#define IS_ILOAD(op) ((op) == QOR_OPC_iload || (unsigned)(op) - QOR_OPC_iload_0 < 4u)
-
-// A load followed by an int load runs as one dispatch on ARM, where a
-// dispatch costs much more than the few instructions that test for the
-// pair: under qemu-arm an indirect jump costs about a hundred host
-// instructions, and the pairs save a fifth of a sieve's. On x86-64 the
-// separate handlers are shorter than the pair's tests and its decoding, so
-// the host keeps them. The loop keeps the compiler's block order on ARM:
-// moved to the end of the function, the pairs' code would be reached by
-// jumps to other pages, which under qemu-arm cost what a dispatch costs.
+// On ARM the loop's blocks are ordered by the compiler's simple algorithm.
+// Under qemu-arm, where a jump to code on another page costs about what a
+// dispatch costs, that order measured fewer host instructions than the
+// default one on every benchmark workload (array loops about 6% fewer).
+// x86-64 keeps the default order.
 #if QOR_TARGET_ARM
-#define INTERP_FUSE_LOAD_PAIRS 1
-#define INTERP_LAYOUT __attribute__((optimize("no-reorder-blocks")))
+#define INTERP_LAYOUT __attribute__((optimize("reorder-blocks-algorithm=simple")))
 #else
-#define INTERP_FUSE_LOAD_PAIRS 0
 #define INTERP_LAYOUT
 #endif
-
-#if INTERP_FUSE_LOAD_PAIRS
-// The start of INT_LOAD and REF_LOAD, after a load of v, len bytes: with no
-// int load next, pushes v and dispatches; otherwise reads the int load's
-// local into w and leaves pc after it.
-#define PAIR_START(len, v, w)                                                           \
-    do {                                                                                \
-        pc += (len);                                                                    \
-        const unsigned next_ = *pc;                                                     \
-        if (!IS_ILOAD(next_)) {                                                         \
-            sp[0] = (v); sp += 1;                                                       \
-            NEXT();                                                                     \
-        }                                                                               \
-        if (next_ == QOR_OPC_iload) {                                                   \
-            (w) = locals[pc[1]]; pc += 2;                                               \
-        } else {                                                                        \
-            (w) = locals[next_ - QOR_OPC_iload_0]; pc += 1;                             \
-        }                                                                               \
-    } while (0)
-
-// An int load of value, an instruction of len bytes. With another int load
-// after it, both run in this dispatch, and with them an
-// if_icmp<cond> or an iadd (with or without an istore after it) that
-// consumes the two; other instructions after the pair find both values
-// pushed. A taken branch first puts its operands on the stack: its tails
-// (the poll, the cost running out) may run it again from its own pc.
-#define INT_LOAD(value, len)                                                            \
-    do {                                                                                \
-        const QORWord v_ = (value);                                                     \
-        QORWord w_ = 0;                                                                 \
-        PAIR_START(len, v_, w_);                                                        \
-        const unsigned op_ = *pc;                                                       \
-        if (op_ - QOR_OPC_if_icmpeq < 6u) {                                             \
-            const int32_t a_ = (int32_t)(uint32_t)v_, b_ = (int32_t)(uint32_t)w_;       \
-            const unsigned rel_ = (unsigned)(a_ < b_) + 2u * (unsigned)(a_ > b_);       \
-            if ((ICMP_TAKEN_BITS >> (3u * (op_ - QOR_OPC_if_icmpeq) + rel_)) & 1u) {    \
-                sp[0] = v_; sp[1] = w_;                                                 \
-                BRANCH(S2(1), 2);                                                       \
-            }                                                                           \
-            pc += 3;                                                                    \
-            NEXT();                                                                     \
-        }                                                                               \
-        if (op_ == QOR_OPC_iadd) {                                                      \
-            const QORWord sum_ = (QORWord)(uint32_t)((uint32_t)v_ + (uint32_t)w_);      \
-            if (pc[1] == QOR_OPC_istore) {                                              \
-                locals[pc[2]] = sum_; pc += 3;                                          \
-                NEXT();                                                                 \
-            }                                                                           \
-            sp[0] = sum_; sp += 1; pc += 1;                                             \
-            NEXT();                                                                     \
-        }                                                                               \
-        sp[0] = v_; sp[1] = w_; sp += 2;                                                \
-        NEXT();                                                                         \
-    } while (0)
-
-// A reference load of value, an instruction of len bytes. With an int load
-// after it, both run in this dispatch, and with them an
-// array load of one word that consumes the two when its checks pass (a null
-// array or an index out of bounds leaves both pushed for the array load's
-// own handler, which throws); other instructions find both pushed.
-#define REF_LOAD(value, len)                                                            \
-    do {                                                                                \
-        const QORWord v_ = (value);                                                     \
-        QORWord w_ = 0;                                                                 \
-        PAIR_START(len, v_, w_);                                                        \
-        const unsigned op_ = *pc;                                                       \
-        if (op_ - QOR_OPC_iaload < 8u && op_ != QOR_OPC_laload && op_ != QOR_OPC_daload &&\
-            v_ != 0 && (uint32_t)w_ < (uint32_t)QORarrayLength((QORArrayObject*)v_)) {  \
-            const uint32_t i_ = (uint32_t)w_;                                           \
-            QORWord e_;                                                                 \
-            if (op_ == QOR_OPC_baload)                                                  \
-                e_ = (QORWord)(uint32_t)(int32_t)ELEMENTS(v_, int8_t)[i_];              \
-            else if (op_ == QOR_OPC_caload)                                             \
-                e_ = (QORWord)ELEMENTS(v_, uint16_t)[i_];                               \
-            else if (op_ == QOR_OPC_saload)                                             \
-                e_ = (QORWord)(uint32_t)(int32_t)ELEMENTS(v_, int16_t)[i_];             \
-            else if (op_ == QOR_OPC_aaload)                                             \
-                e_ = ELEMENTS(v_, QORWord)[i_];                                         \
-            else                                                                        \
-                e_ = (QORWord)ELEMENTS(v_, uint32_t)[i_];                               \
-            sp[0] = e_; sp += 1; pc += 1;                                               \
-            NEXT();                                                                     \
-        }                                                                               \
-        sp[0] = v_; sp[1] = w_; sp += 2;                                                \
-        NEXT();                                                                         \
-    } while (0)
-#else
-// The plain loads: push the local and dispatch.
-#define INT_LOAD(value, len)                                                            \
-    do {                                                                                \
-        sp[0] = (value); sp += 1; pc += (len);                                          \
-        NEXT();                                                                         \
-    } while (0)
-#define REF_LOAD(value, len) INT_LOAD(value, len)
-#endif
-
-// Taken if_icmp<cond> by cond = opcode - if_icmpeq (eq ne lt ge gt le) and
-// the relation r of the operands (0 equal, 1 less, 2 greater): bit 3 cond + r.
-enum : uint32_t { ICMP_TAKEN_BITS = 0x1 | 0x6 << 3 | 0x2 << 6 | 0x5 << 9 | 0x4 << 12 | 0x3 << 15 };
 
 // ---- The loop ----------------------------------------------------------------------------
 
@@ -653,25 +536,17 @@ dispatch_top:
 
     // iload/fload/aload i  =>  local i (one word)
 #define LOAD1(op) CASE(op) { sp[0] = locals[U1(1)]; sp += 1; pc += 2; NEXT(); }
-    LOAD1(fload)
-    // iload i and aload i, and their _<n> forms below: on ARM, when an int
-    // load follows, both run in this dispatch, and with them the
-    // compare-and-branch, iadd or array load that consumes the two
-    // (INT_LOAD, REF_LOAD).
-    CASE(iload) { INT_LOAD(locals[U1(1)], 2); }
-    CASE(aload) { REF_LOAD(locals[U1(1)], 2); }
+    LOAD1(iload) LOAD1(fload) LOAD1(aload)
     // lload/dload i  =>  locals i, i+1
     CASE(lload) CASE(dload) { sp[0] = locals[U1(1)]; sp[1] = locals[U1(1) + 1]; sp += 2; pc += 2; NEXT(); }
     // <t>load_<n>  =>  local n (one word) or locals n, n+1
 #define LOAD1N(op, n) CASE(op) { sp[0] = locals[n]; sp += 1; pc += 1; NEXT(); }
 #define LOAD2N(op, n) CASE(op) { sp[0] = locals[n]; sp[1] = locals[(n) + 1]; sp += 2; pc += 1; NEXT(); }
-#define ILOADN(op, n) CASE(op) { INT_LOAD(locals[n], 1); }
-    ILOADN(iload_0, 0) ILOADN(iload_1, 1) ILOADN(iload_2, 2) ILOADN(iload_3, 3)
+    LOAD1N(iload_0, 0) LOAD1N(iload_1, 1) LOAD1N(iload_2, 2) LOAD1N(iload_3, 3)
     LOAD2N(lload_0, 0) LOAD2N(lload_1, 1) LOAD2N(lload_2, 2) LOAD2N(lload_3, 3)
     LOAD1N(fload_0, 0) LOAD1N(fload_1, 1) LOAD1N(fload_2, 2) LOAD1N(fload_3, 3)
     LOAD2N(dload_0, 0) LOAD2N(dload_1, 1) LOAD2N(dload_2, 2) LOAD2N(dload_3, 3)
-#define ALOADN(op, n) CASE(op) { REF_LOAD(locals[n], 1); }
-    ALOADN(aload_0, 0) ALOADN(aload_1, 1) ALOADN(aload_2, 2) ALOADN(aload_3, 3)
+    LOAD1N(aload_0, 0) LOAD1N(aload_1, 1) LOAD1N(aload_2, 2) LOAD1N(aload_3, 3)
 
     // ---- Array loads: ..., array, index  =>  ..., value ----
 
@@ -1603,22 +1478,14 @@ exception: {
 #undef PROTECT_GC_SAFE
 #undef START_METHOD
 #undef BRANCH
+#undef INTERP_LAYOUT
 #undef POLL_DUE
-#undef BRANCH_POLL_DUE
 #undef ICONST
 #undef GETFIELD_QUICK
 #undef GETSTATIC_QUICK
 #undef PUTSTATIC_QUICK
 #undef LOAD1
 #undef LOAD1N
-#undef ILOADN
-#undef PAIR_START
-#undef INTERP_FUSE_LOAD_PAIRS
-#undef INTERP_LAYOUT
-#undef ALOADN
-#undef REF_LOAD
-#undef INT_LOAD
-#undef IS_ILOAD
 #undef LOAD2N
 #undef STORE1
 #undef STORE1N
