@@ -424,9 +424,20 @@ static inline bool stressPollDue() {
     } while (0)
 #define ELEMENTS(arrWord, type) ((type*)QORarrayElements((QORArrayObject*)(arrWord)))
 
+// On ARM the loop's blocks are ordered by the compiler's simple algorithm.
+// Under qemu-arm, where a jump to code on another page costs about what a
+// dispatch costs, that order measured fewer host instructions than the
+// default one on every benchmark workload (array loops about 6% fewer).
+// x86-64 keeps the default order.
+#if QOR_TARGET_ARM
+#define INTERP_LAYOUT __attribute__((optimize("reorder-blocks-algorithm=simple")))
+#else
+#define INTERP_LAYOUT
+#endif
+
 // ---- The loop ----------------------------------------------------------------------------
 
-void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBlock* method, int isStatic, int isVirtual) {
+INTERP_LAYOUT void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBlock* method, int isStatic, int isVirtual) {
     QOR_ASSERT_GC_UNSAFE(ee);
     if (!QORcstackCheckRoom(ee, QOR_STACK_BUDGET(INTERP_NATIVE_STACK_BYTES), "QORgcUnsafeExecuteJavaMethod", 1))
         return;
@@ -1467,6 +1478,7 @@ exception: {
 #undef PROTECT_GC_SAFE
 #undef START_METHOD
 #undef BRANCH
+#undef INTERP_LAYOUT
 #undef POLL_DUE
 #undef ICONST
 #undef GETFIELD_QUICK
