@@ -426,8 +426,8 @@ static inline bool stressPollDue() {
 
 // On ARM the loop's blocks are ordered by the compiler's simple algorithm.
 // Under qemu-arm, where a jump to code on another page costs about what a
-// dispatch costs, that order measured fewer host instructions than the
-// default one on every benchmark workload (array loops about 6% fewer).
+// dispatch costs, that order measured no more host instructions than the
+// default one on any benchmark workload, and about 6% fewer on array loops.
 // x86-64 keeps the default order.
 #if QOR_TARGET_ARM
 #define INTERP_LAYOUT __attribute__((optimize("reorder-blocks-algorithm=simple")))
