@@ -10,10 +10,9 @@
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
 #include "classes/mtable.h"
-#include "classes/verifier/classic.h"
-#include "classes/verifier/failures.h"
-#include "classes/verifier/split.h"
-#include "classes/verifier/stackmaps.h"
+#include "classes/splitmaps.h"
+#include "classes/verifiers.h"
+#include "classes/verifyfailures.h"
 #include "gc/stackmaps.h"
 #include "runtime/compiler.h"
 #include "runtime/exceptions.h"
@@ -92,6 +91,13 @@ int QORclassLoaderNeedsVerification(QORExecutionEnv* ee, QORObjectCell* loader, 
     }
 }
 
+QORClassVerifiers QORclassVerifiers;
+
+void QORclassVerifiersInstall(const QORClassVerifiers* verifiers) {
+    QOR_ASSERT(verifiers->classic != nullptr && verifiers->split != nullptr);
+    QORclassVerifiers = *verifiers;
+}
+
 int QORclassVerifyClassic(QORExecutionEnv* ee, QORClassBlock* cb) {
     if (cb->stateFlags & QOR_CLASS_STATE_VERIFIED)
         return 1;
@@ -101,7 +107,7 @@ int QORclassVerifyClassic(QORExecutionEnv* ee, QORClassBlock* cb) {
     }
     char message[256];
     message[0] = '\0';
-    int result = QORclassicVerifyClass(ee, cb, message, sizeof message);
+    int result = QORclassVerifiers.classic(ee, cb, message, sizeof message);
     if (result < 0) {
         if (QORexceptionIsPending(ee))
             return 0;
@@ -123,7 +129,7 @@ int QORclassVerifyWithChosenVerifier(QORExecutionEnv* ee, QORClassBlock* cb) {
     if (QORverifyFailureRaiseAgain(ee, cb))
         return 0;
     if (QORglobals.splitVerify && (QORsplitVerifyClassHasStackMaps(ee, cb) || cb->majorVersion > 49))
-        return QORsplitVerifyClass(ee, cb) == 0 ? 1 : 0;
+        return QORclassVerifiers.split(ee, cb) == 0 ? 1 : 0;
     return QORclassVerifyClassic(ee, cb);
 }
 

@@ -6,7 +6,7 @@
 #include "classes/classtable.h"
 #include "classes/loadercache.h"
 #include "classes/bcflow.h"
-#include "classes/verifier/stackmaps.h"
+#include "classes/splitmaps.h"
 #include "gc/collect.h"
 #include "gc/roots.h"
 #include "gc/stackmaps.h"

@@ -13,6 +13,8 @@
 #include "classes/packages.h"
 #include "classes/preloader.h"
 #include "classes/unload.h"
+#include "classes/verifier/entries.h"
+#include "classes/verifiers.h"
 #include "classes/zip.h"
 #include "gc/alloc.h"
 #include "gc/roots.h"
@@ -463,6 +465,7 @@ void QORinstallLayerInterfaces(void) {
     QORcompilerInstall(&QORJITcompiler);
     QORthreadJNIFunctions = &QORjniFunctionTable;
     QORclassUnloadResetHints = QORinterpClearInvokeHints;
+    QORclassVerifiersInstall(&QORverifierEntries);
 }
 
 int QORinitVMGlobalState(QORVMGlobals* g, const QORVMOptions* options) {

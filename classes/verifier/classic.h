@@ -14,19 +14,14 @@
 #pragma once
 
 #include "base/base.h"
+#include "classes/verifiers.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;
 
-// Results of QORclassicVerifyClass.
-enum : int {
-    QOR_CLASSIC_VERIFIED = 1,
-    QOR_CLASSIC_VERIFY_ERROR = -1,  // message for a VerifyError in the buffer
-    QOR_CLASSIC_FORMAT_ERROR = -2,  // message for a ClassFormatError in the buffer
-};
-
 // Verifies every method of the class (caller GC-safe, under the class's
-// link monitor). 1 verified; -1 or -2 with the message in buf (size bytes;
+// link monitor). QOR_CLASSIC_VERIFIED (1); QOR_CLASSIC_VERIFY_ERROR (-1) or
+// QOR_CLASSIC_FORMAT_ERROR (-2) with the message in buf (size bytes;
 // an exception may also be pending, from a class load the check needed).
 // Sets the jsr and switch flags of each verified method's code record.
 int QORclassicVerifyClass(QORExecutionEnv* ee, QORClassBlock* cb, char* buf, unsigned size);

@@ -8,7 +8,7 @@
 #include "classes/lookup.h"
 #include "classes/opcodes.h"
 #include "classes/verifier/insnlength.h"
-#include "classes/verifier/failures.h"
+#include "classes/verifyfailures.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 #include "runtime/gcsafe.h"

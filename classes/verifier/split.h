@@ -9,7 +9,7 @@
 // been verified, whatever the outcome.
 #pragma once
 
-#include "classes/verifier/stackmaps.h"
+#include "classes/splitmaps.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;

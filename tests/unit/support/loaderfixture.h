@@ -13,7 +13,7 @@
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
 #include "classes/unload.h"
-#include "classes/verifier/stackmaps.h"
+#include "classes/splitmaps.h"
 #include "gc/roots.h"
 #include "launcher/globalsinit.h"
 #include "runtime/exceptions.h"

@@ -1,9 +1,9 @@
-// stackmaps.cpp: the recorded stack maps of classes awaiting split
+// splitmaps.cpp: the recorded stack maps of classes awaiting split
 // verification, and the type word of a class or array type id.
-#include "classes/verifier/stackmaps.h"
+#include "classes/splitmaps.h"
 
 #include "classes/classblock.h"
-#include "classes/verifier/failures.h"
+#include "classes/verifyfailures.h"
 #include "porting/threads.h"
 #include "runtime/exceptions.h"
 #include "runtime/typeid.h"

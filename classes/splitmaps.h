@@ -1,4 +1,4 @@
-// stackmaps.h: prefix QORsplitVerify. The recorded stack maps of classes
+// splitmaps.h: prefix QORsplitVerify. The recorded stack maps of classes
 // awaiting split verification: class creation converts each method's
 // StackMap or StackMapTable attribute into a QORVerifierStackMaps record and
 // records it here; the linker asks whether a class brought any; the

@@ -1,4 +1,4 @@
-// failures.h: prefix QORverifyFailure. The verification failures of
+// verifyfailures.h: prefix QORverifyFailure. The verification failures of
 // classes: a class that failed verification fails again the same way on its
 // next link attempt, without being verified again (the split verifier's
 // recorded maps are gone by then, so a second run could choose or conclude

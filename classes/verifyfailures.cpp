@@ -1,6 +1,6 @@
-// failures.cpp: the list of classes that failed verification, with the
+// verifyfailures.cpp: the list of classes that failed verification, with the
 // error each one raised.
-#include "classes/verifier/failures.h"
+#include "classes/verifyfailures.h"
 
 #include "porting/threads.h"
 #include "runtime/exceptions.h"
