@@ -4,9 +4,8 @@
 // of jsr code whose uses disagree.
 #include "classes/bcflow.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
-#include "classes/opcodes.h"
 #include "classes/rewrite.h"
 #include "gc/stackmaps.h"
 #include "runtime/compiler.h"
@@ -14,6 +13,7 @@
 #include "runtime/ee.h"
 #include "runtime/globals.h"
 #include "runtime/locks.h"
+#include "runtime/opcodes.h"
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
 

@@ -1,9 +1,12 @@
 // classtable.cpp: member lookup and the well-known classes.
 #include "classes/classtable.h"
 
+#include "classes/bcflow.h"
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
 #include "classes/preloader.h"
+#include "classes/unload.h"
+#include "gc/classscan.h"
 #include "runtime/ee.h"
 #include "runtime/frames.h"
 #include "runtime/locks.h"
@@ -308,6 +311,14 @@ void QORclassScanRoots(QORExecutionEnv* ee, QORClassBlock* cb, QORClassRootCallb
     if (cb->protectionDomainCell && cb->protectionDomainCell->ref != 0)
         fn(&cb->protectionDomainCell->ref, data);
 }
+
+extern const QORGCClasses QORclassCollectorEntries = {
+    QORclassIterateDynamicClasses,
+    QORclassScanRoots,
+    QORclassScanForUnloading,
+    QORclassFreeUnloaded,
+    QORbcflowComputeMaps,
+};
 
 // ---- Defining loaders ------------------------------------------------------------
 

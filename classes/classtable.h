@@ -8,10 +8,11 @@
 // (member runs, method table, interface table) and take no lock.
 #pragma once
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "base/base.h"
 
 struct QORExecutionEnv;
+struct QORGCClasses;
 
 // ---- Constants ------------------------------------------------------------------
 
@@ -122,6 +123,11 @@ uint32_t QORclassTableLiveCount(void);
 // the last to the first, then its Class-object and protection-domain cells
 // when they hold an object.
 void QORclassScanRoots(QORExecutionEnv* ee, QORClassBlock* cb, QORClassRootCallback fn, void* data);
+
+// The class layer's entries for the collector (gc/classscan.h), installed at
+// start-up: the two functions above, the weak class pass and the freeing of
+// classes/unload.h, and the reference maps of classes/bcflow.h.
+extern const QORGCClasses QORclassCollectorEntries;
 
 // ---- Defining loaders ------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // quickrule.cpp: quick-form choice.
 #include "classes/quickrule.h"
 
-#include "classes/opcodes.h"
+#include "runtime/opcodes.h"
 
 static QORQuickForm form(uint8_t op) { return QORQuickForm{op, 0, 0, 0}; }
 

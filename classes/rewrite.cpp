@@ -1,7 +1,7 @@
 // rewrite.cpp: instruction growth with relocation.
 #include "classes/rewrite.h"
 
-#include "classes/opcodes.h"
+#include "runtime/opcodes.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // freeing of dead classes afterwards.
 #include "classes/unload.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/loadercache.h"
 #include "classes/bcflow.h"

@@ -2,8 +2,8 @@
 // retry callbacks of the slow path.
 #include "gc/alloc.h"
 
-#include "classes/classblock.h"
-#include "classes/imagesyms.h"
+#include "runtime/classblock.h"
+#include "runtime/imagesyms.h"
 #include "gc/collect.h"
 #include "gc/heap.h"
 #include "runtime/console.h"

@@ -7,11 +7,9 @@
 // (QORgcPrepareStackmaps), never run half-blind.
 #include "gc/collect.h"
 
-#include "classes/classblock.h"
-#include "classes/imagesyms.h"
-#include "classes/classtable.h"
-#include "classes/opcodes.h"
-#include "classes/unload.h"
+#include "runtime/classblock.h"
+#include "runtime/imagesyms.h"
+#include "gc/classscan.h"
 #include "gc/roots.h"
 #include "gc/stackmaps.h"
 #include "gc/weakrefs.h"
@@ -27,6 +25,7 @@
 #include "runtime/locks.h"
 #include "runtime/monitor.h"
 #include "runtime/object.h"
+#include "runtime/opcodes.h"
 #include "runtime/stacks.h"
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
@@ -34,6 +33,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// ---- Class entries ----------------------------------------------------------------------
+
+QORGCClasses QORgcClasses;
+
+void QORgcClassesInstall(const QORGCClasses* classes) {
+    QOR_ASSERT(classes->iterateDynamicClasses != nullptr && classes->scanRoots != nullptr &&
+               classes->scanForUnloading != nullptr && classes->freeUnloaded != nullptr &&
+               classes->computeMaps != nullptr);
+    QORgcClasses = *classes;
+}
 
 // ---- Collector words -------------------------------------------------------------------
 
@@ -266,7 +276,7 @@ void QORgcAfterCollect(QORExecutionEnv* ee, uint32_t, int result, int skipValue)
 
 void QORgcFreeAfterCollect(QORExecutionEnv* ee) {
     if (collectorWords.classUnloadingPass)
-        QORclassFreeUnloaded(ee);
+        QORgcClasses.freeUnloaded(ee);
     QORcompiler.codeCacheReclaim(ee, 0);
 }
 
@@ -342,7 +352,7 @@ void QORgcScanClassRoots(QORExecutionEnv* ee, QORClassBlock* cb, QORGCSlotCallba
     if (cb == nullptr || QORclassIsPreloaded(cb) || (cb->stateFlags & QOR_CLASS_STATE_GC_REACHED))
         return;
     cb->stateFlags = (uint8_t)(cb->stateFlags | QOR_CLASS_STATE_GC_REACHED);
-    QORclassScanRoots(ee, cb, callback, data);
+    QORgcClasses.scanRoots(ee, cb, callback, data);
 }
 
 // The class held in the first field of a java.lang.Class instance, or null
@@ -373,7 +383,7 @@ void QORgcScanRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback c
     }
     // 3. The dynamically loaded classes of the boot loader not yet scanned.
     ClassRootScan boot = {cb, data, true};
-    QORclassIterateDynamicClasses(ee, scanClassOnce, &boot);
+    QORgcClasses.iterateDynamicClasses(ee, scanClassOnce, &boot);
     // 4. Every thread's local roots, then its Java stack.
     for (QORExecutionEnv* t = QORglobals.threadList; t != nullptr; t = t->listNext) {
         QORgcScanStack(ee, t, &t->localRootStack, 0, opts, cb, data);
@@ -382,7 +392,7 @@ void QORgcScanRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback c
 }
 
 void QORgcClearClassScannedFlags(QORExecutionEnv* ee, QORGCOptions*) {
-    QORclassIterateDynamicClasses(ee, clearClassReached, nullptr);
+    QORgcClasses.iterateDynamicClasses(ee, clearClassReached, nullptr);
 }
 
 void QORgcScanGenerationRoots(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb,
@@ -395,7 +405,7 @@ void QORgcScanGenerationRoots(QORGeneration* gen, QORExecutionEnv* ee, QORGCOpti
         // The roots of every loaded class: its statics are strong roots of
         // a young collection.
         ClassRootScan all = {cb, data, false};
-        QORclassIterateDynamicClasses(ee, scanClassOnce, &all);
+        QORgcClasses.iterateDynamicClasses(ee, scanClassOnce, &all);
         // The class-loader root cells too: a young collection may run
         // without the class-unloading pass, and a loader object that moves
         // must never leave its cell stale. (Loaders therefore die only in
@@ -458,7 +468,7 @@ void QORgcScanMonitorsWeak(QORExecutionEnv* ee, QORGCIsLiveFn isLive, void* live
 
 void QORgcScanClassesWeak(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,
                           QORGCSlotCallback cb, void* data) {
-    QORclassScanForUnloading(ee, isLive, liveData, cb, data, opts);
+    QORgcClasses.scanForUnloading(ee, isLive, liveData, cb, data, opts);
 }
 
 void QORgcScanWeakRoots(QORExecutionEnv* ee, QORGCOptions* opts, QORGCIsLiveFn isLive, void* liveData,
@@ -661,7 +671,7 @@ static bool verifyRoots(VerifyState* v, QORExecutionEnv* ee) {
     QORGCOptions opts = {0, 0};
     QORgcClearClassScannedFlags(ee, &opts);
     ClassRootScan all = {verifySlot, &c, false};
-    QORclassIterateDynamicClasses(ee, scanClassOnce, &all);
+    QORgcClasses.iterateDynamicClasses(ee, scanClassOnce, &all);
     QORgcScanStack(ee, ee, &QORglobals.classLoaderGlobalRoots, 0, &opts, verifySlot, &c);
     QORgcScanRoots(ee, &opts, verifySlot, &c);
     QORgcScanSpecialRoots(ee, &opts, verifySlot, &c);

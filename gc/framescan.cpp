@@ -1,17 +1,17 @@
 // framescan.cpp: the cache of GC reference-map records of interpreted
 // methods, the map lookup by pc, and the interpreted-frame scanner. The maps
-// themselves come from the bytecode analysis (classes/bcflow.h).
+// themselves come from the bytecode analysis of the class layer (through
+// gc/classscan.h).
 #include "gc/stackmaps.h"
 
-#include "classes/bcflow.h"
-#include "classes/classblock.h"
-#include "classes/classtable.h"
-#include "classes/opcodes.h"
+#include "runtime/classblock.h"
+#include "gc/classscan.h"
 #include "gc/heap.h"
 #include "runtime/compiler.h"
 #include "runtime/ee.h"
 #include "runtime/globals.h"
 #include "runtime/object.h"
+#include "runtime/opcodes.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -81,7 +81,7 @@ void QORstackmapsFreeAll(QORExecutionEnv* ee) {
 
 QORStackMaps* QORstackmapsComputeWithResult(QORExecutionEnv* ee, QORMethodBlock* mb, int conditional,
                                             int* result) {
-    QORStackMaps* m = QORbcflowComputeMaps(ee, mb, conditional, result);
+    QORStackMaps* m = QORgcClasses.computeMaps(ee, mb, conditional, result);
     if (m == nullptr)
         return nullptr;
     linkAtHead(m);
@@ -280,7 +280,7 @@ void QORjavaFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk*,
     walkFrameRefs(rec->ee, jf, [&](QORWord* slot) { callback(slot, data); });
     QORClassBlock* cb = frame->method ? QORmethodGetClassBlock(frame->method) : nullptr;
     if (cb != nullptr && !QORclassIsPreloaded(cb) && !(cb->stateFlags & QOR_CLASS_STATE_GC_REACHED)) {
-        QORclassScanRoots(gcEE, cb, callback, data);
+        QORgcClasses.scanRoots(gcEE, cb, callback, data);
         cb->stateFlags = (uint8_t)(cb->stateFlags | QOR_CLASS_STATE_GC_REACHED);
     }
     if (jf->syncObject != 0)

@@ -5,7 +5,7 @@
 
 #include "gc/collect.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "porting/io.h"
 #include "porting/sysstate.h"
 #include "runtime/console.h"

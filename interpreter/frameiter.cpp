@@ -1,7 +1,7 @@
 // frameiter.cpp: activations of a Java stack.
 #include "interpreter/frameiter.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "runtime/compiler.h"
 #include "runtime/ee.h"
 #include "runtime/format.h"

@@ -5,7 +5,7 @@
 #include "interpreter/interp-internal.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classinit.h"
 #include "classes/classtable.h"
 #include "classes/preloader.h"

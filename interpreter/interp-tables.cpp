@@ -1,9 +1,9 @@
 // interp-tables.cpp: the instruction lengths as the loop sees them (derived
-// from classes/opcodes.def), the entry stubs and the invoke-hint tables.
+// from runtime/opcodes.def), the entry stubs and the invoke-hint tables.
 #include "interpreter/interp.h"
 
-#include "classes/classblock.h"
-#include "classes/opcodes.h"
+#include "runtime/classblock.h"
+#include "runtime/opcodes.h"
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
 
@@ -21,7 +21,7 @@ static constexpr uint8_t loopLength(unsigned op, unsigned defLength) {
 
 const uint8_t QORopcodeLengths[256] = {
 #define QOR_OP(value, name, length, ...) loopLength(value, length),
-#include "classes/opcodes.def"
+#include "runtime/opcodes.def"
 #undef QOR_OP
 };
 

@@ -17,8 +17,8 @@
 #include "interpreter/interp.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
-#include "classes/opcodes.h"
+#include "runtime/classblock.h"
+#include "runtime/opcodes.h"
 #include "gc/alloc.h"
 #include "gc/collect.h"
 #include "gc/heap.h"
@@ -446,7 +446,7 @@ INTERP_LAYOUT void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBl
     // One label per opcode value, in value order, from the opcode list.
     static const void* const dispatchLabels[256] = {
 #define QOR_OP(value, name, ...) &&L_##name,
-#include "classes/opcodes.def"
+#include "runtime/opcodes.def"
 #undef QOR_OP
     };
     // The table's address stays in a register (or one stack slot): hidden

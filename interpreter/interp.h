@@ -4,7 +4,7 @@
 // stack, GC-unsafe, from the invocation of one method until it returns to its
 // native caller or an exception leaves it; the instruction lengths as the
 // loop sees them (the attribute bits and stack effects of every opcode come
-// from classes/opcodes.h); the entry stubs and the invoke-hint tables.
+// from runtime/opcodes.h); the entry stubs and the invoke-hint tables.
 //
 // Invariants: inside the loop every call that can allocate, throw, block or
 // run Java is preceded by storing pc and stack top into the current frame, so
@@ -14,7 +14,7 @@
 #pragma once
 
 #include "base/base.h"
-#include "classes/opcodes.h"
+#include "runtime/opcodes.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;

@@ -3,8 +3,8 @@
 // (native/java/lang/strictmath.cpp).
 #include "interpreter/javamath.h"
 
-#include "classes/classblock.h"
-#include "classes/opcodes.h"
+#include "runtime/classblock.h"
+#include "runtime/opcodes.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "gc/roots.h"

@@ -1,8 +1,8 @@
 // quicken.cpp: the run-time quickener.
 #include "interpreter/quicken.h"
 
-#include "classes/classblock.h"
-#include "classes/opcodes.h"
+#include "runtime/classblock.h"
+#include "runtime/opcodes.h"
 #include "classes/quickrule.h"
 #include "interpreter/interp-internal.h"
 #include "runtime/compiler.h"

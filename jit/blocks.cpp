@@ -2,12 +2,12 @@
 // subroutine checks, the work lists and the phi hand-over.
 #include "jit/blocks.h"
 
-#include "classes/classblock.h"
-#include "classes/opcodes.h"
+#include "runtime/classblock.h"
 #include "interpreter/javamath.h"
 #include "jit/ir.h"
 #include "jit/jit.h"
 #include "jit/translate.h"
+#include "runtime/opcodes.h"
 
 #include <cstring>
 

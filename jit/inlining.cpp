@@ -2,9 +2,8 @@
 #include "jit/inlining.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
-#include "classes/opcodes.h"
 #include "jit/blocks.h"
 #include "jit/context.h"
 #include "jit/jit.h"
@@ -13,6 +12,7 @@
 #include "runtime/globals.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"
+#include "runtime/opcodes.h"
 
 static void markNeverInline(QORMethodBlock* mb) {
     QORmicrolockAcquire(&QORglobals.jitFlagsMicrolock);

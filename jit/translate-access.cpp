@@ -5,9 +5,8 @@
 #include "jit/translate-access.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
-#include "classes/opcodes.h"
 #include "classes/resolve.h"
 #include "jit/blocks.h"
 #include "jit/ir.h"
@@ -16,6 +15,7 @@
 #include "jit/translate-invoke.h"
 #include "runtime/globals.h"
 #include "runtime/locks.h"
+#include "runtime/opcodes.h"
 
 #include <cstddef>
 

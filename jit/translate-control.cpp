@@ -2,11 +2,11 @@
 // a test for its one outlier and a table switch), jsr and ret.
 #include "jit/translate-control.h"
 
-#include "classes/classblock.h"
-#include "classes/opcodes.h"
+#include "runtime/classblock.h"
 #include "jit/blocks.h"
 #include "jit/ir.h"
 #include "jit/translate-access.h"
+#include "runtime/opcodes.h"
 
 static int32_t readS32(const uint8_t* p) { return (int32_t)((uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]); }
 static int32_t readS16(const uint8_t* p) { return (int16_t)(p[0] << 8 | p[1]); }

@@ -8,8 +8,7 @@
 #include "jit/translate-inline.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
-#include "classes/opcodes.h"
+#include "runtime/classblock.h"
 #include "interpreter/interp.h"
 #include "jit/blocks.h"
 #include "jit/inlining.h"
@@ -23,6 +22,7 @@
 #include "runtime/globals.h"
 #include "runtime/locks.h"
 #include "runtime/object.h"
+#include "runtime/opcodes.h"
 #include "runtime/typeid.h"
 #include "runtime/wellknown.h"
 

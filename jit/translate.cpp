@@ -5,8 +5,7 @@
 #include "jit/translate-invoke.h"
 #include "jit/translate-inline.h"
 
-#include "classes/classblock.h"
-#include "classes/opcodes.h"
+#include "runtime/classblock.h"
 #include "interpreter/javamath.h"
 #include "jit/blocks.h"
 #include "jit/ir.h"
@@ -15,6 +14,7 @@
 #include "jit/translate-access.h"
 #include "runtime/globals.h"
 #include "runtime/locks.h"
+#include "runtime/opcodes.h"
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
 

@@ -3,7 +3,7 @@
 #include "jni/jnienv.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "gc/roots.h"
 #include "jni/bind.h"

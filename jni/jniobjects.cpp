@@ -8,7 +8,7 @@
 #include "classes/lookup.h"
 #include "classes/link.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/access.h"
 #include "classes/classtable.h"
 #include "interpreter/frameiter.h"

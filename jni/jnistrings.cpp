@@ -4,7 +4,7 @@
 // never hold the collector off for long.
 #include "jni/jnienv.h"
 
-#include "classes/imagesyms.h"
+#include "runtime/imagesyms.h"
 #include "gc/roots.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"

@@ -17,6 +17,7 @@
 #include "classes/verifiers.h"
 #include "classes/zip.h"
 #include "gc/alloc.h"
+#include "gc/classscan.h"
 #include "gc/roots.h"
 #include "gc/stackmaps.h"
 #include "gc/weakrefs.h"
@@ -466,6 +467,7 @@ void QORinstallLayerInterfaces(void) {
     QORthreadJNIFunctions = &QORjniFunctionTable;
     QORclassUnloadResetHints = QORinterpClearInvokeHints;
     QORclassVerifiersInstall(&QORverifierEntries);
+    QORgcClassesInstall(&QORclassCollectorEntries);
 }
 
 int QORinitVMGlobalState(QORVMGlobals* g, const QORVMOptions* options) {

@@ -3,7 +3,7 @@
 // Java through the JNI function table of the calling thread.
 #include "launcher/javastart.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classinit.h"
 #include "classes/classpath.h"
 #include "classes/classtable.h"

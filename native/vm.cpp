@@ -2,7 +2,7 @@
 #include "native/vm.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/link.h"
 #include "classes/loadercache.h"

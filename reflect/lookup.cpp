@@ -5,8 +5,8 @@
 // its result, then builds the reflection objects.
 #include "reflect/reflect.h"
 
-#include "classes/classblock.h"
-#include "classes/imagesyms.h"
+#include "runtime/classblock.h"
+#include "runtime/imagesyms.h"
 #include "classes/link.h"
 #include "classes/lookup.h"
 #include "classes/resolve.h"

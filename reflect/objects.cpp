@@ -5,10 +5,10 @@
 #include "reflect/reflect.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classinit.h"
 #include "classes/classtable.h"
-#include "classes/imagesyms.h"
+#include "runtime/imagesyms.h"
 #include "classes/lookup.h"
 #include "classes/resolve.h"
 #include "gc/alloc.h"

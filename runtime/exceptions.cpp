@@ -1,7 +1,7 @@
 // exceptions.cpp: the raiser, the throwers and the exception-table search.
 #include "runtime/exceptions.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/resolve.h"
 #include "gc/alloc.h"

@@ -1,7 +1,7 @@
 // format.cpp: the VM's formatter (see format.h).
 #include "runtime/format.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "runtime/ee.h"
 #include "runtime/gcsafe.h"
 #include "runtime/object.h"

@@ -1,7 +1,7 @@
 // frames.cpp: the frame scanner table, the pop rule and transition frames.
 #include "runtime/frames.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "gc/roots.h"
 #include "runtime/compiler.h"
 #include "runtime/ee.h"

@@ -3,8 +3,8 @@
 // collector's scan and sweep.
 #include "runtime/intern.h"
 
-#include "classes/classblock.h"
-#include "classes/imagesyms.h"
+#include "runtime/classblock.h"
+#include "runtime/imagesyms.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "gc/roots.h"

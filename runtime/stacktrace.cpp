@@ -3,9 +3,9 @@
 #include "runtime/stacktrace.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
-#include "classes/imagesyms.h"
+#include "runtime/imagesyms.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "gc/roots.h"

@@ -3,8 +3,8 @@
 // native text, a String's text as ASCII, boxing and unboxing.
 #include "runtime/utils.h"
 
-#include "classes/classblock.h"
-#include "classes/imagesyms.h"
+#include "runtime/classblock.h"
+#include "runtime/imagesyms.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "porting/io.h"

@@ -4,9 +4,9 @@
 
 #include "classes/layout.h"
 #include "classes/mtable.h"
-#include "classes/opcodes.h"
 #include "classes/quickrule.h"
 #include "classes/rewrite.h"
+#include "runtime/opcodes.h"
 #include "runtime/typeidhash.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@ set(QOR_IMAGEBUILDER_SOURCES
   ${QOR_SOURCE_DIR}/tools/analyse.cpp
   ${QOR_SOURCE_DIR}/tools/emit.cpp
   ${QOR_SOURCE_DIR}/classes/classfile.cpp
-  ${QOR_SOURCE_DIR}/classes/opcodes.cpp
+  ${QOR_SOURCE_DIR}/runtime/opcodes.cpp
   ${QOR_SOURCE_DIR}/classes/layout.cpp
   ${QOR_SOURCE_DIR}/classes/mtable.cpp
   ${QOR_SOURCE_DIR}/classes/rewrite.cpp

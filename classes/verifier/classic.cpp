@@ -4,15 +4,15 @@
 // merging and subroutines.
 #include "classes/verifier/classic.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
-#include "classes/opcodes.h"
 #include "classes/verifier/insnlength.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 #include "runtime/globals.h"
 #include "runtime/locks.h"
+#include "runtime/opcodes.h"
 #include "runtime/stacks.h"
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"

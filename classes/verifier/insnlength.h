@@ -2,7 +2,7 @@
 // verifiers decode it, reading nothing past the code's end.
 #pragma once
 
-#include "classes/opcodes.h"
+#include "runtime/opcodes.h"
 
 #include <cstdint>
 

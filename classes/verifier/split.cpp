@@ -3,10 +3,9 @@
 // drivers, and the one-pass instruction walk with its checks.
 #include "classes/verifier/split.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
-#include "classes/opcodes.h"
 #include "classes/verifier/insnlength.h"
 #include "classes/verifyfailures.h"
 #include "runtime/exceptions.h"
@@ -14,6 +13,7 @@
 #include "runtime/gcsafe.h"
 #include "runtime/globals.h"
 #include "runtime/locks.h"
+#include "runtime/opcodes.h"
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
 #include "runtime/utils.h"

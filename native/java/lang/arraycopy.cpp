@@ -4,7 +4,7 @@
 #include "native/natives.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"

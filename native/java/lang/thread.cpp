@@ -5,7 +5,7 @@
 #include "native/java/lang/thread.h"
 
 #include "gc/roots.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/preloader.h"
 #include "interpreter/frameiter.h"
 #include "jni/jnienv.h"

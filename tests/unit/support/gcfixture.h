@@ -7,7 +7,7 @@
 
 #include "tests/unit/support/corefixture.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "gc/alloc.h"
 #include "gc/collect.h"
 #include "gc/heap.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/create.h"
 #include "classes/link.h"

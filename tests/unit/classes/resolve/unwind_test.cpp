@@ -2,9 +2,9 @@
 // caught by the exception tables of the methods they pass through.
 #include "resolve_fixture.h"
 
-#include "classes/opcodes.h"
 #include "interpreter/interp.h"
 #include "jni/callcore.h"
+#include "runtime/opcodes.h"
 #include "runtime/stacktrace.h"
 
 class UnwindTest : public ResolveTest {

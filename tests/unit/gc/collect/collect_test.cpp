@@ -6,8 +6,8 @@
 // setting with from-space poisoning; callbacks of the stopped-world sequence.
 #include "tests/unit/support/gcfixture.h"
 
-#include "classes/opcodes.h"
 #include "runtime/monitor.h"
+#include "runtime/opcodes.h"
 #include "runtime/stacks.h"
 #include "runtime/typeid.h"
 

@@ -3,8 +3,8 @@
 // words are left alone, and the cache is trimmed after each collection.
 #include "tests/unit/support/gcfixture.h"
 
-#include "classes/opcodes.h"
 #include "gc/stackmaps.h"
+#include "runtime/opcodes.h"
 #include "runtime/typeid.h"
 
 namespace {

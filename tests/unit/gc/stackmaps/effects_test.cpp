@@ -1,6 +1,6 @@
 // The opcode table's stack effects against the answers the stack-map
 // analyser gave when it derived them opcode by opcode.
-#include "classes/opcodes.h"
+#include "runtime/opcodes.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 
 #include "tests/unit/support/corefixture.h"
 
-#include "classes/classblock.h"
-#include "classes/opcodes.h"
+#include "runtime/classblock.h"
 #include "classes/bcflow.h"
 #include "gc/stackmaps.h"
 #include "interpreter/interp.h"
+#include "runtime/opcodes.h"
 #include "runtime/typeid.h"
 
 #include <gtest/gtest.h>

@@ -6,13 +6,13 @@
 
 #include "tests/unit/support/corefixture.h"
 
-#include "classes/classblock.h"
-#include "classes/opcodes.h"
+#include "runtime/classblock.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "interpreter/interp.h"
 #include "jni/callcore.h"
 #include "runtime/exceptions.h"
+#include "runtime/opcodes.h"
 #include "runtime/typeid.h"
 
 #include <cstring>

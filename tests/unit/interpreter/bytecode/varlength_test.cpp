@@ -1,8 +1,8 @@
 // Lengths of the variable-length instructions: switches at each alignment,
 // the 65536-entry limits, wide forms, and the bounded form's refusal to read
 // a switch or wide header past the end of the code.
-#include "classes/opcodes.h"
 #include "interpreter/javamath.h"
+#include "runtime/opcodes.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 // read with the new operands.
 #include "front_fixture.h"
 
-#include "classes/opcodes.h"
 #include "runtime/globals.h"
 #include "runtime/locks.h"
+#include "runtime/opcodes.h"
 #include "runtime/typeid.h"
 
 #include <atomic>

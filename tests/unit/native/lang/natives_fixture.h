@@ -8,7 +8,7 @@
 
 #include "tests/unit/support/corefixture.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"

@@ -3,7 +3,7 @@
 // native-stack check.
 #include "tests/unit/support/corefixture.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "runtime/frames.h"
 
 namespace {

@@ -6,11 +6,16 @@
 // any leak of a teardown into a failure of the whole executable.
 #include <gtest/gtest.h>
 
+#include "classes/bcflow.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "classes/packages.h"
 #include "classes/preloader.h"
 #include "classes/unload.h"
+#include "classes/verifier/classic.h"
+#include "classes/verifier/split.h"
+#include "classes/verifiers.h"
+#include "gc/classscan.h"
 #include "gc/heap.h"
 #include "interpreter/interp.h"
 #include "jit/jit.h"
@@ -157,6 +162,8 @@ TEST_F(Startup, TheLayerInterfacesAreFilledBeforeThePreloaderRuns) {
     memset(&QORcompiler, 0, sizeof QORcompiler);
     QORthreadJNIFunctions = nullptr;
     QORclassUnloadResetHints = nullptr;
+    memset(&QORclassVerifiers, 0, sizeof QORclassVerifiers);
+    memset(&QORgcClasses, 0, sizeof QORgcClasses);
     Options opt;
     std::string err;
     ASSERT_EQ(create(&opt.o, &err), 1) << err;
@@ -165,6 +172,14 @@ TEST_F(Startup, TheLayerInterfacesAreFilledBeforeThePreloaderRuns) {
     EXPECT_EQ(QORcompiler.letInterpreterDoInvoke, (QORWord)&QORCCMletInterpreterDoInvoke);
     EXPECT_EQ(QORthreadJNIFunctions, &QORjniFunctionTable);
     EXPECT_EQ(QORclassUnloadResetHints, &QORinterpClearInvokeHints);
+    // Class linking reaches the two verifiers, the collector the class layer.
+    EXPECT_EQ(QORclassVerifiers.classic, &QORclassicVerifyClass);
+    EXPECT_EQ(QORclassVerifiers.split, &QORsplitVerifyClass);
+    EXPECT_EQ(QORgcClasses.iterateDynamicClasses, &QORclassIterateDynamicClasses);
+    EXPECT_EQ(QORgcClasses.scanRoots, &QORclassScanRoots);
+    EXPECT_EQ(QORgcClasses.scanForUnloading, &QORclassScanForUnloading);
+    EXPECT_EQ(QORgcClasses.freeUnloaded, &QORclassFreeUnloaded);
+    EXPECT_EQ(QORgcClasses.computeMaps, &QORbcflowComputeMaps);
     QORExecutionEnv* ee = &QORglobals.mainEE;
     EXPECT_EQ(ee->jniEnv, &QORjniFunctionTable);
     QORClassBlock* string = QORclassLookupLoaded(ee, (uint32_t)QORtypeidLookupClassID(ee, "java/lang/String", 16), nullptr);

@@ -8,8 +8,8 @@
 #include "romimage-fixture/layout.h"
 #include "romimage-fixture/testpaths.h"
 
-#include "classes/opcodes.h"
 #include "jit/jit.h"
+#include "runtime/opcodes.h"
 #include "tests/unit/tools/image/imagetest.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 // preloader's copy list and hash formulas.
 #include "classes/layout.h"
 #include "classes/mtable.h"
-#include "classes/opcodes.h"
 #include "classes/preloader.h"
 #include "classes/quickrule.h"
 #include "classes/rewrite.h"
+#include "runtime/opcodes.h"
 
 #include <gtest/gtest.h>
 

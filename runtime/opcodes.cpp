@@ -1,34 +1,34 @@
 // opcodes.cpp: the tables generated from opcodes.def and the length walk.
-#include "classes/opcodes.h"
+#include "runtime/opcodes.h"
 
 const uint8_t QORopLength[256] = {
 #define QOR_OP(value, name, length, ...) length,
-#include "classes/opcodes.def"
+#include "runtime/opcodes.def"
 #undef QOR_OP
 };
 
 const uint8_t QORopFlags[256] = {
 #define QOR_OP(value, name, length, flags, ...) (uint8_t)(flags),
-#include "classes/opcodes.def"
+#include "runtime/opcodes.def"
 #undef QOR_OP
 };
 
 const char* const QORopName[256] = {
 #define QOR_OP(value, name, ...) #name,
-#include "classes/opcodes.def"
+#include "runtime/opcodes.def"
 #undef QOR_OP
 };
 
 extern constexpr QOROpStackEffect QORopStackEffect[256] = {
 #define QOR_OP(value, name, length, flags, pop, push, kind, attrs) {pop, push, QOR_SE_##kind},
-#include "classes/opcodes.def"
+#include "runtime/opcodes.def"
 #undef QOR_OP
 };
 
 // constexpr, so that the checks below can read the table.
 extern constexpr uint16_t QORbcAttributes[256] = {
 #define QOR_OP(value, name, length, flags, pop, push, kind, attrs) (uint16_t)(attrs),
-#include "classes/opcodes.def"
+#include "runtime/opcodes.def"
 #undef QOR_OP
 };
 

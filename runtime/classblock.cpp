@@ -1,6 +1,6 @@
 // classblock.cpp: run layout helpers, method-record expansion and the names of
 // the invoker kinds.
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 
 static const char* const invokerNames[] = {
 #define QOR_INVOKER_TEXT_(name, value, text) text,

@@ -1,6 +1,6 @@
 // opcodes.h: prefix QORop (and the given name QORbcAttributes). The bytecode
 // instruction set, standard and quick forms, generated from
-// classes/opcodes.def: opcode constants, lengths, flags, stack effects and
+// runtime/opcodes.def: opcode constants, lengths, flags, stack effects and
 // attribute bits, and the instruction-length walk that the code rewriter, the
 // image builder, the interpreter and the bytecode analysis share. Pure: no VM
 // state.
@@ -50,14 +50,14 @@ struct QOROpStackEffect {
 
 enum QOROpcode : uint8_t {
 #define QOR_OP(value, name, ...) QOR_OPC_##name = value,
-#include "classes/opcodes.def"
+#include "runtime/opcodes.def"
 #undef QOR_OP
 };
 
 #define QOR_OP(value, ...) +1
 static_assert(0 QOR_OP(0, a, 0, 0, 0, 0, N, 0) == 1, "counting macro");
 enum { QOR_OP_COUNT = 0
-#include "classes/opcodes.def"
+#include "runtime/opcodes.def"
 };
 #undef QOR_OP
 static_assert(QOR_OP_COUNT == 256, "opcodes.def has one row per opcode value");

@@ -10,7 +10,7 @@
 // missing.
 #pragma once
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "base/base.h"
 #include "runtime/exceptions.h"
 #include "runtime/object.h"
