@@ -108,6 +108,23 @@ void JNICALL Java_java_lang_Class_setInitializedFlag(JNIEnv* env, jobject self);
 void JNICALL Java_java_lang_Class_setErrorFlag(JNIEnv* env, jobject self);
 }
 
+// The member lookups of Class (the searches are reflect/reflect.h's; which is
+// QOR_REFLECT_PUBLIC or QOR_REFLECT_DECLARED) and its member classes. JNI
+// natives, entered GC-safe; each result is a new local reference, or NULL
+// with the search's exception pending (getDeclaringClass: also NULL for a
+// class that is no member class).
+extern "C" {
+jobject JNICALL Java_java_lang_Class_getMethod0(JNIEnv* env, jobject self, jstring name, jobjectArray params,
+                                                jint which);
+jobjectArray JNICALL Java_java_lang_Class_getMethods0(JNIEnv* env, jobject self, jint which);
+jobject JNICALL Java_java_lang_Class_getConstructor0(JNIEnv* env, jobject self, jobjectArray params, jint which);
+jobjectArray JNICALL Java_java_lang_Class_getConstructors0(JNIEnv* env, jobject self, jint which);
+jobject JNICALL Java_java_lang_Class_getField0(JNIEnv* env, jobject self, jstring name, jint which);
+jobjectArray JNICALL Java_java_lang_Class_getFields0(JNIEnv* env, jobject self, jint which);
+jclass JNICALL Java_java_lang_Class_getDeclaringClass(JNIEnv* env, jobject self);
+jobjectArray JNICALL Java_java_lang_Class_getDeclaredClasses0(JNIEnv* env, jobject self);
+}
+
 // ---- Runtime, System and small java.lang natives (runtime.cpp) ---------------------------
 
 // JNI natives, entered GC-safe. The Float and Double natives move raw bits;

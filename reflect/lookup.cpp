@@ -1,8 +1,8 @@
 // lookup.cpp: reflective member lookup (see reflect/reflect.h): which
 // members the PUBLIC and DECLARED searches of java.lang.Class accept, the
-// order they visit them in, and the JNI natives of Class that return
-// reflection objects. Each search first collects the blocks in the order of
-// its result, then builds the reflection objects.
+// order they visit them in, and the member classes. Each search first
+// collects the blocks in the order of its result, then builds the reflection
+// objects into the caller's cell.
 #include "reflect/reflect.h"
 
 #include "runtime/classblock.h"
@@ -12,7 +12,6 @@
 #include "classes/resolve.h"
 #include "gc/heap.h"
 #include "gc/roots.h"
-#include "jni/jnienv.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/gcsafe.h"
@@ -557,84 +556,6 @@ void QORreflectGetFields(QORExecutionEnv* ee, QORClassBlock* cb, int32_t which, 
     free(list);
 }
 
-// ---- The Class natives ------------------------------------------------------------------------------
-
-// A new local reference for the result (NULL when the cell is null).
-static jobject resultOf(JNIEnv* env, QORObjectCell* cell) {
-    QORExecutionEnv* ee = QORjniEE(env);
-    QORcsBecomeGCUnsafe(ee);
-    bool empty = cell->ref == 0;
-    QORcsBecomeGCSafe(ee);
-    if (empty) {
-        QORjniDeleteLocalRef(env, (jobject)cell);
-        return nullptr;
-    }
-    return (jobject)cell;
-}
-
-// The modified UTF-8 of a String reference (release with releaseName), or
-// NULL with NullPointerException or OutOfMemoryError pending.
-static const char* nameOf(JNIEnv* env, jstring name) {
-    if (name == nullptr) {
-        QORthrowNullPointerException(QORjniEE(env), nullptr);
-        return nullptr;
-    }
-    return QORjniGetStringUTFChars(env, name, nullptr);
-}
-
-extern "C" jobject JNICALL Java_java_lang_Class_getMethod0(JNIEnv* env, jobject self, jstring name, jobjectArray params,
-                                                           jint which) {
-    QORExecutionEnv* ee = QORjniEE(env);
-    const char* utf = nameOf(env, name);
-    if (utf == nullptr)
-        return nullptr;
-    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
-    QORreflectGetMethod(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), utf, (QORObjectCell*)params, which, cell);
-    QORjniReleaseStringUTFChars(env, name, utf);
-    return resultOf(env, cell);
-}
-
-extern "C" jobjectArray JNICALL Java_java_lang_Class_getMethods0(JNIEnv* env, jobject self, jint which) {
-    QORExecutionEnv* ee = QORjniEE(env);
-    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
-    QORreflectGetMethods(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), which, cell);
-    return (jobjectArray)resultOf(env, cell);
-}
-
-extern "C" jobject JNICALL Java_java_lang_Class_getConstructor0(JNIEnv* env, jobject self, jobjectArray params,
-                                                                jint which) {
-    QORExecutionEnv* ee = QORjniEE(env);
-    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
-    QORreflectGetConstructor(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), (QORObjectCell*)params, which,
-                             cell);
-    return resultOf(env, cell);
-}
-
-extern "C" jobjectArray JNICALL Java_java_lang_Class_getConstructors0(JNIEnv* env, jobject self, jint which) {
-    QORExecutionEnv* ee = QORjniEE(env);
-    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
-    QORreflectGetConstructors(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), which, cell);
-    return (jobjectArray)resultOf(env, cell);
-}
-
-extern "C" jobject JNICALL Java_java_lang_Class_getField0(JNIEnv* env, jobject self, jstring name, jint which) {
-    QORExecutionEnv* ee = QORjniEE(env);
-    const char* utf = nameOf(env, name);
-    if (utf == nullptr)
-        return nullptr;
-    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
-    QORreflectGetField(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), utf, which, cell);
-    QORjniReleaseStringUTFChars(env, name, utf);
-    return resultOf(env, cell);
-}
-
-extern "C" jobjectArray JNICALL Java_java_lang_Class_getFields0(JNIEnv* env, jobject self, jint which) {
-    QORExecutionEnv* ee = QORjniEE(env);
-    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
-    QORreflectGetFields(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), which, cell);
-    return (jobjectArray)resultOf(env, cell);
-}
-
 // ---- Member classes -------------------------------------------------------------------------------
 
 // The class of constant-pool entry index of cb, resolved on demand; NULL with
@@ -758,19 +679,4 @@ void QORreflectGetDeclaredClasses(QORExecutionEnv* ee, QORClassBlock* cb, QORObj
         }
     }
     free(list);
-}
-
-extern "C" jclass JNICALL Java_java_lang_Class_getDeclaringClass(JNIEnv* env, jobject self) {
-    QORExecutionEnv* ee = QORjniEE(env);
-    QORClassBlock* outer = QORreflectGetDeclaringClass(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self));
-    if (outer == nullptr || outer->classObjectCell == nullptr)
-        return nullptr;
-    return (jclass)QORjniNewLocalRef(env, (jobject)outer->classObjectCell);
-}
-
-extern "C" jobjectArray JNICALL Java_java_lang_Class_getDeclaredClasses0(JNIEnv* env, jobject self) {
-    QORExecutionEnv* ee = QORjniEE(env);
-    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
-    QORreflectGetDeclaredClasses(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), cell);
-    return (jobjectArray)resultOf(env, cell);
 }

@@ -15,7 +15,6 @@
 #include "gc/heap.h"
 #include "gc/roots.h"
 #include "interpreter/frameiter.h"
-#include "jni/jnienv.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"
@@ -515,12 +514,17 @@ int QORreflectCheckAccess(QORExecutionEnv* ee, QORClassBlock* memberClass, unsig
 }
 
 int QORreflectEnsureClassInitialized(QORExecutionEnv* ee, QORClassBlock* cb) {
+    // A fast native has no JNI frame, and initialisation may make JNI local
+    // references (class loading calls Java through the JNI functions), so it
+    // runs in a frame of its own. The frame comes through the thread's
+    // function table, which start-up fills: this layer lies below JNI.
     JNIEnv* env = &ee->jniEnv;
+    QOR_CHECK_MSG(*env != nullptr, "class initialisation from reflection without JNI functions");
     int result = 0;
     QORcsBecomeGCSafe(ee);
-    if (QORjniPushLocalFrame(env, 4) == 0) {
+    if ((*env)->PushLocalFrame(env, 4) == 0) {
         result = QORclassInit(ee, cb);
-        (void)QORjniPopLocalFrame(env, nullptr);
+        (void)(*env)->PopLocalFrame(env, nullptr);
     }
     QORcsBecomeGCUnsafe(ee);
     return result;

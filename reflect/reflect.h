@@ -3,8 +3,12 @@
 // objects the VM fills from method and field blocks, the way back from those
 // objects to their blocks, the reflective access check and argument
 // conversion (objects.cpp); reflective invocation, the fast natives behind
-// Method.invoke and Constructor.newInstance (invoke.cpp); and the member
-// lookups behind the reflection natives of java.lang.Class (lookup.cpp).
+// Method.invoke and Constructor.newInstance (invoke.cpp); the fast natives of
+// Field (fields.cpp); and the member lookups behind the reflection natives of
+// java.lang.Class (lookup.cpp). This layer lies below JNI: it holds objects
+// in the core's cells (local roots and caller-owned cells) and reaches JNI
+// only through the thread's function table; JNI's reflection functions and
+// the JNI natives of Class and Array (native/) sit on top of it.
 //
 // The slot field of a reflection object names its block: on ARM the block's
 // address, on the 64-bit host an index into a VM table of blocks, checked
@@ -13,7 +17,6 @@
 // with exactly one exception pending.
 #pragma once
 
-#include "include/jni.h"
 #include "base/base.h"
 #include "runtime/javafields.h"
 
@@ -109,8 +112,9 @@ int32_t QORreflectFieldModifiers(const QORFieldBlock* fb);
 // or GC-unsafe; returns in the same state.
 [[nodiscard]] int QORreflectCheckAccess(QORExecutionEnv* ee, QORClassBlock* memberClass, unsigned access,
                           QORClassBlock* targetClass, int selector, QORClassBlock* exceptionClass);
-// Initialises the class (GC-safe inside a JNI frame of its own): 1, or 0 with
-// the initialisation error pending. Called GC-unsafe, returns GC-unsafe.
+// Initialises the class (GC-safe inside a JNI frame of its own, pushed and
+// popped through the thread's JNI function table): 1, or 0 with the
+// initialisation error pending. Called GC-unsafe, returns GC-unsafe.
 [[nodiscard]] int QORreflectEnsureClassInitialized(QORExecutionEnv* ee, QORClassBlock* cb);
 // Converts one reflective argument for a parameter of class paramClass and
 // stores it at frame->topOfStack, advancing it by one or two words: 1, or 0
@@ -217,65 +221,3 @@ void QORreflectGetFields(QORExecutionEnv* ee, QORClassBlock* cb, int32_t which, 
 // Class[] of cb's member classes in record order into *cell; null with the
 // exception pending (as above, or OutOfMemoryError). GC-safe.
 void QORreflectGetDeclaredClasses(QORExecutionEnv* ee, QORClassBlock* cb, QORObjectCell* cell);
-
-extern "C" {
-jobject JNICALL Java_java_lang_Class_getMethod0(JNIEnv* env, jobject self, jstring name, jobjectArray params,
-                                                jint which);
-jobjectArray JNICALL Java_java_lang_Class_getMethods0(JNIEnv* env, jobject self, jint which);
-jobject JNICALL Java_java_lang_Class_getConstructor0(JNIEnv* env, jobject self, jobjectArray params, jint which);
-jobjectArray JNICALL Java_java_lang_Class_getConstructors0(JNIEnv* env, jobject self, jint which);
-jobject JNICALL Java_java_lang_Class_getField0(JNIEnv* env, jobject self, jstring name, jint which);
-jobjectArray JNICALL Java_java_lang_Class_getFields0(JNIEnv* env, jobject self, jint which);
-jclass JNICALL Java_java_lang_Class_getDeclaringClass(JNIEnv* env, jobject self);
-jobjectArray JNICALL Java_java_lang_Class_getDeclaredClasses0(JNIEnv* env, jobject self);
-}
-
-// ---- java.lang.reflect.Array (array.cpp) -------------------------------------------------------
-// JNI workers behind the Array natives; env first, array and class arguments
-// are JNI references. Every failure leaves one exception pending and gives
-// 0 or NULL with nothing stored. Entered and left GC-safe.
-
-// The length; NullPointerException "Array.getLength()" or
-// IllegalArgumentException "object not of array type".
-jint QORreflectArrayGetLength(JNIEnv* env, jobject array);
-// Element index of a primitive array widened to type wanted (4..11), in the
-// unwrapped form (float and double as their bits).
-int64_t QORreflectArrayGetPrimitive(JNIEnv* env, jobject array, jint index, uint32_t wanted);
-// Stores value of type given (4..11) widened to the element type.
-void QORreflectArraySetPrimitive(JNIEnv* env, jobject array, jint index, int64_t value, uint32_t given);
-// Element index as an object (primitive elements in a new wrapper); a null
-// element gives NULL.
-jobject QORreflectArrayGet(JNIEnv* env, jobject array, jint index);
-// Stores value (unwrapped for a primitive array).
-void QORreflectArraySet(JNIEnv* env, jobject array, jint index, jobject value);
-// A new one-dimensional array of componentType.
-jobject QORreflectArrayNewArray(JNIEnv* env, jclass componentType, jint length);
-// A new array of dimensions.length dimensions over componentType; levels
-// below the first zero length are not made.
-jobject QORreflectArrayMultiNewArray(JNIEnv* env, jclass componentType, jintArray dimensions);
-
-extern "C" {
-void JNICALL Java_java_lang_reflect_Array_init(JNIEnv* env, jclass cls);
-jint JNICALL Java_java_lang_reflect_Array_getLength(JNIEnv* env, jclass cls, jobject array);
-jobject JNICALL Java_java_lang_reflect_Array_get(JNIEnv* env, jclass cls, jobject array, jint index);
-void JNICALL Java_java_lang_reflect_Array_set(JNIEnv* env, jclass cls, jobject array, jint index, jobject value);
-jboolean JNICALL Java_java_lang_reflect_Array_getBoolean(JNIEnv* env, jclass cls, jobject array, jint index);
-jchar JNICALL Java_java_lang_reflect_Array_getChar(JNIEnv* env, jclass cls, jobject array, jint index);
-jfloat JNICALL Java_java_lang_reflect_Array_getFloat(JNIEnv* env, jclass cls, jobject array, jint index);
-jdouble JNICALL Java_java_lang_reflect_Array_getDouble(JNIEnv* env, jclass cls, jobject array, jint index);
-jbyte JNICALL Java_java_lang_reflect_Array_getByte(JNIEnv* env, jclass cls, jobject array, jint index);
-jshort JNICALL Java_java_lang_reflect_Array_getShort(JNIEnv* env, jclass cls, jobject array, jint index);
-jint JNICALL Java_java_lang_reflect_Array_getInt(JNIEnv* env, jclass cls, jobject array, jint index);
-jlong JNICALL Java_java_lang_reflect_Array_getLong(JNIEnv* env, jclass cls, jobject array, jint index);
-void JNICALL Java_java_lang_reflect_Array_setBoolean(JNIEnv* env, jclass cls, jobject array, jint index, jboolean v);
-void JNICALL Java_java_lang_reflect_Array_setChar(JNIEnv* env, jclass cls, jobject array, jint index, jchar v);
-void JNICALL Java_java_lang_reflect_Array_setFloat(JNIEnv* env, jclass cls, jobject array, jint index, jfloat v);
-void JNICALL Java_java_lang_reflect_Array_setDouble(JNIEnv* env, jclass cls, jobject array, jint index, jdouble v);
-void JNICALL Java_java_lang_reflect_Array_setByte(JNIEnv* env, jclass cls, jobject array, jint index, jbyte v);
-void JNICALL Java_java_lang_reflect_Array_setShort(JNIEnv* env, jclass cls, jobject array, jint index, jshort v);
-void JNICALL Java_java_lang_reflect_Array_setInt(JNIEnv* env, jclass cls, jobject array, jint index, jint v);
-void JNICALL Java_java_lang_reflect_Array_setLong(JNIEnv* env, jclass cls, jobject array, jint index, jlong v);
-jobject JNICALL Java_java_lang_reflect_Array_newArray(JNIEnv* env, jclass cls, jclass componentType, jint length);
-jobject JNICALL Java_java_lang_reflect_Array_multiNewArray(JNIEnv* env, jclass cls, jclass componentType,
-                                                           jintArray dimensions);
-}

@@ -1,7 +1,8 @@
-// class.cpp: the java.lang.Class natives that query a class block and the
-// flag natives the Java side of class loading and initialisation uses (see
-// native/natives.h). All are JNI natives, entered GC-safe; each turns its
-// Class object into the class block with QORclassBlockOfJClass.
+// class.cpp: the java.lang.Class natives that query a class block, the flag
+// natives the Java side of class loading and initialisation uses, and the
+// member lookups that give reflection objects (see native/natives.h). All
+// are JNI natives, entered GC-safe; each turns its Class object into the
+// class block with QORclassBlockOfJClass.
 #include "native/natives.h"
 
 #include "runtime/classblock.h"
@@ -310,4 +311,100 @@ extern "C" void JNICALL Java_java_lang_Class_setInitializedFlag(JNIEnv* env, job
 
 extern "C" void JNICALL Java_java_lang_Class_setErrorFlag(JNIEnv* env, jobject self) {
     *initWordOf(blockOf(env, self)) |= INIT_ERROR;
+}
+
+// ---- Members and member classes ---------------------------------------------------------
+// The searches themselves are reflection's (reflect/lookup.cpp); these natives
+// hand them the class block and a new local reference for the result.
+
+// A new local reference for the result (NULL when the cell is null).
+static jobject resultOf(JNIEnv* env, QORObjectCell* cell) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    QORcsBecomeGCUnsafe(ee);
+    bool empty = cell->ref == 0;
+    QORcsBecomeGCSafe(ee);
+    if (empty) {
+        QORjniDeleteLocalRef(env, (jobject)cell);
+        return nullptr;
+    }
+    return (jobject)cell;
+}
+
+// The modified UTF-8 of a String reference (release it with
+// QORjniReleaseStringUTFChars), or NULL with NullPointerException or
+// OutOfMemoryError pending.
+static const char* nameOf(JNIEnv* env, jstring name) {
+    if (name == nullptr) {
+        QORthrowNullPointerException(QORjniEE(env), nullptr);
+        return nullptr;
+    }
+    return QORjniGetStringUTFChars(env, name, nullptr);
+}
+
+extern "C" jobject JNICALL Java_java_lang_Class_getMethod0(JNIEnv* env, jobject self, jstring name, jobjectArray params,
+                                                           jint which) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    const char* utf = nameOf(env, name);
+    if (utf == nullptr)
+        return nullptr;
+    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
+    QORreflectGetMethod(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), utf, (QORObjectCell*)params, which, cell);
+    QORjniReleaseStringUTFChars(env, name, utf);
+    return resultOf(env, cell);
+}
+
+extern "C" jobjectArray JNICALL Java_java_lang_Class_getMethods0(JNIEnv* env, jobject self, jint which) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
+    QORreflectGetMethods(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), which, cell);
+    return (jobjectArray)resultOf(env, cell);
+}
+
+extern "C" jobject JNICALL Java_java_lang_Class_getConstructor0(JNIEnv* env, jobject self, jobjectArray params,
+                                                                jint which) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
+    QORreflectGetConstructor(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), (QORObjectCell*)params, which,
+                             cell);
+    return resultOf(env, cell);
+}
+
+extern "C" jobjectArray JNICALL Java_java_lang_Class_getConstructors0(JNIEnv* env, jobject self, jint which) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
+    QORreflectGetConstructors(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), which, cell);
+    return (jobjectArray)resultOf(env, cell);
+}
+
+extern "C" jobject JNICALL Java_java_lang_Class_getField0(JNIEnv* env, jobject self, jstring name, jint which) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    const char* utf = nameOf(env, name);
+    if (utf == nullptr)
+        return nullptr;
+    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
+    QORreflectGetField(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), utf, which, cell);
+    QORjniReleaseStringUTFChars(env, name, utf);
+    return resultOf(env, cell);
+}
+
+extern "C" jobjectArray JNICALL Java_java_lang_Class_getFields0(JNIEnv* env, jobject self, jint which) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
+    QORreflectGetFields(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), which, cell);
+    return (jobjectArray)resultOf(env, cell);
+}
+
+extern "C" jclass JNICALL Java_java_lang_Class_getDeclaringClass(JNIEnv* env, jobject self) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    QORClassBlock* outer = QORreflectGetDeclaringClass(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self));
+    if (outer == nullptr || outer->classObjectCell == nullptr)
+        return nullptr;
+    return (jclass)QORjniNewLocalRef(env, (jobject)outer->classObjectCell);
+}
+
+extern "C" jobjectArray JNICALL Java_java_lang_Class_getDeclaredClasses0(JNIEnv* env, jobject self) {
+    QORExecutionEnv* ee = QORjniEE(env);
+    QORObjectCell* cell = QORjniAllocLocalRef(ee, ee);
+    QORreflectGetDeclaredClasses(ee, QORclassBlockOfJClass(ee, (QORObjectCell*)self), cell);
+    return (jobjectArray)resultOf(env, cell);
 }

@@ -1,6 +1,6 @@
 // Array functions: creation, elements, regions of every type with bounds
 // errors, release modes and critical regions.
-#include "jnifixture.h"
+#include "tests/unit/support/jnifixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Name mangling for binding, and the binding states of a method block.
-#include "jnifixture.h"
+#include "tests/unit/support/jnifixture.h"
 #include "jit/jit.h"
 
 namespace {

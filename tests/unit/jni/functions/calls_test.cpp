@@ -1,7 +1,7 @@
 // The Call, NewObject, AllocObject, GetMethodID, ThrowNew and
 // ExceptionDescribe functions over the method-call core, with a stand-in
 // interpreter entry that records what it was asked to run.
-#include "jnifixture.h"
+#include "tests/unit/support/jnifixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Field ids and the field accessors of every type on a synthetic class.
-#include "jnifixture.h"
+#include "tests/unit/support/jnifixture.h"
 
 #include <cmath>
 #include <thread>

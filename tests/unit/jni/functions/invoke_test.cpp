@@ -1,7 +1,7 @@
 // Native invocation: the marshalling of argument slots into native calls of
 // every argument and result type (64-bit values in every position, more than
 // 16 argument words), the ARM call layout, and the JNI frame around a call.
-#include "jnifixture.h"
+#include "tests/unit/support/jnifixture.h"
 
 #include <cmath>
 

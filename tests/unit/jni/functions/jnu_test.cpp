@@ -1,7 +1,7 @@
 // The JNU utilities: the platform-encoding tables (ISO 8859-1 and
 // Windows-1252 both ways), the encoding names, fields by name with the
 // promoted variable arguments, the object-array copy and GetEnv.
-#include "jnifixture.h"
+#include "tests/unit/support/jnifixture.h"
 
 #include "jni/jnu.h"
 

@@ -1,6 +1,6 @@
 // Classes, objects and monitors through JNI; synchronized natives; the
 // local-reference overflow.
-#include "jnifixture.h"
+#include "tests/unit/support/jnifixture.h"
 
 #include "runtime/monitor.h"
 

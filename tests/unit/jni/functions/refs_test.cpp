@@ -1,6 +1,6 @@
 // The function table, local references in JNI frames, global and weak global
 // references, and the exception functions.
-#include "jnifixture.h"
+#include "tests/unit/support/jnifixture.h"
 
 #include "launcher/javastart.h"
 

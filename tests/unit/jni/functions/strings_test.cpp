@@ -1,6 +1,6 @@
 // String functions: creation from UTF-16 and modified UTF-8, lengths, copies
 // and regions, surrogates, embedded NUL, slices of long strings.
-#include "jnifixture.h"
+#include "tests/unit/support/jnifixture.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "interpreter/interp.h"
 #include "jni/jnienv.h"
 #include "launcher/globalsinit.h"
+#include "native/natives.h"
 #include "reflect/reflect.h"
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"

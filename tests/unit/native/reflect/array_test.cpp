@@ -1,9 +1,9 @@
 // The workers of the java.lang.reflect.Array natives: lengths, typed element
 // access with widening, boxing and unboxing, and the order of the checks
 // (each failure with its exception class and message, nothing stored).
-#include "jnifixture.h"
+#include "tests/unit/support/jnifixture.h"
 
-#include "reflect/reflect.h"
+#include "native/java/lang/reflect/array.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
-// A small VM for the JNI tests: the runtime core of the core tests with the
-// calling thread as the main thread, a heap, the global root stacks, the type
-// ids, the function table installed in the thread's JNIEnv, and synthetic
-// classes (a String layout, primitive array classes, instance classes with
-// fields of every type).
+// jnifixture.h: a small VM for the tests of the JNI functions and of the JNI
+// natives built on them: the runtime core of the core tests with the calling
+// thread as the main thread, a heap, the global root stacks, the type ids,
+// the function table installed in the thread's JNIEnv, and synthetic classes
+// (a String layout, primitive array classes, instance classes with fields of
+// every type). Links with the image stand-ins (qor_noimage).
 #pragma once
 
 #include "tests/unit/support/corefixture.h"

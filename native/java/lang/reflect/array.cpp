@@ -1,9 +1,10 @@
-// array.cpp: the natives of java.lang.reflect.Array (see reflect/reflect.h).
-// They are JNI natives: entered GC-safe, they become GC-unsafe only for the
-// moment they read a header, a length or an element. The typed getters and
-// setters share two workers that apply Java's widening rules; get and set
-// with objects box and unbox through the wrappers.
-#include "reflect/reflect.h"
+// array.cpp: the natives of java.lang.reflect.Array (see
+// native/java/lang/reflect/array.h). They are JNI natives: entered GC-safe,
+// they become GC-unsafe only for the moment they read a header, a length or
+// an element. The typed getters and setters share two workers that apply
+// Java's widening rules; get and set with objects box and unbox through the
+// wrappers.
+#include "native/java/lang/reflect/array.h"
 
 #include "classes/access.h"
 #include "runtime/classblock.h"
@@ -13,6 +14,7 @@
 #include "interpreter/javamath.h"
 #include "jni/bind.h"
 #include "jni/jnienv.h"
+#include "reflect/reflect.h"
 #include "runtime/exceptions.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
