@@ -6,7 +6,7 @@
 #include "reflect/reflect.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "gc/heap.h"

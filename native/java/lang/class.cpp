@@ -4,7 +4,7 @@
 // Class object into the class block with QORclassBlockOfJClass.
 #include "native/natives.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
 #include "classes/resolve.h"
