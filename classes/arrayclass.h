@@ -10,7 +10,7 @@
 // lock (the "NULL classloader lock" for the boot loader).
 #pragma once
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "base/base.h"
 
 struct QORExecutionEnv;

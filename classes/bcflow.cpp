@@ -4,7 +4,7 @@
 // of jsr code whose uses disagree.
 #include "classes/bcflow.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/opcodes.h"
 #include "classes/rewrite.h"

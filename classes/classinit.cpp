@@ -4,7 +4,7 @@
 // code is needed and starts it.
 #include "classes/classinit.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/link.h"
 #include "classes/resolve.h"
 #include "runtime/ee.h"

@@ -15,7 +15,7 @@
 // ids until superclass linking.
 #pragma once
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "base/base.h"
 
 struct QORExecutionEnv;

@@ -12,7 +12,7 @@
 // State bits change only inside GC-unsafe windows.
 #pragma once
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "base/base.h"
 
 struct QORExecutionEnv;

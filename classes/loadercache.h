@@ -11,7 +11,7 @@
 // up-call. A failing call changes nothing.
 #pragma once
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "base/base.h"
 
 struct QORExecutionEnv;

@@ -11,7 +11,7 @@
 // around cache operations and never across an up-call.
 #pragma once
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "base/base.h"
 
 struct QORExecutionEnv;

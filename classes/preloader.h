@@ -1,16 +1,16 @@
 // preloader.h: prefix QORpreloader. The VM's side of the built-in class
-// image (its symbols are declared in classes/imagesyms.h): the preloader that
+// image (its symbols are declared in runtime/imagesyms.h): the preloader that
 // builds the image's writable parts once at start-up (Class and String
 // instances, method blocks, the type-id tables' writable words, statics),
 // and the lookup of preloaded classes by class type id.
 //
 // The image itself is produced at build time by tools/ (qorimage) as C++
-// sources over the records of classes/classblock.h, runtime/typeid.h and
+// sources over the records of runtime/classblock.h, runtime/typeid.h and
 // runtime/object.h; every pointer in it is a symbolic address.
 #pragma once
 
-#include "classes/classblock.h"
-#include "classes/imagesyms.h"
+#include "runtime/classblock.h"
+#include "runtime/imagesyms.h"
 #include "base/base.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"

@@ -12,7 +12,7 @@
 // When two threads resolve one entry the first store wins.
 #pragma once
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "base/base.h"
 
 struct QORExecutionEnv;

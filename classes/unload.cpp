@@ -2,13 +2,13 @@
 // freeing of dead classes afterwards.
 #include "classes/unload.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/loadercache.h"
 #include "classes/bcflow.h"
 #include "classes/verifier/stackmaps.h"
 #include "gc/collect.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "gc/stackmaps.h"
 #include "runtime/compiler.h"
 #include "runtime/globals.h"

@@ -2,8 +2,8 @@
 // retry callbacks of the slow path.
 #include "gc/alloc.h"
 
-#include "classes/classblock.h"
-#include "classes/imagesyms.h"
+#include "runtime/classblock.h"
+#include "runtime/imagesyms.h"
 #include "gc/collect.h"
 #include "gc/heap.h"
 #include "runtime/console.h"
@@ -266,6 +266,8 @@ QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORC
     }
     return QORgcNewArray(ee, size, arrayClass, length);
 }
+
+const QORAllocator QORgcAllocator = {QORgcNewInstance, QORgcNewBasicArray};
 
 QORObjectHeader* QORgcNewClassInstanceOf(QORExecutionEnv* ee, QORClassBlock* classClass, QORClassBlock* cb) {
     uint32_t size = classClass->instanceSize;

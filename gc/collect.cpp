@@ -7,12 +7,13 @@
 // (QORgcPrepareStackmaps), never run half-blind.
 #include "gc/collect.h"
 
-#include "classes/classblock.h"
-#include "classes/imagesyms.h"
+#include "runtime/classblock.h"
+#include "runtime/imagesyms.h"
 #include "classes/classtable.h"
 #include "classes/opcodes.h"
 #include "classes/unload.h"
-#include "gc/roots.h"
+#include "gc/scanners.h"
+#include "runtime/roots.h"
 #include "gc/stackmaps.h"
 #include "gc/weakrefs.h"
 #include "porting/io.h"

@@ -4,7 +4,7 @@
 #include "gc/stackmaps.h"
 
 #include "classes/bcflow.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/opcodes.h"
 #include "gc/heap.h"

@@ -6,7 +6,7 @@
 #include "gc/collect.h"
 #include "gc/weakrefs.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 

@@ -2,8 +2,8 @@
 // tracing, the pending list and the clearing of JNI weak global references.
 #include "gc/weakrefs.h"
 
-#include "classes/classblock.h"
-#include "classes/imagesyms.h"
+#include "runtime/classblock.h"
+#include "runtime/imagesyms.h"
 #include "gc/heap.h"
 #include "runtime/globals.h"
 #include "runtime/object.h"

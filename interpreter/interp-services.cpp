@@ -3,9 +3,10 @@
 // initialisation, array classes, locking, natives, the unwinder), and the
 // push of an interpreted frame.
 #include "interpreter/interp-internal.h"
+#include "interpreter/unwind.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classinit.h"
 #include "classes/classtable.h"
 #include "classes/preloader.h"

@@ -2,7 +2,7 @@
 // from classes/opcodes.def), the entry stubs and the invoke-hint tables.
 #include "interpreter/interp.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/opcodes.h"
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"

@@ -17,7 +17,7 @@
 #include "interpreter/interp.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/opcodes.h"
 #include "gc/alloc.h"
 #include "gc/collect.h"

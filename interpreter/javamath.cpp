@@ -3,11 +3,11 @@
 // (native/java/lang/strictmath.cpp).
 #include "interpreter/javamath.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/opcodes.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/gcsafe.h"
 #include "runtime/object.h"
 

@@ -1,7 +1,7 @@
 // quicken.cpp: the run-time quickener.
 #include "interpreter/quicken.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/opcodes.h"
 #include "classes/quickrule.h"
 #include "interpreter/interp-internal.h"

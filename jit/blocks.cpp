@@ -2,7 +2,7 @@
 // subroutine checks, the work lists and the phi hand-over.
 #include "jit/blocks.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/opcodes.h"
 #include "interpreter/javamath.h"
 #include "jit/ir.h"

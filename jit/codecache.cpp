@@ -7,7 +7,7 @@
 #include "jit/context.h"
 #include "jit/jit.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "porting/sysstate.h"
 #include "runtime/cstate.h"
 #include "runtime/ee.h"

@@ -6,7 +6,7 @@
 #include "jit/codecache.h"
 #include "jit/context.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "gc/stackmaps.h"
 #include "runtime/ee.h"

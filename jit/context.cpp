@@ -2,7 +2,7 @@
 // the containers built on it.
 #include "jit/context.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "jit/backend.h"
 #include "jit/jit.h"
 #include "runtime/globals.h"

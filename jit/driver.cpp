@@ -2,7 +2,7 @@
 // its retries by error code) and the never-compile mark.
 #include "jit/driver.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "jit/backend.h"
 #include "jit/context.h"
 #include "jit/jit.h"

@@ -2,7 +2,7 @@
 #include "jit/inlining.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/opcodes.h"
 #include "jit/blocks.h"

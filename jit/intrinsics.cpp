@@ -1,7 +1,7 @@
 // intrinsics.cpp: the intrinsics configuration and registry.
 #include "jit/intrinsics.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "jit/jit.h"

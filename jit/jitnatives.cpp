@@ -2,7 +2,7 @@
 // a code generator a compile request leaves the method interpreted.
 #include "jit/jit.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "include/jni.h"
 #include "jni/jnienv.h"
 #include "reflect/reflect.h"

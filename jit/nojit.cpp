@@ -18,7 +18,7 @@
 #include "jit/policy.h"
 #endif
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "porting/signals.h"
 #include "porting/threads.h"
 #include "runtime/ee.h"

@@ -2,7 +2,7 @@
 // pairs.
 #include "jit/policy.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "jit/intrinsics.h"

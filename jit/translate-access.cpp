@@ -5,7 +5,7 @@
 #include "jit/translate-access.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/opcodes.h"
 #include "classes/resolve.h"

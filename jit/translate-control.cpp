@@ -2,7 +2,7 @@
 // a test for its one outlier and a table switch), jsr and ret.
 #include "jit/translate-control.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/opcodes.h"
 #include "jit/blocks.h"
 #include "jit/ir.h"

@@ -8,7 +8,7 @@
 #include "jit/translate-inline.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/opcodes.h"
 #include "interpreter/interp.h"
 #include "jit/blocks.h"

@@ -9,7 +9,7 @@
 #include "jit/translate-inline.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/opcodes.h"
 #include "jit/blocks.h"
 #include "jit/intrinsics.h"

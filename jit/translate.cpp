@@ -5,7 +5,7 @@
 #include "jit/translate-invoke.h"
 #include "jit/translate-inline.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/opcodes.h"
 #include "interpreter/javamath.h"
 #include "jit/blocks.h"

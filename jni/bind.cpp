@@ -2,7 +2,7 @@
 // and UnregisterNatives.
 #include "jni/bind.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "runtime/compiler.h"
 #include "jni/jnienv.h"

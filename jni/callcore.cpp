@@ -1,7 +1,7 @@
 // callcore.cpp: the JNI method-call core.
 #include "jni/callcore.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "jni/jnienv.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"

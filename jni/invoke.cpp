@@ -2,7 +2,7 @@
 // method's monitor.
 #include "jni/invoke.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "jni/jnienv.h"
 #include "runtime/frames.h"
 #include "runtime/gcsafe.h"

@@ -1,10 +1,10 @@
 // jniarrays.cpp: the array functions of the JNI function table.
 #include "jni/jnienv.h"
 
-#include "classes/imagesyms.h"
+#include "runtime/imagesyms.h"
 #include "classes/access.h"
 #include "classes/link.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"

@@ -3,9 +3,9 @@
 #include "jni/jnienv.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "jni/bind.h"
 #include "runtime/console.h"
 #include "runtime/exceptions.h"

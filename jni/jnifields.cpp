@@ -1,7 +1,7 @@
 // jnifields.cpp: field ids and the field accessors of the JNI function table.
 #include "jni/jnienv.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classinit.h"
 #include "classes/classtable.h"
 #include "gc/heap.h"

@@ -8,7 +8,7 @@
 #include "classes/lookup.h"
 #include "classes/link.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/access.h"
 #include "classes/classtable.h"
 #include "interpreter/frameiter.h"
@@ -19,7 +19,7 @@
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
 #include "gc/alloc.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/format.h"
 #include "runtime/gcsafe.h"
 #include "runtime/globals.h"

@@ -4,8 +4,8 @@
 // never hold the collector off for long.
 #include "jni/jnienv.h"
 
-#include "classes/imagesyms.h"
-#include "gc/roots.h"
+#include "runtime/imagesyms.h"
+#include "runtime/roots.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
 

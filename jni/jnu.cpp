@@ -2,7 +2,7 @@
 // the JNI function table.
 #include "jni/jnu.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/preloader.h"
 #include "jni/jnienv.h"
 #include "porting/io.h"

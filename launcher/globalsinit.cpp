@@ -15,7 +15,7 @@
 #include "classes/unload.h"
 #include "classes/zip.h"
 #include "gc/alloc.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "gc/stackmaps.h"
 #include "gc/weakrefs.h"
 #include "interpreter/interp.h"
@@ -461,6 +461,7 @@ static int initClassesAndHeap(QORVMGlobals* g, const QORVMOptions* options) {
 
 void QORinstallLayerInterfaces(void) {
     QORcompilerInstall(&QORJITcompiler);
+    QORallocatorInstall(&QORgcAllocator);
     QORthreadJNIFunctions = &QORjniFunctionTable;
     QORclassUnloadResetHints = QORinterpClearInvokeHints;
 }

@@ -3,13 +3,13 @@
 // Java through the JNI function table of the calling thread.
 #include "launcher/javastart.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classinit.h"
 #include "classes/classpath.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "gc/collect.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "jni/jnienv.h"
 #include "launcher/globalsinit.h"
 #include "porting/io.h"

@@ -2,7 +2,7 @@
 #include "native/vm.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/link.h"
 #include "classes/loadercache.h"
@@ -11,7 +11,7 @@
 #include "gc/alloc.h"
 #include "gc/collect.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "interpreter/frameiter.h"
 #include "interpreter/javamath.h"
 #include "jni/jnienv.h"

@@ -6,7 +6,7 @@
 #include "reflect/reflect.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "gc/heap.h"
 #include "interpreter/qni.h"
 #include "runtime/ee.h"

@@ -7,8 +7,8 @@
 #include "reflect/reflect.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
-#include "classes/imagesyms.h"
+#include "runtime/classblock.h"
+#include "runtime/imagesyms.h"
 #include "gc/alloc.h"
 #include "interpreter/qni.h"
 #include "runtime/ee.h"

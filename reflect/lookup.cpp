@@ -5,13 +5,13 @@
 // objects into the caller's cell.
 #include "reflect/reflect.h"
 
-#include "classes/classblock.h"
-#include "classes/imagesyms.h"
+#include "runtime/classblock.h"
+#include "runtime/imagesyms.h"
 #include "classes/link.h"
 #include "classes/lookup.h"
 #include "classes/resolve.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/gcsafe.h"

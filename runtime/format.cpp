@@ -1,7 +1,7 @@
 // format.cpp: the VM's formatter (see format.h).
 #include "runtime/format.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "runtime/ee.h"
 #include "runtime/gcsafe.h"
 #include "runtime/object.h"
@@ -301,4 +301,23 @@ const char* QORformatMessageVaList(char** owned, const char* fmt, va_list ap) {
     if (!buf) return QOR_FORMAT_LOW_MEMORY_MESSAGE;
     QORformatStringVaList(buf, QOR_FORMAT_MESSAGE_SIZE, fmt, ap);
     return buf;
+}
+
+// ---- Method text ---------------------------------------------------------------------
+
+void QORmethodPCToString(const uint8_t* pc, QORMethodBlock* mb, int transition, int compiled, char* buf,
+                         char* end) {
+    (void)pc;
+    if (buf >= end)
+        return;
+    const char* kind = (QORmethodAccess(mb) & QOR_METHOD_ACC_NATIVE) ? "(Native Method)"
+                       : transition                                 ? "(Transition Method)"
+                       : compiled                                   ? "(Compiled Method)(Unknown Source)"
+                                                                    : "(Unknown Source)";
+    QORformatString(buf, (unsigned)(end - buf), "%C.%M%s", QORmethodGetClassBlock(mb), mb, kind);
+}
+
+void QORmethodToString(QORWord ignored, QORMethodBlock* mb, int transition, int compiled, char* buf, char* end) {
+    (void)ignored;
+    QORmethodPCToString(nullptr, mb, transition, compiled, buf, end);
 }

@@ -1,7 +1,7 @@
 // javacall.cpp: calls from the VM core into Java (see javacall.h).
 #include "runtime/javacall.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/frames.h"

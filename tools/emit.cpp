@@ -262,7 +262,7 @@ bool buildTypeTables(const Image& img, TypeTables& t) {
 // ---- Files ----------------------------------------------------------------------------
 
 void header(Out& o, const Image& img) {
-    o.p("#pragma once\n#include \"classes/classblock.h\"\n#include \"classes/preloader.h\"\n"
+    o.p("#pragma once\n#include \"runtime/classblock.h\"\n#include \"classes/preloader.h\"\n"
         "#include \"runtime/object.h\"\n#include \"runtime/typeid.h\"\n#include \"include/jni.h\"\n\n");
     o.p("enum : uint32_t { QORimg_classWords = %u, QORimg_stringWords = %u };\n", classWords(img), stringWords(img));
     o.p("extern QORWord QORimg_classObjects[];\nextern QORWord QORimg_stringObjects[];\n");

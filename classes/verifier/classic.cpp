@@ -4,7 +4,7 @@
 // merging and subroutines.
 #include "classes/verifier/classic.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "classes/opcodes.h"

@@ -3,7 +3,7 @@
 // drivers, and the one-pass instruction walk with its checks.
 #include "classes/verifier/split.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "classes/opcodes.h"

@@ -2,7 +2,7 @@
 // verification, and the type word of a class or array type id.
 #include "classes/verifier/stackmaps.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/verifier/failures.h"
 #include "porting/threads.h"
 #include "runtime/exceptions.h"

@@ -6,10 +6,10 @@
 // again, so a disagreement between the two shows here as an out-of-bounds
 // access. Each input must give a class or a pending exception; the class is
 // unloaded and freed again at once, so that leaks show too.
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/create.h"
 #include "classes/unload.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "launcher/globalsinit.h"
 #include "porting/sysstate.h"
 #include "runtime/exceptions.h"

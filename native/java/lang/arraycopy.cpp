@@ -4,11 +4,11 @@
 #include "native/natives.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "jni/jnienv.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"

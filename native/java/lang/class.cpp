@@ -5,7 +5,7 @@
 // class block with QORclassBlockOfJClass.
 #include "native/natives.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/loadercache.h"
 #include "classes/lookup.h"
 #include "classes/resolve.h"

@@ -4,7 +4,7 @@
 // read and write the objects' fields in place; only intern becomes GC-safe.
 // Every exception raiser may collect, so no raw object pointer is used after
 // one: fields are stored first, then the exception is raised.
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "jni/jnienv.h"

@@ -3,7 +3,7 @@
 // override every value defined here.
 #include "native/java/lang/system.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/preloader.h"
 #include "jni/jnienv.h"
 #include "porting/sysstate.h"

@@ -2,8 +2,8 @@
 // gather the protection domains of the classes whose methods are on the
 // calling thread's Java stack, stopping at a doPrivileged call that carries
 // an access control context, and ResourceBundle's class context.
-#include "classes/classblock.h"
-#include "classes/imagesyms.h"
+#include "runtime/classblock.h"
+#include "runtime/imagesyms.h"
 #include "gc/heap.h"
 #include "include/jni.h"
 #include "interpreter/frameiter.h"

@@ -5,7 +5,7 @@
 // GC-visible cell.
 #include "native/ost/misc/qor.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classpath.h"
 #include "classes/classtable.h"
 #include "classes/preloader.h"

@@ -1,6 +1,6 @@
 // Test native of tests/java/loading/ClinitRelease: whether a class's static
 // initialiser still has its code (the method id is the VM's method block).
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "include/jni.h"
 
 extern "C" JNIEXPORT jboolean JNICALL Java_ClinitRelease_codeReleased(JNIEnv* env, jclass, jclass target) {

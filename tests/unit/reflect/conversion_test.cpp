@@ -3,7 +3,7 @@
 // method and field blocks, and the slot values that name blocks.
 #include <gtest/gtest.h>
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "reflect/reflect.h"
 
 #include <cstring>

@@ -8,11 +8,11 @@
 
 #include "tests/unit/support/corefixture.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "jni/jnienv.h"
 #include "jni/bind.h"
 #include "jni/invoke.h"

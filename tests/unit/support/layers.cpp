@@ -1,5 +1,6 @@
-// layers.cpp: fills the lower layers' interfaces (the compiler table, the JNI
-// function table of new environments, the hint reset of class unloading)
+// layers.cpp: fills the lower layers' interfaces (the compiler table, the
+// allocator table, the JNI function table of new environments, the hint reset
+// of class unloading)
 // before any test runs, as the start-up sequence does before the preloader,
 // so that fixtures which build only part of the VM by hand reach the higher
 // layers as the VM does. Linked into every unit executable.

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/create.h"
 #include "classes/link.h"
@@ -14,7 +14,7 @@
 #include "classes/lookup.h"
 #include "classes/unload.h"
 #include "classes/verifier/stackmaps.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "launcher/globalsinit.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"

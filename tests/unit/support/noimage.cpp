@@ -1,9 +1,9 @@
 // noimage.cpp: the qor_noimage stand-ins (see noimage.h). Each image symbol is
-// an alias of a writable block, declared with the type classes/imagesyms.h
+// an alias of a writable block, declared with the type runtime/imagesyms.h
 // gives it, so the compiler checks the two agree.
 #include "noimage.h"
 
-#include "classes/imagesyms.h"
+#include "runtime/imagesyms.h"
 
 #define QOR_NOIMAGE_CLASS_DEF_(name)                                                       \
     QORClassBlock QORnoimage_##name;                                                       \

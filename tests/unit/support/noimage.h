@@ -1,11 +1,11 @@
 // noimage.h: prefix QORnoimage. Stand-ins for the parts of the built-in image
 // that the runtime's String, array and wrapper helpers name directly, for unit
 // tests that link no image (library qor_noimage). The image symbols of
-// classes/imagesyms.h resolve to the writable blocks below; they start zeroed
+// runtime/imagesyms.h resolve to the writable blocks below; they start zeroed
 // and a test's fixture fills them in before use.
 #pragma once
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 
 // The class blocks standing in for the image's classes of these names.
 #define QOR_NOIMAGE_CLASS_LIST(X)                                                          \

@@ -7,7 +7,7 @@
 #include "native/java/lang/reflect/array.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "gc/heap.h"

@@ -6,7 +6,7 @@
 #include "tests/unit/support/corefixture.h"
 
 #include "classes/access.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/loadercache.h"
 #include "classes/resolve.h"

@@ -4,6 +4,7 @@
 
 #include "classes/opcodes.h"
 #include "interpreter/interp.h"
+#include "interpreter/unwind.h"
 #include "jni/callcore.h"
 #include "runtime/stacktrace.h"
 

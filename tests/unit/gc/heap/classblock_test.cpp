@@ -1,7 +1,7 @@
 // Class, method and field records: run arithmetic across run boundaries, the
 // class of a method or field from its block, the preloaded init-word
 // indirection, method-record expansion and code-record layout.
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Small synthetic classes and a heap of their own for the heap tests.
 #pragma once
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
 #include "runtime/ee.h"

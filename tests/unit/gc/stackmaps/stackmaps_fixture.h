@@ -6,7 +6,7 @@
 
 #include "tests/unit/support/corefixture.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/opcodes.h"
 #include "classes/bcflow.h"
 #include "gc/stackmaps.h"

@@ -8,7 +8,7 @@
 #include "jit/context.h"
 #include "jit/jit.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "tests/unit/support/vmglobals.h"
 
 #include <gtest/gtest.h>

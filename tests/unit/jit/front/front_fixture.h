@@ -4,7 +4,7 @@
 // so that the front end finds everything it reads through the method block.
 #pragma once
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "jit/blocks.h"
 #include "jit/context.h"
 #include "jit/ir.h"

@@ -4,7 +4,7 @@
 #include "jit/jit.h"
 #include "jit/jitoptions.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "runtime/ee.h"
 #include "runtime/frames.h"
 

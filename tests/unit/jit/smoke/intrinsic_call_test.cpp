@@ -1,7 +1,7 @@
 // Calls of methods that have an intrinsic record in the built-in image's
 // class library become intrinsic nodes: the argument list, its word
 // positions and types, the receiver check and the node's flags.
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "jit/context.h"

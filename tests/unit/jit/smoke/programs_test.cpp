@@ -7,13 +7,13 @@
 // not quickened, so these methods reach the translation of the standard
 // instructions and of entries that resolve when they run. Each folder's
 // classes are unloaded and freed before the next one.
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/create.h"
 #include "classes/link.h"
 #include "classes/loadercache.h"
 #include "classes/unload.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 #include "runtime/gcsafe.h"

@@ -3,7 +3,7 @@
 // entered only by edges that bring them there (branches and falling
 // through), never by a switch's jump, an exception or a subroutine's ret;
 // and its one-word slot k lives in r(6 + k).
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "jit/arm/regman.h"

@@ -3,13 +3,13 @@
 // slots of a block and its successors are aligned, a call before an edge
 // keeps the successor's locals out of the block, and a block that has
 // written twelve locals takes no more candidates.
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/create.h"
 #include "classes/link.h"
 #include "classes/loadercache.h"
 #include "classes/unload.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "jit/blocks.h"
 #include "jit/context.h"
 #include "jit/ir.h"

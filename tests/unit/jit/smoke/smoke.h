@@ -5,7 +5,7 @@
 // refusal because the translator lacks a translation.
 #pragma once
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "jit/blocks.h"
 #include "jit/context.h"

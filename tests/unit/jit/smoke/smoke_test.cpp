@@ -2,7 +2,7 @@
 // built-in image. Each method either translates or is refused with error 2
 // and a reason; no other outcome, crash, assertion or leak is allowed. The
 // refusals are listed by reason on standard output.
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "jit/blocks.h"
 #include "classes/lookup.h"

@@ -3,7 +3,7 @@
 // the inliner needs of it (tiny, no handlers, no jsr or ret, no monitor) and
 // calls nothing but the simple-sync lock word's grab and release and, when
 // the grab fails, the method it stands in for.
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "classes/opcodes.h"

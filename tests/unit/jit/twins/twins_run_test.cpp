@@ -6,7 +6,7 @@
 // refused, in the states where its body may run and where it must leave the
 // work to its method, and must give the same results and effects as the
 // synchronized method, and give the word back on every path.
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "interpreter/qni.h"

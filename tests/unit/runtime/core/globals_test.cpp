@@ -2,7 +2,7 @@
 // fixed places, and creation stopping where a module it needs is missing.
 #include "tests/unit/support/corefixture.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "launcher/globalsinit.h"
 #include "runtime/vmcreate.h"
 

@@ -5,7 +5,7 @@
 // interpreter for a class whose initialisers have to run.
 #include "tests/unit/support/corefixture.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classinit.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"

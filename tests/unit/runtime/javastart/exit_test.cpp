@@ -3,7 +3,7 @@
 // safe exit's conditions, abort's hook called once, and detach refusals.
 #include "tests/unit/support/corefixture.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "runtime/frames.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"

@@ -8,7 +8,7 @@
 
 #include "classes/access.h"
 #include "classes/arrayclass.h"
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "classes/preloader.h"

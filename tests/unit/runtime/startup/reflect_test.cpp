@@ -6,7 +6,7 @@
 // side maps.
 #include <gtest/gtest.h>
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "classes/loadercache.h"
 #include "classes/lookup.h"

@@ -5,7 +5,7 @@
 // natives' VM interface.
 #include <gtest/gtest.h>
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "classes/preloader.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"

@@ -3,7 +3,7 @@
 // failing allocation in the middle of a level.
 #include "sync_fixture.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "gc/heap.h"
 #include "interpreter/javamath.h"
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "gc/heap.h"
 #include "runtime/cstate.h"
 #include "runtime/ee.h"

@@ -4,7 +4,7 @@
 #include "runtime/format.h"
 #include "runtime/console.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "tests/unit/runtime/typeids/testenv.h"
 
 #include <gtest/gtest.h>

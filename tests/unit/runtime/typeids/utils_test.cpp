@@ -3,7 +3,7 @@
 // JNI function table that records its calls).
 #include "runtime/utils.h"
 
-#include "classes/classblock.h"
+#include "runtime/classblock.h"
 #include "tests/unit/runtime/typeids/testenv.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"

@@ -1,6 +1,6 @@
-// classblock.cpp: run layout helpers, method-record expansion and the names of
-// the invoker kinds.
-#include "classes/classblock.h"
+// classblock.cpp: run layout helpers, method-record expansion, the names of
+// the invoker kinds and the superclass-chain test.
+#include "runtime/classblock.h"
 
 static const char* const invokerNames[] = {
 #define QOR_INVOKER_TEXT_(name, value, text) text,
@@ -68,4 +68,13 @@ void QORmethodExpandRecord(QORMethodBlock* mb, const void* record, bool compress
 unsigned QORclassArrayElementType(const QORClassBlock* arrayClass) {
     const QORArrayClassInfo* info = QORclassArrayInfo(arrayClass);
     return info->depth == 1 ? info->innermostBasicType : (unsigned)QOR_BASIC_CLASS;
+}
+
+int QORclassIsSubclassOf(QORExecutionEnv* ee, QORClassBlock* cb, QORClassBlock* other) {
+    (void)ee;
+    for (QORClassBlock* c = cb; c; c = QORclassSuper(c)) {
+        if (c == other)
+            return 1;
+    }
+    return 0;
 }
