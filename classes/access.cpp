@@ -13,15 +13,6 @@
 
 // ---- Subtype tests ---------------------------------------------------------------
 
-int QORclassIsSubclassOf(QORExecutionEnv* ee, QORClassBlock* cb, QORClassBlock* other) {
-    (void)ee;
-    for (QORClassBlock* c = cb; c; c = QORclassSuper(c)) {
-        if (c == other)
-            return 1;
-    }
-    return 0;
-}
-
 // Whether the class's interface table is its own (not borrowed from the
 // superclass) and declares at least one interface.
 static bool declaresInterfaces(QORClassBlock* c) {

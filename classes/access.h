@@ -26,8 +26,7 @@ enum : unsigned {
 
 // ---- Subtype tests ---------------------------------------------------------------
 
-// 1 if cb is other or other is on cb's superclass chain.
-int QORclassIsSubclassOf(QORExecutionEnv* ee, QORClassBlock* cb, QORClassBlock* other);
+// QORclassIsSubclassOf, the superclass-chain test, is runtime/classblock.h's.
 
 // 1 if cb or a superclass implements the interface, directly or through
 // superinterfaces. Unlinked classes are searched recursively after a native

@@ -7,7 +7,7 @@
 #include "runtime/cstate.h"
 #include "runtime/monitor.h"
 #include "gc/alloc.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"

@@ -4,7 +4,7 @@
 
 #include "classes/zip.h"
 #include "classes/create.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "porting/io.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"

@@ -1,4 +1,4 @@
-// classtable.cpp: member lookup and the well-known classes.
+// classtable.cpp: member lookup.
 #include "classes/classtable.h"
 
 #include "classes/bcflow.h"
@@ -18,40 +18,6 @@
 #include "runtime/javacall.h"
 #include "runtime/wellknown.h"
 #include "runtime/typeid.h"
-
-// The image's class blocks are weak references: an executable or test
-// without the built-in image still links, and the accessor reports NULL.
-static QORClassBlock* installedWellKnown[QOR_WKC_COUNT];
-
-static QORClassBlock* imageBasicArray(unsigned basicType) {
-    return QORpreloaderImagePresent() ? QORbasicTypeArrayClassblocks[basicType] : nullptr;
-}
-
-QORClassBlock* QORclassWellKnownClass(unsigned which) {
-    QOR_ASSERT(which < QOR_WKC_COUNT);
-    QORClassBlock* cb = __atomic_load_n(&installedWellKnown[which], __ATOMIC_ACQUIRE);
-    if (cb)
-        return cb;
-    const QORClassBlock* image = nullptr;
-    switch (which) {
-    case QOR_WKC_OBJECT: image = &java_lang_Object_Classblock; break;
-    case QOR_WKC_CLONEABLE: image = &java_lang_Cloneable_Classblock; break;
-    case QOR_WKC_SERIALIZABLE: image = &java_io_Serializable_Classblock; break;
-    case QOR_WKC_THROWABLE: image = &java_lang_Throwable_Classblock; break;
-    case QOR_WKC_INTERRUPTED_EXCEPTION: image = &java_lang_InterruptedException_Classblock; break;
-    case QOR_WKC_CLASS_NOT_FOUND_EXCEPTION: image = &java_lang_ClassNotFoundException_Classblock; break;
-    case QOR_WKC_OBJECT_ARRAY: image = imageBasicArray(QOR_BASIC_CLASS); break;
-    case QOR_WKC_INT_ARRAY: image = imageBasicArray(QOR_BASIC_INT); break;
-    case QOR_WKC_BOOLEAN_ARRAY: image = imageBasicArray(QOR_BASIC_BOOLEAN); break;
-    default: break;
-    }
-    return (QORClassBlock*)image;
-}
-
-void QORclassSetWellKnownClass(unsigned which, QORClassBlock* cb) {
-    QOR_CHECK(which < QOR_WKC_COUNT);
-    __atomic_store_n(&installedWellKnown[which], cb, __ATOMIC_RELEASE);
-}
 
 // ---- Member lookup ---------------------------------------------------------------
 

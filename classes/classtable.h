@@ -1,46 +1,19 @@
-// classtable.h: prefix QORclass (member lookup, well-known classes). Member
-// lookup by id over the records of classblock.h: methods and fields of a
-// class with their inheritance rules, a declared method by name and
-// signature text; and the few classes of the built-in image that the class
-// services compare against (java.lang.Object, Cloneable, Serializable, ...).
+// classtable.h: prefix QORclass (member lookup). Member lookup by id over the
+// records of classblock.h: methods and fields of a class with their
+// inheritance rules, a declared method by name and signature text. The
+// classes of the built-in image that the class services compare against
+// (java.lang.Object, ...) are runtime/wellknown.h's, included here for them.
 //
 // The lookups read only parts of a class that are fixed once it is linked
 // (member runs, method table, interface table) and take no lock.
 #pragma once
 
 #include "runtime/classblock.h"
+#include "runtime/wellknown.h"
 #include "base/base.h"
 
 struct QORExecutionEnv;
 struct QORGCClasses;
-
-// ---- Constants ------------------------------------------------------------------
-
-// The classes the class services name directly. Each one is the built-in
-// image's class block unless another one was installed with
-// QORclassSetWellKnownClass (an image-less test harness installs its own).
-enum QORWellKnownClass : unsigned {
-    QOR_WKC_OBJECT = 0,              // java.lang.Object
-    QOR_WKC_CLONEABLE,               // java.lang.Cloneable
-    QOR_WKC_SERIALIZABLE,            // java.io.Serializable
-    QOR_WKC_THROWABLE,               // java.lang.Throwable
-    QOR_WKC_INTERRUPTED_EXCEPTION,   // java.lang.InterruptedException
-    QOR_WKC_CLASS_NOT_FOUND_EXCEPTION, // java.lang.ClassNotFoundException
-    QOR_WKC_OBJECT_ARRAY,            // [Ljava/lang/Object;
-    QOR_WKC_INT_ARRAY,               // [I
-    QOR_WKC_BOOLEAN_ARRAY,           // [Z
-    QOR_WKC_COUNT
-};
-
-// ---- Well-known classes ----------------------------------------------------------
-
-// The class block of a well-known class, or NULL when neither an installed
-// one nor the built-in image provides it. Any thread, no lock.
-[[nodiscard]] QORClassBlock* QORclassWellKnownClass(unsigned which);
-
-// Installs cb as the well-known class (NULL returns to the image's). Called
-// once at start-up or by a test before any lookup runs.
-void QORclassSetWellKnownClass(unsigned which, QORClassBlock* cb);
 
 // ---- Member lookup ---------------------------------------------------------------
 

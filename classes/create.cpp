@@ -11,7 +11,7 @@
 #include "classes/unload.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/compiler.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"

@@ -2,7 +2,7 @@
 #include "classes/loadercache.h"
 
 #include "classes/preloader.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/cstate.h"
 #include "runtime/javafields.h"
 #include "runtime/object.h"

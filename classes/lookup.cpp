@@ -7,7 +7,7 @@
 #include "classes/classinit.h"
 #include "classes/loadercache.h"
 #include "classes/preloader.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/cstate.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"

@@ -53,7 +53,7 @@ static QORWord hashedSyncWord(uint32_t h) {
     return w;
 }
 
-int QORpreloaderImagePresent(void) { return &QOR_nROMClasses != nullptr && &QOR_ROMClassblocks != nullptr; }
+int QORpreloaderImagePresent(void) { return QORimagePresent(); }
 
 // The Class instance of a preloaded class: the address its cell holds.
 static QORWord* classObjectOf(const QORClassBlock* cb) { return (QORWord*)cb->classObjectCell->ref; }

@@ -2,8 +2,8 @@
 // verification, and the type word of a class or array type id.
 #include "classes/splitmaps.h"
 
-#include "runtime/classblock.h"
 #include "classes/verifyfailures.h"
+#include "runtime/classblock.h"
 #include "porting/threads.h"
 #include "runtime/exceptions.h"
 #include "runtime/typeid.h"

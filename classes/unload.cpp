@@ -8,7 +8,7 @@
 #include "classes/bcflow.h"
 #include "classes/splitmaps.h"
 #include "gc/collect.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "gc/stackmaps.h"
 #include "runtime/compiler.h"
 #include "runtime/globals.h"

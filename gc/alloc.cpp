@@ -267,6 +267,8 @@ QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORC
     return QORgcNewArray(ee, size, arrayClass, length);
 }
 
+const QORAllocator QORgcAllocator = {QORgcNewInstance, QORgcNewBasicArray};
+
 QORObjectHeader* QORgcNewClassInstanceOf(QORExecutionEnv* ee, QORClassBlock* classClass, QORClassBlock* cb) {
     uint32_t size = classClass->instanceSize;
     QORObjectHeader* o = nullptr;

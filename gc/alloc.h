@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/base.h"
+#include "runtime/allocator.h"
 
 struct QORExecutionEnv;
 struct QORClassBlock;
@@ -54,6 +55,10 @@ QORArrayObject* QORgcNewBasicArray(QORExecutionEnv* ee, uint32_t basicType, QORC
 [[nodiscard]] QORObjectHeader* QORgcNewClassInstance(QORExecutionEnv* ee, QORClassBlock* cb);
 // As QORgcNewClassInstance with the class block of java.lang.Class given.
 QORObjectHeader* QORgcNewClassInstanceOf(QORExecutionEnv* ee, QORClassBlock* classClass, QORClassBlock* cb);
+
+// The runtime's table of these allocators (runtime/allocator.h):
+// QORgcNewInstance and QORgcNewBasicArray. Start-up installs it.
+extern const QORAllocator QORgcAllocator;
 
 // Retry callbacks of a collection: run in the stopped world; each stores the
 // new object, or null, into the ee's allocation-result cell.

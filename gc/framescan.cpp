@@ -4,9 +4,9 @@
 // gc/classscan.h).
 #include "gc/stackmaps.h"
 
-#include "runtime/classblock.h"
 #include "gc/classscan.h"
 #include "gc/heap.h"
+#include "runtime/classblock.h"
 #include "runtime/compiler.h"
 #include "runtime/ee.h"
 #include "runtime/globals.h"

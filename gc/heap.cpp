@@ -13,19 +13,6 @@
 
 #include <cstdlib>
 
-// ---- State binding ----------------------------------------------------------------
-
-static QORGCAllocWords* gcWords;
-static QORGCHeapState* gcHeap;
-
-void QORgcBindGlobalState(QORGCAllocWords* words, QORGCHeapState* heap) {
-    gcWords = words;
-    gcHeap = heap;
-}
-
-QORGCAllocWords* QORgcAllocWords() { return gcWords; }
-QORGCHeapState* QORgcHeapState() { return gcHeap; }
-
 
 // ---- Sizing ---------------------------------------------------------------------------
 
@@ -224,7 +211,8 @@ int QORgcHeapCreate(QORGCHeapState* hs, uint32_t initialHeap, uint32_t minimumHe
     og->heapEnd = og->allocLimit = og->allocBase + oldInitial;
     hs->lastFullCollectionTime = QORtimeMillis();
 
-    gcHeap = hs;
+    QORGCAllocWords* gcWords = QORgcAllocWords();
+    QORgcBindGlobalState(gcWords, hs);
     if (gcWords) {
         gcWords->allocTopAddress = (QORWord)&yg->allocTop;
         gcWords->allocLimitAddress = (QORWord)&yg->allocLimit;
@@ -249,12 +237,14 @@ int QORgcHeapDestroy(QORGCHeapState* hs) {
     hs->summaryTable = nullptr;
     hs->reservationBase = 0;
     hs->reservationSize = 0;
-    if (gcWords && gcHeap == hs) {
-        gcWords->allocTopAddress = 0;
-        gcWords->allocLimitAddress = 0;
+    QORGCAllocWords* gcWords = QORgcAllocWords();
+    if (QORgcHeapState() == hs) {
+        if (gcWords) {
+            gcWords->allocTopAddress = 0;
+            gcWords->allocLimitAddress = 0;
+        }
+        QORgcBindGlobalState(gcWords, nullptr);
     }
-    if (gcHeap == hs)
-        gcHeap = nullptr;
     return 1;
 }
 
@@ -349,20 +339,20 @@ uint32_t QORgcOldTotalMemory(QORGeneration* gen) { return genTotal(gen); }
 uint32_t QORgcOldFreeMemory(QORGeneration* gen) { return genFree(gen); }
 
 int64_t QORgcTotalMemory(QORExecutionEnv*) {
-    QORGeneration* y = gcHeap->youngGeneration;
-    QORGeneration* o = gcHeap->oldGeneration;
+    QORGeneration* y = QORgcHeapState()->youngGeneration;
+    QORGeneration* o = QORgcHeapState()->oldGeneration;
     return (int64_t)y->totalMemory(y) + (int64_t)o->totalMemory(o);
 }
 
 int64_t QORgcFreeMemory(QORExecutionEnv*) {
-    QORGeneration* y = gcHeap->youngGeneration;
-    QORGeneration* o = gcHeap->oldGeneration;
+    QORGeneration* y = QORgcHeapState()->youngGeneration;
+    QORGeneration* o = QORgcHeapState()->oldGeneration;
     return (int64_t)y->freeMemory(y) + (int64_t)o->freeMemory(o);
 }
 
 uint32_t QORgcTotalMemorySum() { return (uint32_t)QORgcTotalMemory(nullptr); }
 uint32_t QORgcFreeMemorySum() { return (uint32_t)QORgcFreeMemory(nullptr); }
-int64_t QORgcTimeOfLastFullCollection() { return gcHeap->lastFullCollectionTime; }
+int64_t QORgcTimeOfLastFullCollection() { return QORgcHeapState()->lastFullCollectionTime; }
 
 // ---- Objects -----------------------------------------------------------------------------
 
@@ -431,8 +421,8 @@ static int heapWalkFilter(QORObjectHeader* o, QORClassBlock* cb, uint32_t size, 
 
 int QORgcWalkHeap(QORExecutionEnv* ee, QORGCObjectCallback cb, void* data) {
     HeapWalkData w = {cb, data};
-    QORGeneration* y = gcHeap->youngGeneration;
-    QORGeneration* o = gcHeap->oldGeneration;
+    QORGeneration* y = QORgcHeapState()->youngGeneration;
+    QORGeneration* o = QORgcHeapState()->oldGeneration;
     if (!QORgcWalkObjectsInRange(ee, y->allocBase, y->allocTop, heapWalkFilter, &w))
         return 0;
     return QORgcWalkObjectsInRange(ee, o->allocBase, o->allocTop, heapWalkFilter, &w);
@@ -511,20 +501,8 @@ void QORgcScanObjectSlots(QORObjectHeader* obj, QORGCSlotCallback cb, void* data
 
 // ---- Card table and barrier ----------------------------------------------------------------
 
-void QORgcWriteBarrier(const void* slot) {
-    QORGCHeapState* hs = gcHeap;
-    QORWord a = (QORWord)slot;
-    if (a - hs->reservationBase < (QORWord)hs->cardCount << QOR_GC_CARD_SHIFT) {
-        *(uint8_t*)(hs->cardTableBiased + (a >> QOR_GC_CARD_SHIFT)) = QOR_GC_CARD_DIRTY;
-    } else if (QOR_DEBUG) {
-        // Statics, cells and image objects need no card; a caller that
-        // barriers them anyway is reported, and nothing is marked.
-        QORconsolePrintf("Java VM: write barrier applied outside the heap at %p\n", slot);
-    }
-}
-
 uint8_t* QORgcCardForAddress(const void* addr) {
-    QORGCHeapState* hs = gcHeap;
+    QORGCHeapState* hs = QORgcHeapState();
     QORWord a = (QORWord)addr;
     if (a - hs->reservationBase >= (QORWord)hs->cardCount << QOR_GC_CARD_SHIFT)
         return nullptr;
@@ -532,18 +510,18 @@ uint8_t* QORgcCardForAddress(const void* addr) {
 }
 
 QORWord QORgcCardStart(const uint8_t* card) {
-    QORGCHeapState* hs = gcHeap;
+    QORGCHeapState* hs = QORgcHeapState();
     return hs->reservationBase + ((QORWord)(card - hs->cardTable) << QOR_GC_CARD_SHIFT);
 }
 
 void QORgcClearCardAndObjectStartTables() {
-    QORGCHeapState* hs = gcHeap;
+    QORGCHeapState* hs = QORgcHeapState();
     memset(hs->cardTable, 0, hs->cardCount);
     memset(hs->objectStartTable, 0, hs->cardCount);
 }
 
 static int objectStartRecorder(QORObjectHeader* o, QORClassBlock*, uint32_t size, void*) {
-    QORGCHeapState* hs = gcHeap;
+    QORGCHeapState* hs = QORgcHeapState();
     const QORWord O = (QORWord)o;
     const QORWord end = O + size;
     const QORWord base = hs->reservationBase;
@@ -569,7 +547,7 @@ void QORgcCardUpdateObjectStarts(QORGeneration*, QORExecutionEnv* ee, QORGCOptio
 }
 
 QORWord QORgcCardFirstObject(const uint8_t* card) {
-    QORGCHeapState* hs = gcHeap;
+    QORGCHeapState* hs = QORgcHeapState();
     QORWord c = (QORWord)(card - hs->cardTable);
     int v = hs->objectStartTable[c];
     while (v < 0) {
@@ -580,7 +558,7 @@ QORWord QORgcCardFirstObject(const uint8_t* card) {
 }
 
 static bool inYoung(QORWord ref) {
-    QORGeneration* y = gcHeap->youngGeneration;
+    QORGeneration* y = QORgcHeapState()->youngGeneration;
     return ref >= y->heapStart && ref < y->heapEnd;
 }
 
@@ -643,7 +621,7 @@ int QORgcCardScanRange(QORExecutionEnv*, QORGCOptions*, QORWord firstObject, uin
 
 void QORgcCardScanRun(QORExecutionEnv* ee, QORGCOptions* opts, uint8_t* card, QORWord cardAddress, QORWord limit,
                       QORGCSlotCallback cb, void* data) {
-    QORGCHeapState* hs = gcHeap;
+    QORGCHeapState* hs = QORgcHeapState();
     uint8_t* summary = hs->summaryTable + (size_t)(card - hs->cardTable) * QOR_GC_SUMMARY_SLOTS;
     switch (*card) {
     case QOR_GC_CARD_DIRTY: {
@@ -672,7 +650,7 @@ void QORgcCardScanRun(QORExecutionEnv* ee, QORGCOptions* opts, uint8_t* card, QO
 
 void QORgcCardScanDirty(QORGeneration* gen, QORExecutionEnv* ee, QORGCOptions* opts, QORGCSlotCallback cb,
                         void* data) {
-    QORGCHeapState* hs = gcHeap;
+    QORGCHeapState* hs = QORgcHeapState();
     if (gen->allocTop != gen->scanMark) {
         QORgcCardUpdateObjectStarts(gen, ee, opts, gen->scanMark, gen->allocTop);
         gen->scanMark = gen->allocTop;

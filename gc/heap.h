@@ -1,12 +1,14 @@
 // heap.h: prefix QORgc. The object heap: one reservation holding the young
 // generation (two semispaces), the old generation and three side tables
 // indexed by 512-byte card (card table, object-start table, summary table);
-// the generation records shared by the collectors and the heap's part of the
-// global state; heap creation, sizing and teardown; object sizes and walks;
-// the write barrier and the scan of dirty cards.
+// the generation records shared by the collectors; heap creation, sizing and
+// teardown; object sizes and walks; the scan of dirty cards. The heap's part
+// of the global state, its binding and the write barrier lie below, in
+// runtime/heapstate.h.
 #pragma once
 
 #include "base/base.h"
+#include "runtime/heapstate.h"
 
 #include <csetjmp>
 
@@ -128,91 +130,10 @@ struct QOROldGeneration {
     uint32_t savedLimit;
 };
 
-// The allocation words that start the global state: compiled code reaches
-// them at fixed offsets.
-struct QORGCAllocWords {
-    QORWord allocTopAddress;   // &young allocTop
-    QORWord allocLimitAddress; // &young allocLimit
-    QORWord heapFlag;          // 0 free, 1 held; taken by exchange around a bump
-    QORWord reserved[3];
-};
-
-// The heap's part of the global state; zero until heap creation fills it.
-struct QORGCHeapState {
-    QORGeneration* youngGeneration;
-    QORGeneration* oldGeneration;
-    int64_t lastFullCollectionTime;
-    uint8_t* cardTable;
-    QORWord cardTableBiased; // card of address A: byte at cardTableBiased + (A >> 9)
-    uint32_t cardCount;
-    uint8_t* cardTableEnd;
-    uint32_t semispaceSize;
-    int8_t* objectStartTable;
-    uint8_t* summaryTable;
-    QORWord reservationBase;
-    uint32_t reservationSize;
-    uint32_t resizeFreePercent;
-    uint32_t growMarginPercent;
-    uint32_t shrinkMarginPercent;
-    uint32_t shrinkThreshold;
-    uint32_t growThreshold;
-    uint32_t oldMinSize;
-    uint32_t oldMaxSize;
-    uint32_t oldCurrentSize;
-    // Heap options, statistics and reported figures.
-    QOROptionList* gcAttributes;
-    uint32_t heapMaxBytes;
-    int32_t maxStackMapsMemorySize;
-    uint32_t gcStatsEnabled;
-    int64_t gcTotalPauseMillis;
-    int64_t gcPauseStartMillis;
-    int64_t gcFreeBeforeBytes;
-};
-
-static_assert(offsetof(QORGCAllocWords, allocTopAddress) == 0, "word 0 is &allocTop");
-static_assert(offsetof(QORGCAllocWords, allocLimitAddress) == sizeof(QORWord), "word 1 is &allocLimit");
-static_assert(offsetof(QORGCAllocWords, heapFlag) == 2 * sizeof(QORWord), "word 2 is the heap flag");
-static_assert(sizeof(QORGCAllocWords) == 6 * sizeof(QORWord), "six words");
 #if QOR_TARGET_ARM
 static_assert(sizeof(QORGenSpace) == 12, "ARM semispace record");
 static_assert(sizeof(QORGCSavedWord) == 8, "ARM saved-word pair");
 #endif
-
-// The collector's flags in the global state. Written only inside
-// collections (and by the registrations named for each), read by the policy.
-struct QORGCCollectorWords {
-    int32_t classUnloadingPass; // the class-unloading weak pass runs in this collection
-    int32_t internAddedSinceGC; // intern table: an entry was added since the last collection
-    int32_t classAddedSinceGC;  // class registration: a class entered the class table
-    int32_t loaderAddedSinceGC; // a class loader received its global root
-    int32_t internStillYoung;   // a live interned string was left young by the last young collection
-    int32_t internPass;         // the intern-table weak pass runs in this young collection
-    int32_t classStillYoung;    // class unloading met a live young object
-    int32_t referencesEnqueued; // reference objects went onto the pending list in this collection
-};
-
-struct QORStackMaps;
-
-// The GC stack-map cache words: most and least recently used records and
-// their total size in bytes.
-struct QORStackMapsCache {
-    QORStackMaps* head;
-    QORStackMaps* tail;
-    QORWord totalSize;
-};
-
-// The seven list heads of reference processing (0 when empty; all empty
-// outside a collection). Lists link through the reference objects' next
-// field; the last element links to itself.
-struct QORGCReferenceLists {
-    QORWord softReferenceList;
-    QORWord weakReferenceList;
-    QORWord finalReferenceList;
-    QORWord phantomReferenceList;
-    QORWord keptReferenceList;
-    QORWord clearedReferenceList;
-    QORWord enqueueReferenceList;
-};
 
 // Sizes chosen by heap sizing from the option values (all bytes).
 struct QORGCHeapSizes {
@@ -226,12 +147,6 @@ struct QORGCHeapSizes {
 // ---- Constants -------------------------------------------------------------------
 
 enum : uint32_t {
-    QOR_GC_CARD_SHIFT = 9,
-    QOR_GC_CARD_BYTES = 1u << 9,
-    QOR_GC_CARD_WORDS = (1u << 9) / sizeof(QORWord),
-    QOR_GC_CARD_CLEAN = 0,
-    QOR_GC_CARD_DIRTY = 1,
-    QOR_GC_CARD_SUMMARIZED = 2,
     QOR_GC_SUMMARY_END = 255,
     QOR_GC_SUMMARY_SLOTS = 4,
     QOR_GC_DEFAULT_XMS = 0x200000,
@@ -242,15 +157,6 @@ enum : uint32_t {
     QOR_GC_GROW_MARGIN_PERCENT = 10,
     QOR_GC_SHRINK_MARGIN_PERCENT = 10,
 };
-
-// ---- State binding ---------------------------------------------------------------
-
-// Binds the global state's allocation words and heap state that the
-// allocators, the barrier and the walks use. Called once before heap
-// creation; tests bind records of their own.
-void QORgcBindGlobalState(QORGCAllocWords* words, QORGCHeapState* heap);
-QORGCAllocWords* QORgcAllocWords();
-QORGCHeapState* QORgcHeapState();
 
 // ---- Sizing and creation ---------------------------------------------------------
 
@@ -363,14 +269,6 @@ void QORgcScanObjectSlots(QORObjectHeader* obj, QORGCSlotCallback cb, void* data
 
 // ---- Card table and barrier ------------------------------------------------------
 
-// The write barrier: marks the card of a slot about to receive a reference.
-// Slots outside the heap range (statics, cells, image objects) are not marked.
-static inline void QORgcWriteBarrierInline(QORGCHeapState* hs, const void* slot) {
-    QORWord a = (QORWord)slot;
-    if (a - hs->reservationBase < (QORWord)hs->cardCount << QOR_GC_CARD_SHIFT)
-        *(uint8_t*)(hs->cardTableBiased + (a >> QOR_GC_CARD_SHIFT)) = QOR_GC_CARD_DIRTY;
-}
-void QORgcWriteBarrier(const void* slot);
 
 // The card byte of an address, or null when the address lies outside the heap.
 uint8_t* QORgcCardForAddress(const void* addr);

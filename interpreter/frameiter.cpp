@@ -194,23 +194,6 @@ void QORframeSetContextArtificial(QORExecutionEnv* ee) {
 
 // ---- Text forms ----------------------------------------------------------------------------
 
-void QORmethodPCToString(const uint8_t* pc, QORMethodBlock* mb, int transition, int compiled, char* buf,
-                         char* end) {
-    (void)pc;
-    if (buf >= end)
-        return;
-    const char* kind = (QORmethodAccess(mb) & QOR_METHOD_ACC_NATIVE) ? "(Native Method)"
-                       : transition                                 ? "(Transition Method)"
-                       : compiled                                   ? "(Compiled Method)(Unknown Source)"
-                                                                    : "(Unknown Source)";
-    QORformatString(buf, (unsigned)(end - buf), "%C.%M%s", QORmethodGetClassBlock(mb), mb, kind);
-}
-
-void QORmethodToString(QORWord ignored, QORMethodBlock* mb, int transition, int compiled, char* buf, char* end) {
-    (void)ignored;
-    QORmethodPCToString(nullptr, mb, transition, compiled, buf, end);
-}
-
 void QORframeIterToString(QORJavaFrameIterator* it, char* buf, char* end) {
     QORFrame* f = QORframeIterFrame(it);
     if (f == nullptr || QORframeIterMethod(it) == nullptr) {

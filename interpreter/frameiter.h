@@ -1,4 +1,4 @@
-// frameiter.h: prefixes QORframeIter, QORframe, QORcallerClass, QORmethod.
+// frameiter.h: prefixes QORframeIter, QORframe, QORcallerClass.
 // The view of a thread's Java stack as the programmer sees it: an iterator
 // over activations (interpreted frames, JNI frames of native methods, and each
 // activation of a compiled frame, inlined callees included) that passes over
@@ -75,10 +75,7 @@ int QORframeIterCount(QORJavaFrameIterator* it);
 // Marks the thread's top activation artificial (flags bit 0).
 void QORframeSetContextArtificial(QORExecutionEnv* ee);
 
-// Text forms: "%C.%M" then "(Native Method)", "(Transition Method)", or
-// "(Compiled Method)" (compiled) followed by "(Unknown Source)" (compiled and
-// interpreted). Always NUL-terminated; stops at end - 1. The pc is not used.
-void QORmethodPCToString(const uint8_t* pc, QORMethodBlock* mb, int transition, int compiled, char* buf, char* end);
-void QORmethodToString(QORWord ignored, QORMethodBlock* mb, int transition, int compiled, char* buf, char* end);
+// Text forms of the current activation and of a frame, as
+// QORmethodPCToString (runtime/format.h) writes them.
 void QORframeIterToString(QORJavaFrameIterator* it, char* buf, char* end);
 void QORframeToString(QORFrame* frame, char* buf, char* end);

@@ -3,6 +3,7 @@
 // initialisation, array classes, locking, natives, the unwinder), and the
 // push of an interpreted frame.
 #include "interpreter/interp-internal.h"
+#include "interpreter/unwind.h"
 
 #include "classes/access.h"
 #include "runtime/classblock.h"

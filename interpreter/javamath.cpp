@@ -7,7 +7,7 @@
 #include "runtime/opcodes.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/gcsafe.h"
 #include "runtime/object.h"
 

@@ -5,7 +5,7 @@
 #include "classes/access.h"
 #include "runtime/classblock.h"
 #include "classes/classtable.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "jni/bind.h"
 #include "runtime/console.h"
 #include "runtime/exceptions.h"

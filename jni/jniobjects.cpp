@@ -19,7 +19,7 @@
 #include "runtime/typeid.h"
 #include "runtime/typeidhash.h"
 #include "gc/alloc.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/format.h"
 #include "runtime/gcsafe.h"
 #include "runtime/globals.h"

@@ -5,7 +5,7 @@
 #include "jni/jnienv.h"
 
 #include "runtime/imagesyms.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/object.h"
 #include "runtime/utils.h"
 

@@ -18,7 +18,7 @@
 #include "classes/zip.h"
 #include "gc/alloc.h"
 #include "gc/classscan.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "gc/stackmaps.h"
 #include "gc/weakrefs.h"
 #include "interpreter/interp.h"
@@ -464,6 +464,7 @@ static int initClassesAndHeap(QORVMGlobals* g, const QORVMOptions* options) {
 
 void QORinstallLayerInterfaces(void) {
     QORcompilerInstall(&QORJITcompiler);
+    QORallocatorInstall(&QORgcAllocator);
     QORthreadJNIFunctions = &QORjniFunctionTable;
     QORclassUnloadResetHints = QORinterpClearInvokeHints;
     QORclassVerifiersInstall(&QORverifierEntries);

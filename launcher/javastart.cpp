@@ -9,7 +9,7 @@
 #include "classes/classtable.h"
 #include "classes/lookup.h"
 #include "gc/collect.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "jni/jnienv.h"
 #include "launcher/globalsinit.h"
 #include "porting/io.h"

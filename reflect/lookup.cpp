@@ -11,7 +11,7 @@
 #include "classes/lookup.h"
 #include "classes/resolve.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
 #include "runtime/gcsafe.h"

@@ -13,7 +13,7 @@
 #include "classes/resolve.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "interpreter/frameiter.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"

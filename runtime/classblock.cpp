@@ -1,5 +1,5 @@
-// classblock.cpp: run layout helpers, method-record expansion and the names of
-// the invoker kinds.
+// classblock.cpp: run layout helpers, method-record expansion, the names of
+// the invoker kinds and the superclass-chain test.
 #include "runtime/classblock.h"
 
 static const char* const invokerNames[] = {
@@ -68,4 +68,13 @@ void QORmethodExpandRecord(QORMethodBlock* mb, const void* record, bool compress
 unsigned QORclassArrayElementType(const QORClassBlock* arrayClass) {
     const QORArrayClassInfo* info = QORclassArrayInfo(arrayClass);
     return info->depth == 1 ? info->innermostBasicType : (unsigned)QOR_BASIC_CLASS;
+}
+
+int QORclassIsSubclassOf(QORExecutionEnv* ee, QORClassBlock* cb, QORClassBlock* other) {
+    (void)ee;
+    for (QORClassBlock* c = cb; c; c = QORclassSuper(c)) {
+        if (c == other)
+            return 1;
+    }
+    return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "base/base.h"
 
+struct QORExecutionEnv;
 struct QORClassBlock;
 struct QORMethodBlock;
 struct QORFieldBlock;
@@ -487,3 +488,6 @@ static inline QORClassBlock* QORclassSuper(const QORClassBlock* cb) {
 // Basic type code of an array's elements: QOR_BASIC_CLASS for arrays of
 // references (and of arrays), else the primitive code.
 unsigned QORclassArrayElementType(const QORClassBlock* arrayClass);
+
+// 1 if cb is other or other is on cb's superclass chain.
+int QORclassIsSubclassOf(QORExecutionEnv* ee, QORClassBlock* cb, QORClassBlock* other);

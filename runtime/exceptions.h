@@ -1,9 +1,9 @@
 // exceptions.h: prefixes QORsignalError, QORthrow, QORexception. Raising Java
 // exceptions from VM code: the general raiser, which formats a message with
 // the VM's formatter, allocates the exception object and makes it pending on
-// the thread; one thrower per exception class the VM raises; the fallbacks
-// for lack of memory and native stack; and the search of a method's
-// exception table for the handler of a thrown exception.
+// the thread; one thrower per exception class the VM raises; and the
+// fallbacks for lack of memory and native stack. The interpreter delivers a
+// pending exception to its handler (interpreter/unwind.h).
 //
 // Invariants: a pending exception lives in the thread's pendingExceptionCell
 // with exceptionPending set; throwing is set from the moment it is raised
@@ -78,9 +78,6 @@ enum : unsigned {
     QOR_SIGNAL_ERROR_STACK_BYTES = 9112,   // native stack the raiser needs (ARM figure)
 };
 
-// Result of QORexceptionFindHandlerInMethod when no entry catches.
-enum : int32_t { QOR_EXCEPTION_NO_HANDLER = -1 };
-
 // ---- Exception classes ----------------------------------------------------------------
 
 // The class block raised by a thrower: the installed one, else the built-in
@@ -128,33 +125,6 @@ void QORthrowPreallocatedOutOfMemoryError(QORExecutionEnv* ee);
 #define QOR_THROWER_DECL_(name, sym) void QORthrow##name(QORExecutionEnv* ee, const char* fmt, ...);
 QOR_THROWER_LIST(QOR_THROWER_DECL_)
 #undef QOR_THROWER_DECL_
-
-// ---- Handler search ---------------------------------------------------------------------
-
-// Searches the exception table of mb (a Java method) for the handler of an
-// exception of class excClass thrown at bytecode offset pcOffset. Entries
-// apply when start <= pcOffset < end; catch type 0 catches everything; with
-// ignoreInterruptedException set, a class of mb that has a loader and an
-// exception exactly of java.lang.InterruptedException, typed entries are
-// passed over; other catch classes are resolved on demand and catch the
-// exception's class or a superclass of it. Returns the handler's offset, or
-// QOR_EXCEPTION_NO_HANDLER: then with the resolution error pending when a
-// catch class could not be resolved (later entries are not tried). GC-safe.
-[[nodiscard]] int32_t QORexceptionFindHandlerInMethod(QORExecutionEnv* ee, QORMethodBlock* mb,
-                                                      uint32_t pcOffset, QORClassBlock* excClass);
-
-// ---- Unwinding ---------------------------------------------------------------------------
-
-// Takes the pending exception and walks the thread's Java frames from start
-// (the current frame) towards end, searching each interpreted frame's
-// exception table, releasing the monitors of synchronized methods it leaves
-// and popping the frames. Returns the frame whose handler will run (its pc
-// set to the handler; the exception in currentExceptionCell), or end with the
-// exception pending again. An error raised on the way (catch-class
-// resolution, IllegalMonitorStateException "current thread not owner")
-// replaces the exception. Called GC-unsafe.
-struct QORFrame;
-[[nodiscard]] QORFrame* QORexceptionUnwindToHandler(QORExecutionEnv* ee, QORFrame* start, QORFrame* end);
 
 // ---- Test seam -------------------------------------------------------------------------
 

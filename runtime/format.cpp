@@ -302,3 +302,22 @@ const char* QORformatMessageVaList(char** owned, const char* fmt, va_list ap) {
     QORformatStringVaList(buf, QOR_FORMAT_MESSAGE_SIZE, fmt, ap);
     return buf;
 }
+
+// ---- Method text ---------------------------------------------------------------------
+
+void QORmethodPCToString(const uint8_t* pc, QORMethodBlock* mb, int transition, int compiled, char* buf,
+                         char* end) {
+    (void)pc;
+    if (buf >= end)
+        return;
+    const char* kind = (QORmethodAccess(mb) & QOR_METHOD_ACC_NATIVE) ? "(Native Method)"
+                       : transition                                 ? "(Transition Method)"
+                       : compiled                                   ? "(Compiled Method)(Unknown Source)"
+                                                                    : "(Unknown Source)";
+    QORformatString(buf, (unsigned)(end - buf), "%C.%M%s", QORmethodGetClassBlock(mb), mb, kind);
+}
+
+void QORmethodToString(QORWord ignored, QORMethodBlock* mb, int transition, int compiled, char* buf, char* end) {
+    (void)ignored;
+    QORmethodPCToString(nullptr, mb, transition, compiled, buf, end);
+}

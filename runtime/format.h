@@ -1,5 +1,6 @@
 // format.h: prefix QORformat (and the given names QORsnprintf,
-// QORvformatString, QORclassNameToDottedCString). The VM's one formatter:
+// QORvformatString, QORclassNameToDottedCString, QORmethodPCToString,
+// QORmethodToString). The VM's one formatter:
 // printf conversions, each handed to the platform's snprintf bounded by a
 // scratch buffer, plus conversions that print VM entities:
 //   %C  class block       %!C  class type id       dotted class name
@@ -21,6 +22,8 @@
 #include "runtime/typeid.h"
 
 #include <cstdarg>
+
+struct QORMethodBlock;
 
 // ---- Constants -------------------------------------------------------------------
 
@@ -59,6 +62,13 @@ char* QORclassNameToDottedCString(QORClassTypeID id, char* buf, size_t size);
 // in *owned for the caller to free. Without memory returns
 // QOR_FORMAT_LOW_MEMORY_MESSAGE with *owned NULL.
 const char* QORformatMessageVaList(char** owned, const char* fmt, va_list ap);
+
+// The text form of a method activation: "%C.%M" then "(Native Method)",
+// "(Transition Method)", or "(Compiled Method)" (compiled) followed by
+// "(Unknown Source)" (compiled and interpreted). Always NUL-terminated; stops
+// at end - 1. The pc is not used.
+void QORmethodPCToString(const uint8_t* pc, QORMethodBlock* mb, int transition, int compiled, char* buf, char* end);
+void QORmethodToString(QORWord ignored, QORMethodBlock* mb, int transition, int compiled, char* buf, char* end);
 
 // Test seam: while set, the formatter's own heap allocations fail.
 void QORformatFailAllocationsForTesting(bool fail);

@@ -1,21 +1,9 @@
-// frames.cpp: the frame scanner table, the pop rule and transition frames.
+// frames.cpp: the pop rule and transition frames.
 #include "runtime/frames.h"
 
 #include "runtime/classblock.h"
-#include "gc/roots.h"
-#include "runtime/compiler.h"
 #include "runtime/ee.h"
 #include "runtime/stacks.h"
-
-// ---- Scanner table -------------------------------------------------------------------
-
-#define QOR_FRAME_NO_SCANNER nullptr
-#define QOR_FRAME_TYPE(value, name, scanner) scanner,
-QORFrameScanFn const QORframeScanners[QOR_FRAME_TYPE_COUNT] = {
-#include "runtime/frames.def"
-};
-#undef QOR_FRAME_TYPE
-#undef QOR_FRAME_NO_SCANNER
 
 // ---- Pop rule ---------------------------------------------------------------------------
 

@@ -1,7 +1,8 @@
 // frames.h: prefix QORframe. The frame header that every frame on a Java
 // stack, a local-root stack and a global root stack begins with, the frame
 // kinds and their fields, the tag bits of the previous-frame link, the pop
-// rule those tags imply, and the table of frame scanners indexed by frame type.
+// rule those tags imply, and the contract of a frame scanner (the collector
+// owns the scanners and their table, gc/scanners.h).
 //
 // Invariants: frames are word aligned, so the low two bits of a link word are
 // free for the tag. Frame sizes are counted in words (QORWord), on both builds:
@@ -131,7 +132,7 @@ static_assert(sizeof(QORJavaFrame) == 32, "ARM interpreted frame header is 32 by
 static_assert(sizeof(QORJNIFrame) == 24, "ARM JNI frame header is 24 bytes");
 #endif
 
-// ---- Scanner table ------------------------------------------------------------------
+// ---- Scanners ----------------------------------------------------------------------
 
 // Called once for each slot that holds a live (non-null) reference; the
 // collector may replace the reference through the slot address.
@@ -144,9 +145,6 @@ typedef void (*QORFrameScanCallback)(QORWord* slot, void* data);
 // callback data itself for root stacks (types 3, 4).
 typedef void (*QORFrameScanFn)(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* chunk,
                                QORFrameScanCallback callback, void* scanData, QORGCOptions* opts);
-
-// Indexed by frame type; built from frames.def. Null slots are listed there.
-extern QORFrameScanFn const QORframeScanners[QOR_FRAME_TYPE_COUNT];
 
 // ---- Link words -----------------------------------------------------------------------
 

@@ -19,7 +19,7 @@
 #include "runtime/locks.h"
 #include "runtime/stacks.h"
 #include "runtime/sync.h"
-#include "gc/heap.h"
+#include "runtime/heapstate.h"
 #include "include/jni.h"
 #include "runtime/compiler.h"
 #include "porting/threads.h"

@@ -114,3 +114,9 @@ QOR_IMAGE_CLASS_LIST(QOR_IMAGE_CLASS_DECL_)
 #define QOR_IMAGE_EXCEPTION_DECL_(name, sym) extern const QORClassBlock sym##_Classblock QOR_IMAGE_WEAK;
 QOR_THROWER_LIST(QOR_IMAGE_EXCEPTION_DECL_)
 #undef QOR_IMAGE_EXCEPTION_DECL_
+
+// ---- Presence ----------------------------------------------------------------------
+
+// Whether a built-in class image is linked (its class list exists). Stand-ins
+// of single symbols (tests' image stubs) do not make an image.
+static inline int QORimagePresent(void) { return &QOR_nROMClasses != nullptr && &QOR_ROMClassblocks != nullptr; }

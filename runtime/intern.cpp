@@ -5,13 +5,15 @@
 
 #include "runtime/classblock.h"
 #include "runtime/imagesyms.h"
-#include "gc/alloc.h"
-#include "gc/heap.h"
-#include "gc/roots.h"
 #include "include/jni.h"
-#include "runtime/globals.h"
+#include "runtime/allocator.h"
+#include "runtime/classblock.h"
 #include "runtime/gcsafe.h"
+#include "runtime/globals.h"
+#include "runtime/heapstate.h"
+#include "runtime/imagesyms.h"
 #include "runtime/object.h"
+#include "runtime/roots.h"
 #include "runtime/typeidhash.h"
 
 #include <cstdlib>
@@ -291,9 +293,9 @@ QORWord* QORinternUTF8(QORExecutionEnv* ee, const char* utf8) {
     req.chars = QORlocalRootAlloc(ee, lrs, frame);
     if (req.string && req.chars) {
         QORcsBecomeGCUnsafe(ee);
-        QORObjectHeader* s = QORgcNewInstance(ee, layout.stringClass);
+        QORObjectHeader* s = QORallocator.newInstance(ee, layout.stringClass);
         req.string->ref = (QORWord)s;
-        QORArrayObject* a = s ? QORgcNewBasicArray(ee, QOR_BASIC_CHAR, layout.charArrayClass, len) : nullptr;
+        QORArrayObject* a = s ? QORallocator.newBasicArray(ee, QOR_BASIC_CHAR, layout.charArrayClass, len) : nullptr;
         req.chars->ref = (QORWord)a;
         QORcsBecomeGCSafe(ee);
         if (req.string->ref && req.chars->ref)

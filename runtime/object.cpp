@@ -3,9 +3,9 @@
 // sync lock" for objects that are not inflated), and assigning one on demand.
 #include "runtime/object.h"
 
-#include "gc/heap.h"
-#include "runtime/globals.h"
 #include "runtime/gcsafe.h"
+#include "runtime/globals.h"
+#include "runtime/heapstate.h"
 #include "runtime/locks.h"
 #include "runtime/sync.h"
 #include "runtime/utils.h"

@@ -2,25 +2,23 @@
 // StackTraceElement objects and printing them.
 #include "runtime/stacktrace.h"
 
-#include "classes/access.h"
+#include "runtime/allocator.h"
 #include "runtime/classblock.h"
-#include "classes/classtable.h"
 #include "runtime/imagesyms.h"
-#include "gc/alloc.h"
-#include "gc/heap.h"
-#include "gc/roots.h"
-#include "interpreter/frameiter.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
-#include "runtime/frames.h"
-#include "runtime/globals.h"
-#include "runtime/gcsafe.h"
-#include "runtime/wellknown.h"
 #include "runtime/format.h"
+#include "runtime/frames.h"
+#include "runtime/gcsafe.h"
+#include "runtime/globals.h"
+#include "runtime/heapstate.h"
+#include "runtime/imagesyms.h"
 #include "runtime/object.h"
+#include "runtime/roots.h"
 #include "runtime/typeid.h"
 #include "runtime/utils.h"
+#include "runtime/wellknown.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -92,18 +90,18 @@ void QORgcUnsafeFillInStackTrace(QORExecutionEnv* ee, QORObjectCell* throwableCe
 
     QORWord* backtraceSlot = (QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace;
     storeReference(backtraceSlot, 0);
-    QORArrayObject* bt = QORgcNewBasicArray(ee, QOR_BASIC_CLASS, objectArray, n + 2);
+    QORArrayObject* bt = QORallocator.newBasicArray(ee, QOR_BASIC_CLASS, objectArray, n + 2);
     if (!bt) {
         QORthrowPreallocatedOutOfMemoryError(ee);
         return;
     }
     backtraceSlot = (QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace;
     storeReference(backtraceSlot, (QORWord)bt);
-    QORArrayObject* codes = QORgcNewBasicArray(ee, QOR_BASIC_INT, intArray, n);
+    QORArrayObject* codes = QORallocator.newBasicArray(ee, QOR_BASIC_INT, intArray, n);
     bt = (QORArrayObject*)*((QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace);
     if (codes)
         storeReference((QORWord*)QORarrayElements(bt), (QORWord)codes);
-    QORArrayObject* compiled = codes ? QORgcNewBasicArray(ee, QOR_BASIC_BOOLEAN, booleanArray, n) : nullptr;
+    QORArrayObject* compiled = codes ? QORallocator.newBasicArray(ee, QOR_BASIC_BOOLEAN, booleanArray, n) : nullptr;
     backtraceSlot = (QORWord*)throwableCell->ref + QOR_FIELD_java_lang_Throwable_backtrace;
     bt = (QORArrayObject*)*backtraceSlot;
     if (!codes || !compiled) {
@@ -259,7 +257,7 @@ static int makeElement(QORExecutionEnv* ee, QORLocalRootFrame* frame, const Back
         }
     }
     QORcsBecomeGCUnsafe(ee);
-    QORObjectHeader* ste = QORgcNewInstance(ee, steClass);
+    QORObjectHeader* ste = QORallocator.newInstance(ee, steClass);
     if (ste != nullptr) {
         cell->ref = (QORWord)ste;
         storeField(cell, QOR_FIELD_java_lang_StackTraceElement_declaringClass, classString->ref);

@@ -5,13 +5,14 @@
 
 #include "runtime/classblock.h"
 #include "runtime/imagesyms.h"
-#include "gc/alloc.h"
-#include "gc/heap.h"
 #include "porting/io.h"
+#include "runtime/allocator.h"
+#include "runtime/classblock.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
-#include "runtime/globals.h"
 #include "runtime/gcsafe.h"
+#include "runtime/globals.h"
+#include "runtime/imagesyms.h"
 #include "runtime/object.h"
 #include "runtime/typeid.h"
 
@@ -190,7 +191,7 @@ static void raiseException(QORExecutionEnv* ee, UtilRaise kind, QORClassBlock* g
 
 void QORnewStringUnicode(QORExecutionEnv* ee, QORObjectCell* result, const uint16_t* chars, int32_t count) {
     QORcsBecomeGCUnsafe(ee);
-    result->ref = (QORWord)QORgcNewInstance(ee, (QORClassBlock*)&java_lang_String_Classblock);
+    result->ref = (QORWord)QORallocator.newInstance(ee, (QORClassBlock*)&java_lang_String_Classblock);
     QORcsBecomeGCSafe(ee);
     if (!result->ref) {
         raiseException(ee, RAISE_OUT_OF_MEMORY, nullptr, nullptr);
@@ -198,7 +199,7 @@ void QORnewStringUnicode(QORExecutionEnv* ee, QORObjectCell* result, const uint1
     }
     QORObjectCell* scratch = ee->scratchCells[0];
     QORcsBecomeGCUnsafe(ee);
-    scratch->ref = (QORWord)QORgcNewBasicArray(ee, QOR_BASIC_CHAR, QORbasicTypeArrayClassblocks[QOR_BASIC_CHAR],
+    scratch->ref = (QORWord)QORallocator.newBasicArray(ee, QOR_BASIC_CHAR, QORbasicTypeArrayClassblocks[QOR_BASIC_CHAR],
                                                count);
     QORcsBecomeGCSafe(ee);
     if (!scratch->ref) {
@@ -330,7 +331,7 @@ int QORwrapJavaValue(QORExecutionEnv* ee, int64_t value, uint32_t type, QORObjec
     const QORClassBlock* cb = wrapperClass(type);
     if (!cb) return 0;
     QORcsBecomeGCUnsafe(ee);
-    QORObjectHeader* obj = QORgcNewInstance(ee, (QORClassBlock*)cb);
+    QORObjectHeader* obj = QORallocator.newInstance(ee, (QORClassBlock*)cb);
     result->ref = (QORWord)obj;
     if (obj) {
         QORWord* slot = QORobjectFieldWord(obj, kWrapperValueSlot);

@@ -9,7 +9,7 @@
 #include "runtime/classblock.h"
 #include "classes/create.h"
 #include "classes/unload.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "launcher/globalsinit.h"
 #include "porting/sysstate.h"
 #include "runtime/exceptions.h"

@@ -8,7 +8,7 @@
 #include "classes/classtable.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "jni/jnienv.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"

@@ -3,7 +3,7 @@
 // CharacterDataLatin1 (read-only arrays of the built-in image, stored into
 // the classes' static fields), and the registration of Compiler's natives.
 #include "classes/preloader.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "include/jni.h"
 #include "jni/jnienv.h"
 #include "runtime/cstate.h"

@@ -6,7 +6,7 @@
 // UnsatisfiedLinkError).
 #include "include/jni.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "classes/classpath.h"
 #include "classes/lookup.h"
 #include "classes/packages.h"

@@ -11,7 +11,7 @@
 #include "gc/alloc.h"
 #include "gc/collect.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/object.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "classes/lookup.h"
 #include "classes/unload.h"
 #include "classes/splitmaps.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "launcher/globalsinit.h"
 #include "runtime/exceptions.h"
 #include "runtime/globals.h"

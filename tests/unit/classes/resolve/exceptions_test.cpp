@@ -1,6 +1,8 @@
 // The raiser, the throwers' messages and the exception-table search.
 #include "resolve_fixture.h"
 
+#include "interpreter/unwind.h"
+
 class ExceptionsTest : public ResolveTest {
 protected:
     // A Java method of cls with the given exception table (code of 40 nops).

@@ -3,6 +3,7 @@
 #include "resolve_fixture.h"
 
 #include "interpreter/interp.h"
+#include "interpreter/unwind.h"
 #include "jni/callcore.h"
 #include "runtime/opcodes.h"
 #include "runtime/stacktrace.h"

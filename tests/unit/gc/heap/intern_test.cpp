@@ -5,7 +5,7 @@
 // and String.intern of an existing String.
 #include "fixture.h"
 
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "include/jni.h"
 #include "runtime/globals.h"
 #include "runtime/intern.h"

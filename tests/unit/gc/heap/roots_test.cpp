@@ -3,7 +3,8 @@
 // chunk with the frame's link tagged, the scanners reporting exactly the live
 // cells of every chunk, the stack maximum, and local-root frames pushed and
 // popped with their cells.
-#include "gc/roots.h"
+#include "gc/scanners.h"
+#include "runtime/roots.h"
 
 #include "runtime/ee.h"
 #include "runtime/globals.h"

@@ -3,6 +3,7 @@
 // frames laid out by hand.
 #include "tests/unit/gc/stackmaps/stackmaps_fixture.h"
 
+#include "gc/scanners.h"
 #include "runtime/ee.h"
 #include "runtime/object.h"
 

@@ -3,6 +3,7 @@
 #include "interp_fixture.h"
 
 #include "interpreter/frameiter.h"
+#include "runtime/format.h"
 
 namespace {
 

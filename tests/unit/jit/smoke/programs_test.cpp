@@ -13,7 +13,7 @@
 #include "classes/link.h"
 #include "classes/loadercache.h"
 #include "classes/unload.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "runtime/exceptions.h"
 #include "runtime/format.h"
 #include "runtime/gcsafe.h"

@@ -9,7 +9,7 @@
 #include "classes/link.h"
 #include "classes/loadercache.h"
 #include "classes/unload.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "jit/blocks.h"
 #include "jit/context.h"
 #include "jit/ir.h"

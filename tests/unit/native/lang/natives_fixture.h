@@ -12,7 +12,7 @@
 #include "classes/classtable.h"
 #include "gc/alloc.h"
 #include "gc/heap.h"
-#include "gc/roots.h"
+#include "runtime/roots.h"
 #include "jni/jnienv.h"
 #include "native/natives.h"
 #include "runtime/exceptions.h"

@@ -3,6 +3,7 @@
 // native-stack check.
 #include "tests/unit/support/corefixture.h"
 
+#include "gc/scanners.h"
 #include "runtime/classblock.h"
 #include "runtime/frames.h"
 

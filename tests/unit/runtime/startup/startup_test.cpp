@@ -15,6 +15,7 @@
 #include "classes/verifier/classic.h"
 #include "classes/verifier/split.h"
 #include "classes/verifiers.h"
+#include "gc/alloc.h"
 #include "gc/classscan.h"
 #include "gc/heap.h"
 #include "interpreter/interp.h"
@@ -155,11 +156,13 @@ TEST_F(Startup, TheWholeGlobalStateIsCreatedWithTheImageIntact) {
 
 // Start-up fills the lower layers' interfaces before the preloader stores the
 // compiler's glue addresses: from empty ones, the compiler table is the
-// compiler layer's, new environments get the JNI layer's function table,
-// class unloading resets the interpreter's hints, and the image's methods
-// enter the interpreter through the compiler layer's glue.
+// compiler layer's, the runtime allocates through the collector's
+// allocators, new environments get the JNI layer's function table, class
+// unloading resets the interpreter's hints, and the image's methods enter the
+// interpreter through the compiler layer's glue.
 TEST_F(Startup, TheLayerInterfacesAreFilledBeforeThePreloaderRuns) {
     memset(&QORcompiler, 0, sizeof QORcompiler);
+    memset(&QORallocator, 0, sizeof QORallocator);
     QORthreadJNIFunctions = nullptr;
     QORclassUnloadResetHints = nullptr;
     memset(&QORclassVerifiers, 0, sizeof QORclassVerifiers);
@@ -170,6 +173,8 @@ TEST_F(Startup, TheLayerInterfacesAreFilledBeforeThePreloaderRuns) {
     EXPECT_EQ(memcmp(&QORcompiler, &QORJITcompiler, sizeof QORcompiler), 0);
     EXPECT_EQ(QORcompiler.compileMethod, &QORJITcompileMethod);
     EXPECT_EQ(QORcompiler.letInterpreterDoInvoke, (QORWord)&QORCCMletInterpreterDoInvoke);
+    EXPECT_EQ(QORallocator.newInstance, &QORgcNewInstance);
+    EXPECT_EQ(QORallocator.newBasicArray, &QORgcNewBasicArray);
     EXPECT_EQ(QORthreadJNIFunctions, &QORjniFunctionTable);
     EXPECT_EQ(QORclassUnloadResetHints, &QORinterpClearInvokeHints);
     // Class linking reaches the two verifiers, the collector the class layer.

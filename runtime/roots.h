@@ -1,9 +1,10 @@
-// roots.h: prefixes QORgc, QORglobalRoot, QORweakGlobalRoot, QORclassGlobalRoot,
-// QORclassLoaderGlobalRoot, QORprotectionDomainGlobalRoot, QORlocalRoot. The
-// GC-visible cells that native code keeps references in: the five global root
-// stacks of QORglobals (one global-root frame each, cells handed out from a
-// free list or the frame's top, never shrinking), the per-thread local-root
-// frames, and the scanners the collector runs over both kinds of frame.
+// roots.h: prefixes QORgcRootStack, QORglobalRoot, QORweakGlobalRoot,
+// QORclassGlobalRoot, QORclassLoaderGlobalRoot, QORprotectionDomainGlobalRoot,
+// QORlocalRoot. The GC-visible cells that native code keeps references in:
+// the five global root stacks of QORglobals (one global-root frame each, cells
+// handed out from a free list or the frame's top, never shrinking) and the
+// per-thread local-root frames. The collector scans both kinds of frame with
+// its scanners (gc/scanners.h).
 //
 // Invariants: a live cell holds 0 or an object reference (bit 0 clear); a
 // free global cell holds the next free cell | 1. A root frame whose cells
@@ -17,9 +18,7 @@
 struct QORExecutionEnv;
 struct QORObjectCell;
 struct QORStack;
-struct QORStackChunk;
 struct QORSysMutex;
-struct QORGCOptions;
 
 // ---- Global roots ----------------------------------------------------------------
 // Allocators: called GC-safe; take the stack's lock; return a cell holding 0,
@@ -57,28 +56,3 @@ void QORlocalRootPopFrame(QORExecutionEnv* ee, QORStack* stack);
 QORObjectCell* QORlocalRootAlloc(QORExecutionEnv* ee, QORStack* stack, QORLocalRootFrame* frame);
 // The same for a GC-unsafe caller: GC-safe around the work, returns GC-unsafe.
 QORObjectCell* QORlocalRootAllocFromSafe(QORExecutionEnv* ee, QORStack* stack, QORLocalRootFrame* frame);
-
-// ---- Scanners ------------------------------------------------------------------------
-// Frame-scanner slots 4 and 3 of QORframeScanners. World stopped; call the
-// callback with each live cell (non-null, and not free) exactly once; chunk
-// holds the frame's top of stack; scanData is the callback's data.
-
-void QORgcGlobalRootFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* chunk,
-                                 QORFrameScanCallback callback, void* scanData, QORGCOptions* opts);
-void QORgcLocalRootFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* chunk,
-                                QORFrameScanCallback callback, void* scanData, QORGCOptions* opts);
-// Frame-scanner slot 1 (defined with the collector, gc/collect.cpp): a
-// transition frame's argument words that hold references, by the method's
-// signature, or its reference result once the call has returned.
-void QORtransitionFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* chunk,
-                               QORFrameScanCallback callback, void* scanData, QORGCOptions* opts);
-// Frame-scanner slot 2 (defined with the collector, gc/collect.cpp): the JNI
-// local-reference frame, every live slot (non-null, bit 0 clear) from the top
-// of stack down across chunks; scanData is a QORStackScanRecord.
-void QORjniFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* chunk,
-                        QORFrameScanCallback callback, void* scanData, QORGCOptions* opts);
-// Frame-scanner slot 0 (defined with the GC stack maps, gc/stackmaps.cpp):
-// an interpreted frame's reference locals and operand words by its method's
-// map at the frame's pc, the class's roots, then the sync object.
-void QORjavaFrameScanner(QORExecutionEnv* gcEE, QORFrame* frame, QORStackChunk* chunk,
-                         QORFrameScanCallback callback, void* scanData, QORGCOptions* opts);

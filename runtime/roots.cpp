@@ -1,6 +1,6 @@
 // roots.cpp: global-root allocation and free lists, local-root frames and
-// cells, and the two root-frame scanners.
-#include "gc/roots.h"
+// cells.
+#include "runtime/roots.h"
 
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
@@ -156,46 +156,4 @@ QORObjectCell* QORlocalRootAllocFromSafe(QORExecutionEnv* ee, QORStack* stack, Q
     QORObjectCell* cell = QORlocalRootAlloc(ee, stack, frame);
     QORcsBecomeGCUnsafe(ee);
     return cell;
-}
-
-// ---- Scanners ---------------------------------------------------------------------------------
-
-static bool holdsWord(const QORStackChunk* c, const QORWord* p) {
-    return p >= QORstackChunkData((QORStackChunk*)c) && p < c->dataEnd;
-}
-
-// Walks the cells [firstCell, top) of a root frame, top down, across chunks
-// when the frame's cells continue in later ones.
-static void walkCells(QORFrame* frame, unsigned fixedWords, QORStackChunk* chunk, bool skipFree,
-                      QORFrameScanCallback callback, void* data) {
-    QORWord* firstCell = (QORWord*)frame + fixedWords;
-    QORWord* top = frame->topOfStack;
-    QORStackChunk* c = chunk;
-    QOR_CHECK_MSG(c != nullptr, "root frame scan without its chunk");
-    for (;;) {
-        bool frameHere = holdsWord(c, (QORWord*)frame);
-        QORWord* low = frameHere ? firstCell : QORstackChunkData(c);
-        for (QORWord* p = top; p > low;) {
-            --p;
-            QORWord v = *p;
-            if (v == 0 || (skipFree && (v & 1)))
-                continue;
-            callback(p, data);
-        }
-        if (frameHere)
-            return;
-        c = c->prev;
-        QOR_CHECK_MSG(c != nullptr, "root frame's chunk chain ends before its frame");
-        top = c->dataEnd;
-    }
-}
-
-void QORgcGlobalRootFrameScanner(QORExecutionEnv*, QORFrame* frame, QORStackChunk* chunk,
-                                 QORFrameScanCallback callback, void* scanData, QORGCOptions*) {
-    walkCells(frame, QOR_JNI_FRAME_WORDS, chunk, true, callback, scanData);
-}
-
-void QORgcLocalRootFrameScanner(QORExecutionEnv*, QORFrame* frame, QORStackChunk* chunk,
-                                QORFrameScanCallback callback, void* scanData, QORGCOptions*) {
-    walkCells(frame, QOR_LOCAL_ROOT_FRAME_WORDS, chunk, false, callback, scanData);
 }
