@@ -3,8 +3,6 @@
 // collector's scan and sweep.
 #include "runtime/intern.h"
 
-#include "runtime/classblock.h"
-#include "runtime/imagesyms.h"
 #include "include/jni.h"
 #include "runtime/allocator.h"
 #include "runtime/classblock.h"

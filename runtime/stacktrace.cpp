@@ -4,7 +4,6 @@
 
 #include "runtime/allocator.h"
 #include "runtime/classblock.h"
-#include "runtime/imagesyms.h"
 #include "runtime/console.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"

@@ -3,8 +3,6 @@
 // native text, a String's text as ASCII, boxing and unboxing.
 #include "runtime/utils.h"
 
-#include "runtime/classblock.h"
-#include "runtime/imagesyms.h"
 #include "porting/io.h"
 #include "runtime/allocator.h"
 #include "runtime/classblock.h"

@@ -4,8 +4,8 @@
 // thread-list lock, which that thread's detach also takes.
 #include "native/java/lang/thread.h"
 
-#include "runtime/classblock.h"
 #include "runtime/roots.h"
+#include "runtime/classblock.h"
 #include "classes/preloader.h"
 #include "interpreter/frameiter.h"
 #include "jni/jnienv.h"

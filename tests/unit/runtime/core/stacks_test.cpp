@@ -3,8 +3,8 @@
 // native-stack check.
 #include "tests/unit/support/corefixture.h"
 
-#include "gc/scanners.h"
 #include "runtime/classblock.h"
+#include "gc/scanners.h"
 #include "runtime/frames.h"
 
 namespace {
