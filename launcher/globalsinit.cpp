@@ -20,6 +20,7 @@
 #include "gc/weakrefs.h"
 #include "interpreter/interp.h"
 #include "jit/jit.h"
+#include "jni/invoke.h"
 #include "jni/jnienv.h"
 #include "porting/sysstate.h"
 #include "runtime/console.h"
@@ -462,6 +463,7 @@ static int initClassesAndHeap(QORVMGlobals* g, const QORVMOptions* options) {
 void QORinstallLayerInterfaces(void) {
     QORcompilerInstall(&QORJITcompiler);
     QORthreadJNIFunctions = &QORjniFunctionTable;
+    QORinterpNativeCalls = QORjniNativeCalls;
     QORclassUnloadResetHints = QORinterpClearInvokeHints;
 }
 

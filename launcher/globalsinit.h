@@ -3,8 +3,9 @@
 // (runtime/globals.h) in the fixed order of start-up, and the one place that
 // fills the interfaces which the lower layers declare for the higher ones to
 // fill: the compiler table (runtime/compiler.h), the JNI function table of
-// new environments (runtime/ee.h) and the invoke-hint reset of class
-// unloading (classes/unload.h). It calls every module, so it lies above them.
+// new environments (runtime/ee.h), the interpreter's native calls
+// (interpreter/nativecalls.h) and the invoke-hint reset of class unloading
+// (classes/unload.h). It calls every module, so it lies above them.
 #pragma once
 
 #include "base/base.h"
@@ -23,8 +24,8 @@ extern uint32_t QORglobalsInjectFailureAt;
 // ---- Functions ------------------------------------------------------------------------
 
 // Fills the lower layers' interfaces with this build's higher layers: the
-// compiler layer's table, the JNI layer's function table and the
-// interpreter's hint reset. Start-up does it before the preloader stores glue
+// compiler layer's table, the JNI layer's function table and native calls,
+// and the interpreter's hint reset. Start-up does it before the preloader stores glue
 // addresses in method blocks; doing it again changes nothing.
 void QORinstallLayerInterfaces(void);
 

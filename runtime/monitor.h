@@ -158,6 +158,18 @@ QORMonitor* QORsyncInflate(QORExecutionEnv* ee, QORObjectCell* cell);
 // 0; waits out a running inflation on the "fast sync lock".
 int QORobjectHoldsLock(QORExecutionEnv* ee, QORObjectCell* cell);
 
+// ---- Synchronized methods --------------------------------------------------------------
+
+// Releases the monitor of a returning synchronized Java method (interpreted
+// frame type 0 or compiled type 6) and sets the frame's top of stack to its
+// operand base; a reference result at resultSlot is kept alive across the
+// release through the second scratch cell. 1, or 0 with
+// IllegalMonitorStateException "current thread not owner" pending and the
+// frame popped. GC-unsafe.
+struct QORFrame;
+[[nodiscard]] int QORsyncExitMethodMonitor(QORExecutionEnv* ee, QORFrame* frame, QORWord* resultSlot,
+                                           int resultIsReference);
+
 // ---- Deflation -------------------------------------------------------------------------------
 
 // Takes the "jit lock", the "thread-list lock" and the "fast sync lock",
