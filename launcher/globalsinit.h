@@ -25,8 +25,8 @@ extern uint32_t QORglobalsInjectFailureAt;
 
 // Fills the lower layers' interfaces with this build's higher layers: the
 // compiler layer's table, the JNI layer's function table and native calls,
-// and the interpreter's hint reset. Start-up does it before the preloader stores glue
-// addresses in method blocks; doing it again changes nothing.
+// and the interpreter's hint reset. Start-up does it before the preloader
+// stores glue addresses in method blocks; doing it again changes nothing.
 void QORinstallLayerInterfaces(void);
 
 // Fills QORglobals from the options in the fixed order of start-up. Returns 1,

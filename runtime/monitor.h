@@ -32,6 +32,7 @@
 #include "runtime/sync.h"
 
 struct QORExecutionEnv;
+struct QORFrame;
 
 // ---- Records -----------------------------------------------------------------------
 
@@ -166,7 +167,6 @@ int QORobjectHoldsLock(QORExecutionEnv* ee, QORObjectCell* cell);
 // release through the second scratch cell. 1, or 0 with
 // IllegalMonitorStateException "current thread not owner" pending and the
 // frame popped. GC-unsafe.
-struct QORFrame;
 [[nodiscard]] int QORsyncExitMethodMonitor(QORExecutionEnv* ee, QORFrame* frame, QORWord* resultSlot,
                                            int resultIsReference);
 
