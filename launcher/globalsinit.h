@@ -4,7 +4,8 @@
 // fills the interfaces which the lower layers declare for the higher ones to
 // fill: the compiler table (runtime/compiler.h), the allocator table
 // (runtime/allocator.h), the JNI function table of new environments
-// (runtime/ee.h) and the invoke-hint reset of class unloading
+// (runtime/ee.h), the interpreter's native calls (interpreter/nativecalls.h)
+// and the invoke-hint reset of class unloading
 // (classes/unload.h). It calls every module, so it lies above them.
 #pragma once
 
@@ -25,8 +26,9 @@ extern uint32_t QORglobalsInjectFailureAt;
 
 // Fills the lower layers' interfaces with this build's higher layers: the
 // compiler layer's table, the collector's allocators, the JNI layer's
-// function table and the interpreter's hint reset. Start-up does it before the preloader stores glue
-// addresses in method blocks; doing it again changes nothing.
+// function table and native calls, and the interpreter's hint reset.
+// Start-up does it before the preloader stores glue addresses in method
+// blocks; doing it again changes nothing.
 void QORinstallLayerInterfaces(void);
 
 // Fills QORglobals from the options in the fixed order of start-up. Returns 1,

@@ -15,6 +15,8 @@
 #include "gc/heap.h"
 #include "interpreter/interp.h"
 #include "jit/jit.h"
+#include "jni/bind.h"
+#include "jni/invoke.h"
 #include "jni/jnienv.h"
 #include "launcher/globalsinit.h"
 #include "porting/sysstate.h"
@@ -152,13 +154,15 @@ TEST_F(Startup, TheWholeGlobalStateIsCreatedWithTheImageIntact) {
 // Start-up fills the lower layers' interfaces before the preloader stores the
 // compiler's glue addresses: from empty ones, the compiler table is the
 // compiler layer's, the runtime allocates through the collector's
-// allocators, new environments get the JNI layer's function table, class
-// unloading resets the interpreter's hints, and the image's methods enter the
-// interpreter through the compiler layer's glue.
+// allocators, new environments get the JNI layer's function table, the
+// interpreter calls JNI natives through the JNI layer's invoker and binder,
+// class unloading resets the interpreter's hints, and the image's methods
+// enter the interpreter through the compiler layer's glue.
 TEST_F(Startup, TheLayerInterfacesAreFilledBeforeThePreloaderRuns) {
     memset(&QORcompiler, 0, sizeof QORcompiler);
     memset(&QORallocator, 0, sizeof QORallocator);
     QORthreadJNIFunctions = nullptr;
+    memset(&QORinterpNativeCalls, 0, sizeof QORinterpNativeCalls);
     QORclassUnloadResetHints = nullptr;
     Options opt;
     std::string err;
@@ -169,6 +173,8 @@ TEST_F(Startup, TheLayerInterfacesAreFilledBeforeThePreloaderRuns) {
     EXPECT_EQ(QORallocator.newInstance, &QORgcNewInstance);
     EXPECT_EQ(QORallocator.newBasicArray, &QORgcNewBasicArray);
     EXPECT_EQ(QORthreadJNIFunctions, &QORjniFunctionTable);
+    EXPECT_EQ(QORinterpNativeCalls.invokeJNI, &QORjniInvokeNativeMethod);
+    EXPECT_EQ(QORinterpNativeCalls.bindNative, &QORnativeBindMethod);
     EXPECT_EQ(QORclassUnloadResetHints, &QORinterpClearInvokeHints);
     QORExecutionEnv* ee = &QORglobals.mainEE;
     EXPECT_EQ(ee->jniEnv, &QORjniFunctionTable);
