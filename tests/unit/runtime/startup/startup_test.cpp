@@ -247,13 +247,16 @@ void checkCosts(QORExecutionEnv*, QORClassBlock* cb, void* data) {
     }
 }
 
-TEST_F(Startup, EveryPreloadedMethodGetsTheInitialInvocationCost) {
+// The initial cost is the compile threshold; icost is what each call
+// charges against it.
+TEST_F(Startup, EveryPreloadedMethodStartsAtTheCompileThreshold) {
     Options opt;
-    opt.o.xjitText = "icost=123";
+    opt.o.xjitText = "icost=123,climit=4321";
     std::string err;
     ASSERT_EQ(create(&opt.o, &err), 1) << err;
     EXPECT_EQ(QORglobals.jit.icost, 123);
-    CostCheck c = {123, 0, 0};
+    EXPECT_EQ(QORglobals.jit.climit, 4321);
+    CostCheck c = {4321, 0, 0};
     QORpreloaderIterateClasses(&QORglobals.mainEE, checkCosts, &c);
     EXPECT_GT(c.methods, 1000);
     EXPECT_EQ(c.wrong, 0);
