@@ -6,9 +6,11 @@
 // between a load and its use; if<cond> forward and as a loop's backward
 // branch; array loads by a loaded index and stores of a loaded value, each
 // element type, null and out of bounds, with the loop going on after each
-// exception; an int field stored from a loaded int, through null; float and
-// string constants after an int load, and three and four loads in a row, as
-// arguments.
+// exception; an array reference loaded just before its length, an element
+// at a computed index, an iinc or a row of a two-dimensional array, null
+// and out of bounds; an int field stored from a loaded int, through null;
+// float and string constants after an int load, and three and four loads in
+// a row, as arguments.
 public class CachedInts {
     static final int[] V = {Integer.MIN_VALUE, -33, -1, 0, 1, 31, 32, Integer.MAX_VALUE};
     static final String[] OPS = {"+", "-", "*", "&", "|", "^", "<<", ">>", ">>>", "/", "%"};
@@ -142,6 +144,31 @@ public class CachedInts {
         return r;
     }
 
+    // n, m and b are locals 1 to 3 (aload_<n>), w local 4 (aload 4).
+    static String arrayRefs(int i, int[] n, int[][] m, byte[] b, int[] w) {
+        String r;
+        try {
+            int len = n.length;
+            int x = n[i + 1] + n[i - 1];
+            n[i - 1] = len;
+            int k = i;
+            n[k++] = x;
+            b[k] = 9;
+            b[k--] += 2;
+            int y = m[i][k];
+            int sum = 0;
+            for (int j = 0; j < w.length; j++)
+                sum += w[j] - n[j];
+            r = len + " " + x + " " + n[i - 1] + " " + n[i] + " " + k + " " + b[k + 1] + " " + y + " " + m[k].length
+                + " " + sum;
+        } catch (NullPointerException e) {
+            r = "NPE";
+        } catch (ArrayIndexOutOfBoundsException e) {
+            r = "AIOOBE";
+        }
+        return r;
+    }
+
     int f;
 
     static String fields(CachedInts o, int a) {
@@ -202,6 +229,17 @@ public class CachedInts {
                                + storeAll(idx[i], i, n, null, c, h, z) + " " + storeAll(idx[i], i, null, b, c, h, null));
         }
         System.out.println("after stores: " + readAll(0, n, b, c, h, z, a) + " | " + readAll(3, n, b, c, h, z, a));
+        int[][] m = {{1, 2, 3, 4}, {5, 6}, {7, 8, 9}, null};
+        int[] w = {100, 200, 300, 400};
+        int[] at2 = {1, 2, 0, 3, Integer.MIN_VALUE};
+        for (int q = 0; q < at2.length; q++) {
+            int[] fresh = {10, 20, 30, 40};
+            System.out.println("refs " + at2[q] + ": " + arrayRefs(at2[q], fresh, m, new byte[4], w) + " | "
+                               + arrayRefs(at2[q], null, m, new byte[4], w) + " | "
+                               + arrayRefs(at2[q], new int[] {1, 2, 3, 4}, null, new byte[4], w) + " | "
+                               + arrayRefs(at2[q], new int[] {1, 2, 3, 4}, m, null, w) + " | "
+                               + arrayRefs(at2[q], new int[] {1, 2, 3, 4}, m, new byte[4], null));
+        }
         System.out.println(fields(new CachedInts(), 37) + " " + fields(null, 37));
         for (int i = 0; i < 3; i++)
             System.out.println(show(V[i], 1.5f) + " " + show(V[i], 2.0E10f) + " " + show(V[i], "str") + " "
