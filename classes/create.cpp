@@ -530,7 +530,7 @@ static void parseCode(Creation* c, QORMethodBlock* mb, bool strict, const char* 
         else
             QORcrSkip(&c->in, length);
     }
-    mb->invokeCost = (uint16_t)QORglobals.jit.icost;
+    mb->invokeCost = (uint16_t)QORglobals.jit.climit;
     if (!c->inClinit)
         c->codeCursor = (uint8_t*)mi + QORmethodInfoSize(codeLength, handlers);
 }

@@ -172,10 +172,10 @@ QORClassBlock* QORpreloaderGetPrimitiveClass(uint32_t classTypeID) {
 
 void QORpreloaderResetInvokeCosts(void) {
     if (!QORpreloaderImagePresent()) return;
-    int32_t icost = QORglobals.jit.icost;
+    int32_t climit = QORglobals.jit.climit;
     for (uint32_t i = 0; i < QOR_nROMClasses; i++) {
         QORClassBlock* cb = QOR_ROMClassblocks[i];
-        for (unsigned j = 0; j < cb->methodCount; j++) QORclassMethodAt(cb, j)->invokeCost = (uint16_t)icost;
+        for (unsigned j = 0; j < cb->methodCount; j++) QORclassMethodAt(cb, j)->invokeCost = (uint16_t)climit;
     }
 }
 

@@ -71,8 +71,9 @@ QORClassBlock* QORpreloaderLookupClass(QORExecutionEnv* ee, uint32_t classTypeID
 // The primitive class of an id 11..19, else null.
 QORClassBlock* QORpreloaderGetPrimitiveClass(uint32_t classTypeID);
 
-// Sets invokeCost of every preloaded method block to the -Xjit option
-// "icost" held in the global state. The last step of QORinitVMGlobalState.
+// Sets invokeCost of every preloaded method block to the compile threshold,
+// the -Xjit option "climit" held in the global state ("icost" is the charge
+// per call, not the start value). The last step of QORinitVMGlobalState.
 void QORpreloaderResetInvokeCosts(void);
 
 // Calls callback(ee, class block, data) for every preloaded class in table

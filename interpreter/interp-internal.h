@@ -83,6 +83,7 @@ int QORinterpUnlockObject(QORExecutionEnv* ee, QORObjectCell* cell);
 QORJavaFrame* QORinterpPushJavaFrame(QORExecutionEnv* ee, QORStack* stack, QORFrame* frame, QORMethodBlock* target,
                                      QORWord* sp);
 
-// Natives: JNI invocation (non-zero on success) and binding (non-zero when bound).
+// Natives: JNI invocation (non-zero on success) and binding (non-zero when
+// bound), through the native-call table of interpreter/nativecalls.h.
 int QORinterpInvokeJNI(QORExecutionEnv* ee, QORMethodBlock* mb);
 int QORinterpBindNative(QORExecutionEnv* ee, QORMethodBlock* mb);

@@ -1,7 +1,7 @@
 // interp-services.cpp: the bridges of interp-internal.h, each a thin call
 // into the module that provides the service (resolution, class
-// initialisation, array classes, locking, natives, the unwinder), and the
-// push of an interpreted frame.
+// initialisation, array classes, locking, the unwinder; JNI natives through
+// the native-call table), and the push of an interpreted frame.
 #include "interpreter/interp-internal.h"
 #include "interpreter/unwind.h"
 
@@ -12,8 +12,7 @@
 #include "classes/preloader.h"
 #include "classes/resolve.h"
 #include "interpreter/javamath.h"
-#include "jni/bind.h"
-#include "jni/invoke.h"
+#include "interpreter/nativecalls.h"
 #include "runtime/monitor.h"
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
@@ -117,12 +116,16 @@ int QORinterpExitMethodMonitor(QORExecutionEnv* ee, QORJavaFrame* frame, QORWord
     return QORsyncExitMethodMonitor(ee, (QORFrame*)frame, resultTop, keepResult);
 }
 
+// The JNI layer lies above: its invoker and binder come through the table
+// that start-up fills.
+QORInterpNativeCalls QORinterpNativeCalls;
+
 int QORinterpInvokeJNI(QORExecutionEnv* ee, QORMethodBlock* mb) {
-    return QORjniInvokeNativeMethod(ee, mb);
+    return QORinterpNativeCalls.invokeJNI(ee, mb);
 }
 
 int QORinterpBindNative(QORExecutionEnv* ee, QORMethodBlock* mb) {
-    return QORnativeBindMethod(ee, mb);
+    return QORinterpNativeCalls.bindNative(ee, mb);
 }
 
 // ---- Interpreted frames ------------------------------------------------------------------

@@ -234,6 +234,37 @@ static bool tryOnStackReplacement(QORExecutionEnv* ee, QORStack* stack, QORFrame
 #define NEXT() goto dispatch_top
 #endif
 
+// Cached ints (x86-64): an int load or constant leaves its value in the local
+// ta instead of the operand stack, and the next instruction dispatches
+// through a second table, the first cached state; a second int goes to tb,
+// the second cached state (ldc of a float constant there keeps its 32 bits
+// the same way). The instructions that consume such words (int
+// arithmetic, compares and branches, int stores, array element access) have
+// a handler per cached state that takes them from ta and tb; every other
+// instruction first writes the cached words back to the stack (spill1,
+// spill2) and then runs as usual. So no call out, poll or exception ever
+// happens in a cached state, and the frame seen by the collector, the
+// unwinder and the stack walkers is always the one the bytecode describes.
+// The cached handlers take no slow path of their own: where an instruction
+// would throw, compile, poll or run out of branch cost, its cached handler
+// spills and runs the instruction again in its usual handler. On ARM the
+// loop keeps the stack form: under qemu the block layout of the loop decides
+// its speed more than its instruction count does.
+//
+// An indirect jump may reach any handler, so to the compiler ta and tb are
+// live at every dispatch, across the calls of all handlers, and would live
+// in memory. An empty asm that "sets" the words that are dead in the next
+// state ends their lives at each dispatch, and they stay in registers.
+#if QOR_COMPUTED_GOTO && !QOR_TARGET_ARM
+#define QOR_INTERP_CACHED 1
+#undef NEXT
+#define NEXT() do { __asm__("" : "=r"(ta), "=r"(tb)); goto* dispatch[*pc]; } while (0)
+#define NEXT1() do { __asm__("" : "=r"(tb)); goto* dispatch[256 + *pc]; } while (0)
+#define NEXT2() goto* dispatch[512 + *pc]
+#else
+#define QOR_INTERP_CACHED 0
+#endif
+
 #if QOR_DEBUG
 #define POISON_STATE()                                    \
     do {                                                  \
@@ -408,6 +439,17 @@ static inline bool stressPollDue() {
 #define D(k) QORslotGetDouble(sp + (k))
 #define SET_D(k, v) QORslotSetDouble(sp + (k), (v))
 
+// Pushes the int v of an instruction of len bytes, or (PUSH_LOCAL) the int
+// local n. With cached ints the value stays in ta and the next instruction
+// runs in the first cached state.
+#if QOR_INTERP_CACHED
+#define PUSH_INT(v, len) ta = (uint32_t)(v); pc += (len); NEXT1();
+#define PUSH_LOCAL(n, len) ta = (uint32_t)locals[n]; pc += (len); NEXT1();
+#else
+#define PUSH_INT(v, len) SET_I(0, v); sp += 1; pc += (len); NEXT();
+#define PUSH_LOCAL(n, len) sp[0] = locals[n]; sp += 1; pc += (len); NEXT();
+#endif
+
 #define U1(n) (pc[n])
 #define S1(n) ((int8_t)pc[n])
 #define U2(n) QORopU2(pc + (n))
@@ -435,6 +477,126 @@ static inline bool stressPollDue() {
 #define INTERP_LAYOUT
 #endif
 
+#if QOR_INTERP_CACHED
+// The cached states' tables: entry k of state s is C<s>_<name of opcode k>
+// where that handler exists, else spill<s>. C<s>_HAS_<name> marks the
+// handlers (a probe that expands to two arguments, so the second of them
+// selects the entry); a mark without handler or a handler without mark fails
+// the build (undefined or unused label).
+#define CACHED_PROBE ~, 1
+#define CACHED_SECOND_(a, b, ...) b
+#define CACHED_SECOND(...) CACHED_SECOND_(__VA_ARGS__)
+#define CACHED_HAS(mark) CACHED_SECOND(mark, 0, ~)
+#define CACHED_CAT_(a, b) a##b
+#define CACHED_CAT(a, b) CACHED_CAT_(a, b)
+#define CACHED_SEL_1(s, name) &&C##s##_##name,
+#define CACHED_SEL_0(s, name) &&spill##s,
+#define CACHED_ENTRY(s, name) CACHED_CAT(CACHED_SEL_, CACHED_HAS(C##s##_HAS_##name))(s, name)
+
+// Both states: int loads and constants, int arithmetic, iinc, int compares.
+#define C1_HAS_iload CACHED_PROBE
+#define C1_HAS_iload_0 CACHED_PROBE
+#define C1_HAS_iload_1 CACHED_PROBE
+#define C1_HAS_iload_2 CACHED_PROBE
+#define C1_HAS_iload_3 CACHED_PROBE
+#define C1_HAS_iconst_m1 CACHED_PROBE
+#define C1_HAS_iconst_0 CACHED_PROBE
+#define C1_HAS_iconst_1 CACHED_PROBE
+#define C1_HAS_iconst_2 CACHED_PROBE
+#define C1_HAS_iconst_3 CACHED_PROBE
+#define C1_HAS_iconst_4 CACHED_PROBE
+#define C1_HAS_iconst_5 CACHED_PROBE
+#define C1_HAS_bipush CACHED_PROBE
+#define C1_HAS_sipush CACHED_PROBE
+#define C1_HAS_ldc_quick CACHED_PROBE
+#define C1_HAS_ldc_w_quick CACHED_PROBE
+#define C1_HAS_iadd CACHED_PROBE
+#define C1_HAS_isub CACHED_PROBE
+#define C1_HAS_imul CACHED_PROBE
+#define C1_HAS_iand CACHED_PROBE
+#define C1_HAS_ior CACHED_PROBE
+#define C1_HAS_ixor CACHED_PROBE
+#define C1_HAS_ishl CACHED_PROBE
+#define C1_HAS_ishr CACHED_PROBE
+#define C1_HAS_iushr CACHED_PROBE
+#define C1_HAS_idiv CACHED_PROBE
+#define C1_HAS_irem CACHED_PROBE
+#define C1_HAS_iinc CACHED_PROBE
+#define C1_HAS_if_icmpeq CACHED_PROBE
+#define C1_HAS_if_icmpne CACHED_PROBE
+#define C1_HAS_if_icmplt CACHED_PROBE
+#define C1_HAS_if_icmpge CACHED_PROBE
+#define C1_HAS_if_icmpgt CACHED_PROBE
+#define C1_HAS_if_icmple CACHED_PROBE
+// The first state only: one-operand int instructions, int stores, array
+// loads (the index cached) and the one-word field store.
+#define C1_HAS_ineg CACHED_PROBE
+#define C1_HAS_i2b CACHED_PROBE
+#define C1_HAS_i2c CACHED_PROBE
+#define C1_HAS_i2s CACHED_PROBE
+#define C1_HAS_i2l CACHED_PROBE
+#define C1_HAS_lshl CACHED_PROBE
+#define C1_HAS_lshr CACHED_PROBE
+#define C1_HAS_lushr CACHED_PROBE
+#define C1_HAS_istore CACHED_PROBE
+#define C1_HAS_istore_0 CACHED_PROBE
+#define C1_HAS_istore_1 CACHED_PROBE
+#define C1_HAS_istore_2 CACHED_PROBE
+#define C1_HAS_istore_3 CACHED_PROBE
+#define C1_HAS_ifeq CACHED_PROBE
+#define C1_HAS_ifne CACHED_PROBE
+#define C1_HAS_iflt CACHED_PROBE
+#define C1_HAS_ifge CACHED_PROBE
+#define C1_HAS_ifgt CACHED_PROBE
+#define C1_HAS_ifle CACHED_PROBE
+#define C1_HAS_iaload CACHED_PROBE
+#define C1_HAS_baload CACHED_PROBE
+#define C1_HAS_caload CACHED_PROBE
+#define C1_HAS_saload CACHED_PROBE
+#define C1_HAS_aaload CACHED_PROBE
+#define C1_HAS_putfield_quick CACHED_PROBE
+// The second state: what the first has for two operands, and the array
+// stores (index and value cached).
+#define C2_HAS_iload CACHED_PROBE
+#define C2_HAS_iload_0 CACHED_PROBE
+#define C2_HAS_iload_1 CACHED_PROBE
+#define C2_HAS_iload_2 CACHED_PROBE
+#define C2_HAS_iload_3 CACHED_PROBE
+#define C2_HAS_iconst_m1 CACHED_PROBE
+#define C2_HAS_iconst_0 CACHED_PROBE
+#define C2_HAS_iconst_1 CACHED_PROBE
+#define C2_HAS_iconst_2 CACHED_PROBE
+#define C2_HAS_iconst_3 CACHED_PROBE
+#define C2_HAS_iconst_4 CACHED_PROBE
+#define C2_HAS_iconst_5 CACHED_PROBE
+#define C2_HAS_bipush CACHED_PROBE
+#define C2_HAS_sipush CACHED_PROBE
+#define C2_HAS_ldc_quick CACHED_PROBE
+#define C2_HAS_ldc_w_quick CACHED_PROBE
+#define C2_HAS_iadd CACHED_PROBE
+#define C2_HAS_isub CACHED_PROBE
+#define C2_HAS_imul CACHED_PROBE
+#define C2_HAS_iand CACHED_PROBE
+#define C2_HAS_ior CACHED_PROBE
+#define C2_HAS_ixor CACHED_PROBE
+#define C2_HAS_ishl CACHED_PROBE
+#define C2_HAS_ishr CACHED_PROBE
+#define C2_HAS_iushr CACHED_PROBE
+#define C2_HAS_idiv CACHED_PROBE
+#define C2_HAS_irem CACHED_PROBE
+#define C2_HAS_iinc CACHED_PROBE
+#define C2_HAS_if_icmpeq CACHED_PROBE
+#define C2_HAS_if_icmpne CACHED_PROBE
+#define C2_HAS_if_icmplt CACHED_PROBE
+#define C2_HAS_if_icmpge CACHED_PROBE
+#define C2_HAS_if_icmpgt CACHED_PROBE
+#define C2_HAS_if_icmple CACHED_PROBE
+#define C2_HAS_iastore CACHED_PROBE
+#define C2_HAS_bastore CACHED_PROBE
+#define C2_HAS_castore CACHED_PROBE
+#define C2_HAS_sastore CACHED_PROBE
+#endif
+
 // ---- The loop ----------------------------------------------------------------------------
 
 INTERP_LAYOUT void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBlock* method, int isStatic, int isVirtual) {
@@ -444,10 +606,19 @@ INTERP_LAYOUT void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBl
 
 #if QOR_COMPUTED_GOTO
     // One label per opcode value, in value order, from the opcode list.
-    static const void* const dispatchLabels[256] = {
+    static const void* const dispatchLabels[] = {
 #define QOR_OP(value, name, ...) &&L_##name,
 #include "runtime/opcodes.def"
 #undef QOR_OP
+#if QOR_INTERP_CACHED
+        // The two cached states, 256 entries each.
+#define QOR_OP(value, name, ...) CACHED_ENTRY(1, name)
+#include "runtime/opcodes.def"
+#undef QOR_OP
+#define QOR_OP(value, name, ...) CACHED_ENTRY(2, name)
+#include "runtime/opcodes.def"
+#undef QOR_OP
+#endif
     };
     // The table's address stays in a register (or one stack slot): hidden
     // from the optimiser, it is not recomputed in every handler, which
@@ -456,9 +627,12 @@ INTERP_LAYOUT void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBl
     __asm__("" : "+r"(dispatch));
 #endif
     // The rendezvous request word and the branch charge, likewise held for
-    // the activation (the charge is fixed at start-up).
+    // the activation (the charge is fixed at start-up). On x86-64 the word is
+    // one pc-relative load away and needs no register.
     const int32_t* gcRequest = &QORglobals.gcSafeState.requested;
+#if QOR_TARGET_ARM
     __asm__("" : "+r"(gcRequest));
+#endif
     const int32_t bcost = QORglobals.jit.bcost;
 
     QORStack* const stack = &ee->javaStack;
@@ -475,6 +649,9 @@ INTERP_LAYOUT void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBl
     int branchPopped = 0;                  // branch tails: operand words the branch popped (-1: jsr pushed one)
     int ccm = 0;                           // compiled-code transition result
     QORClassBlock* initClass = nullptr;    // class-initialisation barrier tail
+#if QOR_INTERP_CACHED
+    uint32_t ta = 0, tb = 0;               // cached int values (first and second cached state)
+#endif
 
     START_METHOD(isStatic, isVirtual);
 
@@ -496,7 +673,7 @@ dispatch_top:
     // one of them an extra jump to the shared body.
 
     // iconst_<n>  =>  n
-#define ICONST(op, n) CASE(op) { SET_I(0, n); sp += 1; pc += 1; NEXT(); }
+#define ICONST(op, n) CASE(op) { PUSH_INT(n, 1); }
     ICONST(iconst_m1, -1) ICONST(iconst_0, 0) ICONST(iconst_1, 1) ICONST(iconst_2, 2)
     ICONST(iconst_3, 3) ICONST(iconst_4, 4) ICONST(iconst_5, 5)
     // lconst_<n>  =>  n (two words)
@@ -506,9 +683,9 @@ dispatch_top:
     // dconst_<n>  =>  n (two words)
     CASE(dconst_0) CASE(dconst_1) { SET_D(0, (double)(*pc - QOR_OPC_dconst_0)); sp += 2; pc += 1; NEXT(); }
     // bipush b  =>  sign-extended b
-    CASE(bipush) { SET_I(0, S1(1)); sp += 1; pc += 2; NEXT(); }
+    CASE(bipush) { PUSH_INT(S1(1), 2); }
     // sipush s  =>  sign-extended s
-    CASE(sipush) { SET_I(0, S2(1)); sp += 1; pc += 3; NEXT(); }
+    CASE(sipush) { PUSH_INT(S2(1), 3); }
 
     // ldc / ldc_w of a class constant push its Class object every time;
     // other constants go to the quickener.
@@ -536,13 +713,15 @@ dispatch_top:
 
     // iload/fload/aload i  =>  local i (one word)
 #define LOAD1(op) CASE(op) { sp[0] = locals[U1(1)]; sp += 1; pc += 2; NEXT(); }
-    LOAD1(iload) LOAD1(fload) LOAD1(aload)
+    CASE(iload) { PUSH_LOCAL(U1(1), 2); }
+    LOAD1(fload) LOAD1(aload)
     // lload/dload i  =>  locals i, i+1
     CASE(lload) CASE(dload) { sp[0] = locals[U1(1)]; sp[1] = locals[U1(1) + 1]; sp += 2; pc += 2; NEXT(); }
     // <t>load_<n>  =>  local n (one word) or locals n, n+1
 #define LOAD1N(op, n) CASE(op) { sp[0] = locals[n]; sp += 1; pc += 1; NEXT(); }
 #define LOAD2N(op, n) CASE(op) { sp[0] = locals[n]; sp[1] = locals[(n) + 1]; sp += 2; pc += 1; NEXT(); }
-    LOAD1N(iload_0, 0) LOAD1N(iload_1, 1) LOAD1N(iload_2, 2) LOAD1N(iload_3, 3)
+#define ILOADN(op, n) CASE(op) { PUSH_LOCAL(n, 1); }
+    ILOADN(iload_0, 0) ILOADN(iload_1, 1) ILOADN(iload_2, 2) ILOADN(iload_3, 3)
     LOAD2N(lload_0, 0) LOAD2N(lload_1, 1) LOAD2N(lload_2, 2) LOAD2N(lload_3, 3)
     LOAD1N(fload_0, 0) LOAD1N(fload_1, 1) LOAD1N(fload_2, 2) LOAD1N(fload_3, 3)
     LOAD2N(dload_0, 0) LOAD2N(dload_1, 1) LOAD2N(dload_2, 2) LOAD2N(dload_3, 3)
@@ -1171,6 +1350,163 @@ dispatch_top:
     CASE(xxxunusedxxx1) CASE(exitinterpreter_250) CASE(exitinterpreter_251) CASE(unused_252) CASE(unused_253)
     CASE(impdep1) CASE(impdep2) { THROW(throwIllegalInstruction(ee, frame)); }
 
+#if QOR_INTERP_CACHED
+    // ---- Cached states (see QOR_INTERP_CACHED) --------------------------------------------
+
+    // Writes the cached words back and runs the instruction at pc as usual.
+spill1:
+    sp[0] = (QORWord)ta; sp += 1; NEXT();
+spill2:
+    sp[0] = (QORWord)ta; sp[1] = (QORWord)tb; sp += 2; NEXT();
+
+    // A taken branch of a cached handler, which has popped `popped` stack
+    // words: charges the cost and jumps, unless the cost runs out or a
+    // backward branch must poll; then the branch runs again from spillTo.
+#define CACHED_BRANCH(offset, popped, spillTo)                                  \
+    do {                                                                        \
+        const int32_t off_ = (offset);                                          \
+        QORMethodBlock* const mb_ = frame->method;                              \
+        const int32_t cost_ = (int32_t)mb_->invokeCost - bcost;                 \
+        if (__builtin_expect(cost_ <= 0 || (off_ <= 0 && POLL_DUE()), 0))       \
+            goto spillTo;                                                       \
+        mb_->invokeCost = (uint16_t)cost_;                                      \
+        sp -= (popped);                                                         \
+        pc += off_;                                                             \
+        NEXT();                                                                 \
+    } while (0)
+
+    // Int loads and constants: the first state goes to the second; the
+    // second writes the lower of its two values to the stack and stays.
+#define CACHED_PUSHES(X)                                                                     \
+    X(iload, locals[U1(1)], 2) X(iload_0, locals[0], 1) X(iload_1, locals[1], 1)             \
+    X(iload_2, locals[2], 1) X(iload_3, locals[3], 1) X(iconst_m1, -1, 1) X(iconst_0, 0, 1)  \
+    X(iconst_1, 1, 1) X(iconst_2, 2, 1) X(iconst_3, 3, 1) X(iconst_4, 4, 1) X(iconst_5, 5, 1) \
+    X(bipush, S1(1), 2) X(sipush, S2(1), 3) X(ldc_quick, cp->entries[U1(1)], 2)              \
+    X(ldc_w_quick, cp->entries[U2(1)], 3)
+#define C1_PUSH(op, v, len) C1_##op: { tb = (uint32_t)(v); pc += (len); NEXT2(); }
+#define C2_PUSH(op, v, len) C2_##op: { sp[0] = (QORWord)ta; sp += 1; ta = tb; tb = (uint32_t)(v); pc += (len); NEXT2(); }
+    CACHED_PUSHES(C1_PUSH)
+    CACHED_PUSHES(C2_PUSH)
+
+    // Int arithmetic a op b: the first state takes a from the stack.
+#define CACHED_ARITH(X)                                                              \
+    X(iadd, QORjavaIAdd(a, b)) X(isub, QORjavaISub(a, b)) X(imul, QORjavaIMul(a, b)) \
+    X(iand, a & b) X(ior, a | b) X(ixor, a ^ b) X(ishl, QORjavaIShl(a, b))           \
+    X(ishr, QORjavaIShr(a, b)) X(iushr, QORjavaIUShr(a, b))
+#define C1_ARITH(op, expr) C1_##op: { int32_t a = I(-1), b = (int32_t)ta; ta = (uint32_t)(expr); sp -= 1; pc += 1; NEXT1(); }
+#define C2_ARITH(op, expr) C2_##op: { int32_t a = (int32_t)ta, b = (int32_t)tb; ta = (uint32_t)(expr); pc += 1; NEXT1(); }
+    CACHED_ARITH(C1_ARITH)
+    CACHED_ARITH(C2_ARITH)
+    // Division by zero throws from the usual handler.
+#define CACHED_DIVISION(X) X(idiv, QORjavaIDiv) X(irem, QORjavaIRem)
+#define C1_DIVISION(op, fn)                                                     \
+    C1_##op: {                                                                  \
+        int32_t r;                                                              \
+        if (!fn(I(-1), (int32_t)ta, &r))                                        \
+            goto spill1;                                                        \
+        ta = (uint32_t)(r); sp -= 1; pc += 1; NEXT1();                          \
+    }
+#define C2_DIVISION(op, fn)                                                     \
+    C2_##op: {                                                                  \
+        int32_t r;                                                              \
+        if (!fn((int32_t)ta, (int32_t)tb, &r))                                  \
+            goto spill2;                                                        \
+        ta = (uint32_t)(r); pc += 1; NEXT1();                                   \
+    }
+    CACHED_DIVISION(C1_DIVISION)
+    CACHED_DIVISION(C2_DIVISION)
+
+    // iinc leaves the operand stack, and so the state, as it is.
+    C1_iinc: { QORslotSetInt(&locals[U1(1)], QORjavaIAdd(QORslotGetInt(&locals[U1(1)]), S1(2))); pc += 3; NEXT1(); }
+    C2_iinc: { QORslotSetInt(&locals[U1(1)], QORjavaIAdd(QORslotGetInt(&locals[U1(1)]), S1(2))); pc += 3; NEXT2(); }
+
+    // if_icmp<cond>: the first state takes a from the stack.
+#define CACHED_COMPARES(X)                                                             \
+    X(if_icmpeq, a == b) X(if_icmpne, a != b) X(if_icmplt, a < b) X(if_icmpge, a >= b) \
+    X(if_icmpgt, a > b) X(if_icmple, a <= b)
+#define C1_COMPARE(op, cond)                                                    \
+    C1_##op: {                                                                  \
+        int32_t a = I(-1), b = (int32_t)ta;                                     \
+        if (cond) CACHED_BRANCH(S2(1), 1, spill1);                              \
+        sp -= 1; pc += 3; NEXT();                                               \
+    }
+#define C2_COMPARE(op, cond)                                                    \
+    C2_##op: {                                                                  \
+        int32_t a = (int32_t)ta, b = (int32_t)tb;                               \
+        if (cond) CACHED_BRANCH(S2(1), 0, spill2);                              \
+        pc += 3; NEXT();                                                        \
+    }
+    CACHED_COMPARES(C1_COMPARE)
+    CACHED_COMPARES(C2_COMPARE)
+
+    // if<cond> on the cached int.
+#define C1_IF(op, cond)                                                         \
+    C1_##op: {                                                                  \
+        int32_t v = (int32_t)ta;                                                \
+        if (cond) CACHED_BRANCH(S2(1), 0, spill1);                              \
+        pc += 3; NEXT();                                                        \
+    }
+    C1_IF(ifeq, v == 0) C1_IF(ifne, v != 0) C1_IF(iflt, v < 0)
+    C1_IF(ifge, v >= 0) C1_IF(ifgt, v > 0) C1_IF(ifle, v <= 0)
+
+    // One-operand instructions on the cached int.
+    C1_ineg: { ta = (uint32_t)(QORjavaINeg((int32_t)ta)); pc += 1; NEXT1(); }
+    C1_i2b: { ta = (uint32_t)((int8_t)(int32_t)ta); pc += 1; NEXT1(); }
+    C1_i2c: { ta = (uint32_t)((uint16_t)(int32_t)ta); pc += 1; NEXT1(); }
+    C1_i2s: { ta = (uint32_t)((int16_t)(int32_t)ta); pc += 1; NEXT1(); }
+    C1_i2l: { SET_L(0, (int64_t)(int32_t)ta); sp += 2; pc += 1; NEXT(); }
+    // Long shifts by the cached count.
+    C1_lshl: { SET_L(-2, QORjavaLShl(L(-2), (int32_t)ta)); pc += 1; NEXT(); }
+    C1_lshr: { SET_L(-2, QORjavaLShr(L(-2), (int32_t)ta)); pc += 1; NEXT(); }
+    C1_lushr: { SET_L(-2, QORjavaLUShr(L(-2), (int32_t)ta)); pc += 1; NEXT(); }
+
+    // Int stores of the cached int.
+    C1_istore: { locals[U1(1)] = (QORWord)ta; pc += 2; NEXT(); }
+    C1_istore_0: { locals[0] = (QORWord)ta; pc += 1; NEXT(); }
+    C1_istore_1: { locals[1] = (QORWord)ta; pc += 1; NEXT(); }
+    C1_istore_2: { locals[2] = (QORWord)ta; pc += 1; NEXT(); }
+    C1_istore_3: { locals[3] = (QORWord)ta; pc += 1; NEXT(); }
+
+    // Array loads with the index cached (the array on the stack): a null
+    // array or an index out of bounds throws from the usual handler.
+#define CACHED_CHECK(arrWord, idx, spillTo)                                                            \
+    do {                                                                                               \
+        if ((arrWord) == 0 || (uint32_t)(idx) >= (uint32_t)QORarrayLength((QORArrayObject*)(arrWord))) \
+            goto spillTo;                                                                              \
+    } while (0)
+#define C1_ARRAY_LOAD(op, type)                                                 \
+    C1_##op: {                                                                  \
+        QORWord a = sp[-1]; uint32_t i = ta;                                    \
+        CACHED_CHECK(a, i, spill1);                                             \
+        ta = (uint32_t)(ELEMENTS(a, type)[i]); sp -= 1; pc += 1; NEXT1();       \
+    }
+    C1_ARRAY_LOAD(iaload, int32_t) C1_ARRAY_LOAD(baload, int8_t)
+    C1_ARRAY_LOAD(caload, uint16_t) C1_ARRAY_LOAD(saload, int16_t)
+    C1_aaload: {
+        QORWord a = sp[-1]; uint32_t i = ta;
+        CACHED_CHECK(a, i, spill1);
+        sp[-1] = ELEMENTS(a, QORWord)[i]; pc += 1; NEXT();
+    }
+    // Array stores with index and value cached (the array on the stack).
+#define C2_ARRAY_STORE(op, type)                                                \
+    C2_##op: {                                                                  \
+        QORWord a = sp[-1]; uint32_t i = ta;                                    \
+        CACHED_CHECK(a, i, spill2);                                             \
+        ELEMENTS(a, type)[i] = (type)(int32_t)tb; sp -= 1; pc += 1; NEXT();     \
+    }
+    C2_ARRAY_STORE(iastore, int32_t) C2_ARRAY_STORE(bastore, int8_t)
+    C2_ARRAY_STORE(castore, uint16_t) C2_ARRAY_STORE(sastore, int16_t)
+
+    // putfield_quick of the cached int (the object on the stack).
+    C1_putfield_quick: {
+        const uint8_t* ops = orderedOperands(pc);
+        QORWord o = sp[-1];
+        if (o == 0)
+            goto spill1;
+        ((QORWord*)o)[ops[1]] = (QORWord)ta; sp -= 1; pc += 3; NEXT();
+    }
+#endif
+
 #if !QOR_COMPUTED_GOTO
     }
 #endif
@@ -1494,3 +1830,27 @@ exception: {
 #undef IF2
 #undef IFREF1
 #undef IFREF2
+#undef ILOADN
+#undef PUSH_INT
+#undef PUSH_LOCAL
+#if QOR_INTERP_CACHED
+#undef NEXT1
+#undef NEXT2
+#undef CACHED_BRANCH
+#undef CACHED_PUSHES
+#undef C1_PUSH
+#undef C2_PUSH
+#undef CACHED_ARITH
+#undef C1_ARITH
+#undef C2_ARITH
+#undef CACHED_DIVISION
+#undef C1_DIVISION
+#undef C2_DIVISION
+#undef CACHED_COMPARES
+#undef C1_COMPARE
+#undef C2_COMPARE
+#undef C1_IF
+#undef CACHED_CHECK
+#undef C1_ARRAY_LOAD
+#undef C2_ARRAY_STORE
+#endif

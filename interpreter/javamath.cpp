@@ -1,6 +1,6 @@
 // javamath.cpp: the out-of-line arithmetic helpers and the multi-dimensional
-// array builder. The strict maths entry points are the library's own
-// (native/java/lang/strictmath.cpp).
+// array builder. The NaN test and the remainder are the strict maths
+// library's own (base/strictmath.h).
 #include "interpreter/javamath.h"
 
 #include "runtime/classblock.h"

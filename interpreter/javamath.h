@@ -1,12 +1,12 @@
-// javamath.h: prefixes QORjava, QORdouble, QORfloat, QORinterp, QORstrict,
-// QORmulti. Java
-// arithmetic as the instruction set defines it, written once for the
+// javamath.h: prefixes QORjava, QORdouble, QORfloat, QORinterp, QORmulti.
+// Java arithmetic as the instruction set defines it, written once for the
 // interpreter, the compiled-code run time and the natives: wrapping int and
 // long arithmetic, division with the MIN_VALUE / -1 case and division by zero
 // reported to the caller, shift counts masked to 5 or 6 bits, saturating
 // float-to-integer conversions with NaN giving 0, the two NaN conventions of
-// the floating-point comparisons, the floating-point remainder, and the
-// construction of multi-dimensional arrays.
+// the floating-point comparisons, the floating-point remainder (the NaN test
+// and the remainder come from the strict maths library, base/strictmath.h),
+// and the construction of multi-dimensional arrays.
 //
 // Invariants: no helper relies on behaviour that C++ leaves undefined: signed
 // overflow is computed in the unsigned type, shifts by masked counts on
@@ -15,22 +15,13 @@
 #pragma once
 
 #include "base/base.h"
+#include "base/strictmath.h"
 
 #include <cstdint>
 
 struct QORClassBlock;
 struct QORExecutionEnv;
 struct QORObjectCell;
-
-// ---- Strict maths ---------------------------------------------------------------
-// The strict maths library's entry points that the interpreter needs
-// (defined with the library, native/java/lang/strictmath.cpp).
-
-// Non-zero for a NaN.
-int QORstrictIsNaN(double x);
-// The drem remainder x - y * trunc(x / y), exact; NaN when either is NaN, y
-// is zero or x is infinite; x when y is infinite and x finite.
-double QORstrictFmod(double x, double y);
 
 // ---- int --------------------------------------------------------------------------
 

@@ -1,9 +1,10 @@
-// invoke.cpp: JNI native-method invocation and the release of a synchronized
-// method's monitor.
+// invoke.cpp: JNI native-method invocation and the interpreter's table of
+// native calls.
 #include "jni/invoke.h"
 
-#include "runtime/classblock.h"
+#include "jni/bind.h"
 #include "jni/jnienv.h"
+#include "runtime/classblock.h"
 #include "runtime/frames.h"
 #include "runtime/gcsafe.h"
 #include "runtime/monitor.h"
@@ -331,30 +332,6 @@ int QORjniInvokeNativeMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
     return 1;
 }
 
-// ---- Monitors of synchronized Java methods ---------------------------------------------------------
+// ---- The interpreter's native calls ---------------------------------------------------------------
 
-int QORsyncExitMethodMonitor(QORExecutionEnv* ee, QORFrame* frame, QORWord* resultSlot, int resultIsReference) {
-    QORWord* words = (QORWord*)frame;
-    QORObjectCell* cell;
-    if (frame->type == QOR_FRAME_COMPILED) {
-        frame->topOfStack = words + 6;
-        cell = (QORObjectCell*)&words[5];
-    } else {
-        QOR_ASSERT(frame->type == QOR_FRAME_JAVA);
-        frame->topOfStack = words + QOR_JAVA_FRAME_WORDS;
-        cell = (QORObjectCell*)&((QORJavaFrame*)frame)->syncObject;
-    }
-    QORObjectCell* parked = ee->scratchCells[1];
-    if (resultIsReference)
-        parked->ref = *resultSlot;
-    int ok = lockVectorOf(ee, (QORObjectHeader*)cell->ref)->unlock(ee, cell);
-    if (resultIsReference) {
-        *resultSlot = parked->ref;
-        parked->ref = 0;
-    }
-    if (ok)
-        return 1;
-    QORframePop(&ee->javaStack);
-    QORjniRaise(ee, QOR_JNIEXC_ILLEGAL_MONITOR, QOR_JNI_MSG_NOT_OWNER);
-    return 0;
-}
+const QORInterpNativeCalls QORjniNativeCalls = {QORjniInvokeNativeMethod, QORnativeBindMethod};

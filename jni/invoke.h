@@ -1,10 +1,10 @@
-// invoke.h: prefixes QORjni and QORsync. Calling a bound JNI native method:
-// the JNI frame around the call, the monitor of a synchronized native, the
-// GC-safe stretch while native code runs, the marshalling of the Java
-// argument slots into a native procedure call (the ARM soft-float procedure
-// call standard on ARM, libffi on the host) and the result stored back on the
-// caller's operand stack. Also the release of a synchronized Java method's
-// monitor at its return.
+// invoke.h: prefix QORjni. Calling a bound JNI native method: the JNI frame
+// around the call, the monitor of a synchronized native, the GC-safe stretch
+// while native code runs, the marshalling of the Java argument slots into a
+// native procedure call (the ARM soft-float procedure call standard on ARM,
+// libffi on the host) and the result stored back on the caller's operand
+// stack. Also the JNI layer's filling of the interpreter's native-call table
+// (interpreter/nativecalls.h).
 //
 // Invariants: arguments stay on the caller's operand stack while the native
 // runs; the address of an argument slot is that argument's local reference.
@@ -13,10 +13,10 @@
 
 #include "base/base.h"
 #include "include/jni.h"
+#include "interpreter/nativecalls.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;
-struct QORFrame;
 struct QORObjectCell;
 
 // ---- Constants ------------------------------------------------------------------
@@ -60,9 +60,7 @@ int QORjniCallNativeFunction(JNIEnv* env, void* fn, QORWord* args, const uint32_
 uint32_t QORjniLayoutArmCall(const uint32_t* terse, QORWord* args, QORWord first, QORWord second, QORWord* out,
                              uint32_t maxWords);
 
-// Releases the monitor of a returning synchronized Java method (interpreted
-// frame type 0 or compiled type 6); a reference result is kept alive across
-// the release through the second scratch cell. 1, or 0 with
-// IllegalMonitorStateException pending and the frame popped. GC-unsafe.
-[[nodiscard]] int QORsyncExitMethodMonitor(QORExecutionEnv* ee, QORFrame* frame, QORWord* resultSlot,
-                                           int resultIsReference);
+// The interpreter's native calls: QORjniInvokeNativeMethod and
+// QORnativeBindMethod (jni/bind.h). Start-up copies it into
+// QORinterpNativeCalls.
+extern const QORInterpNativeCalls QORjniNativeCalls;

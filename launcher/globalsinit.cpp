@@ -23,6 +23,7 @@
 #include "gc/weakrefs.h"
 #include "interpreter/interp.h"
 #include "jit/jit.h"
+#include "jni/invoke.h"
 #include "jni/jnienv.h"
 #include "porting/sysstate.h"
 #include "runtime/console.h"
@@ -466,6 +467,7 @@ void QORinstallLayerInterfaces(void) {
     QORcompilerInstall(&QORJITcompiler);
     QORallocatorInstall(&QORgcAllocator);
     QORthreadJNIFunctions = &QORjniFunctionTable;
+    QORinterpNativeCalls = QORjniNativeCalls;
     QORclassUnloadResetHints = QORinterpClearInvokeHints;
     QORclassVerifiersInstall(&QORverifierEntries);
     QORgcClassesInstall(&QORclassCollectorEntries);

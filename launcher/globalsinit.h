@@ -4,10 +4,10 @@
 // fills the interfaces which the lower layers declare for the higher ones to
 // fill: the compiler table (runtime/compiler.h), the allocator table
 // (runtime/allocator.h), the JNI function table of new environments
-// (runtime/ee.h), the invoke-hint reset of class unloading
-// (classes/unload.h), the verifier table of class linking
-// (classes/verifiers.h) and the collector's class table (gc/classscan.h).
-// It calls every module, so it lies above them.
+// (runtime/ee.h), the interpreter's native calls (interpreter/nativecalls.h),
+// the invoke-hint reset of class unloading (classes/unload.h), the verifier
+// table of class linking (classes/verifiers.h) and the collector's class
+// table (gc/classscan.h). It calls every module, so it lies above them.
 #pragma once
 
 #include "base/base.h"
@@ -27,10 +27,10 @@ extern uint32_t QORglobalsInjectFailureAt;
 
 // Fills the lower layers' interfaces with this build's higher layers: the
 // compiler layer's table, the collector's allocators, the JNI layer's
-// function table, the interpreter's hint reset, the verifier layer's entries
-// and the class layer's entries for the collector. Start-up does it before
-// the preloader stores glue addresses in method blocks; doing it again
-// changes nothing.
+// function table and native calls, the interpreter's hint reset, the
+// verifier layer's entries and the class layer's entries for the collector.
+// Start-up does it before the preloader stores glue addresses in method
+// blocks; doing it again changes nothing.
 void QORinstallLayerInterfaces(void);
 
 // Fills QORglobals from the options in the fixed order of start-up. Returns 1,

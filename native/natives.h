@@ -160,3 +160,26 @@ jobject JNICALL Java_java_lang_Throwable_fillInStackTrace(JNIEnv* env, jobject s
 jint JNICALL Java_java_lang_Throwable_getStackTraceDepth(JNIEnv* env, jobject self);
 jlong JNICALL Java_ost_misc_GC_maxObjectInspectionAge(JNIEnv* env, jclass clazz);
 }
+
+// ---- java.lang.StrictMath (strictnatives.cpp) ----------------------------------------------
+
+// JNI natives, each one function of the strict maths library (base/strictmath.h)
+// on its arguments; init binds atan once more through RegisterNatives.
+extern "C" {
+void JNICALL Java_java_lang_StrictMath_init(JNIEnv* env, jclass clazz);
+jdouble JNICALL Java_java_lang_StrictMath_sin(JNIEnv* env, jclass clazz, jdouble a);
+jdouble JNICALL Java_java_lang_StrictMath_cos(JNIEnv* env, jclass clazz, jdouble a);
+jdouble JNICALL Java_java_lang_StrictMath_tan(JNIEnv* env, jclass clazz, jdouble a);
+jdouble JNICALL Java_java_lang_StrictMath_asin(JNIEnv* env, jclass clazz, jdouble a);
+jdouble JNICALL Java_java_lang_StrictMath_acos(JNIEnv* env, jclass clazz, jdouble a);
+jdouble JNICALL Java_java_lang_StrictMath_atan(JNIEnv* env, jclass clazz, jdouble a);
+jdouble JNICALL Java_java_lang_StrictMath_atan2(JNIEnv* env, jclass clazz, jdouble y, jdouble x);
+jdouble JNICALL Java_java_lang_StrictMath_exp(JNIEnv* env, jclass clazz, jdouble a);
+jdouble JNICALL Java_java_lang_StrictMath_log(JNIEnv* env, jclass clazz, jdouble a);
+jdouble JNICALL Java_java_lang_StrictMath_pow(JNIEnv* env, jclass clazz, jdouble a, jdouble b);
+jdouble JNICALL Java_java_lang_StrictMath_sqrt(JNIEnv* env, jclass clazz, jdouble a);
+jdouble JNICALL Java_java_lang_StrictMath_IEEEremainder(JNIEnv* env, jclass clazz, jdouble x, jdouble p);
+jdouble JNICALL Java_java_lang_StrictMath_floor(JNIEnv* env, jclass clazz, jdouble a);
+jdouble JNICALL Java_java_lang_StrictMath_ceil(JNIEnv* env, jclass clazz, jdouble a);
+jdouble JNICALL Java_java_lang_StrictMath_rint(JNIEnv* env, jclass clazz, jdouble a);
+}

@@ -230,7 +230,8 @@ static void* terminationWatcher(void*) {
     return nullptr;
 }
 
-static int startWatcher(void) {
+int QORsignalStartTerminationWatcher(void) {
+    if (s_watcherStarted) return 1;
     if (sem_init(&s_terminationWakeup, 0, 0) != 0) return 0;
     pthread_attr_t attr;
     pthread_attr_init(&attr);
@@ -238,8 +239,13 @@ static int startWatcher(void) {
     pthread_t watcher;
     const int rc = pthread_create(&watcher, &attr, terminationWatcher, nullptr);
     pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        sem_destroy(&s_terminationWakeup);
+        return 0;
+    }
     s_watcherPid = getpid();
-    return rc == 0;
+    s_watcherStarted = 1;
+    return 1;
 }
 
 int QORsignalInstallTerminationHandlers(void) {
@@ -249,8 +255,7 @@ int QORsignalInstallTerminationHandlers(void) {
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
     if (sigaction(SIGPIPE, &sa, nullptr) != 0) return 0;
-    if (!s_watcherStarted && !startWatcher()) return 0;
-    s_watcherStarted = 1;
+    if (!QORsignalStartTerminationWatcher()) return 0;
     for (int sig : s_terminationSignals) {
         struct sigaction old;
         if (sigaction(sig, nullptr, &old) != 0) return 0;

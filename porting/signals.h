@@ -101,6 +101,14 @@ typedef void (*QORSignalExitFn)(int signal);
 // wakes the watcher thread, which this call starts. Returns 1, or 0 when a
 // sigaction call or the thread fails. Once per process.
 [[nodiscard]] int QORsignalInstallTerminationHandlers(void);
+// Starts the watcher thread unless it runs already: 1, or 0 when it cannot
+// (QORsignalInstallTerminationHandlers then tries again). The launcher calls
+// it first of all, before the VM exists; the watcher only waits until a
+// handler installed later wakes it. Under an emulator that translates code
+// the start matters: it throws its translations away when a process gains
+// its second thread, so the earlier that happens the less is translated
+// twice.
+[[nodiscard]] int QORsignalStartTerminationWatcher(void);
 // Registers the VM's exit function (null: none). Until one is registered, or
 // when it returns, a termination signal ends the process by its default
 // action.

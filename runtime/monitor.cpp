@@ -1,9 +1,11 @@
-// monitor.cpp: fast locking, inflated monitors, deflation and the collector's
-// hooks over the records and pools of runtime/sync.h.
+// monitor.cpp: fast locking, inflated monitors, the monitor exit of a
+// returning synchronized method, deflation and the collector's hooks over the
+// records and pools of runtime/sync.h.
 #include "runtime/monitor.h"
 
 #include "runtime/ee.h"
 #include "runtime/exceptions.h"
+#include "runtime/frames.h"
 #include "runtime/globals.h"
 #include "runtime/gcsafe.h"
 #include "runtime/locks.h"
@@ -616,6 +618,34 @@ int QORobjectHoldsLock(QORExecutionEnv* ee, QORObjectCell* cell) {
     }
     QORcsBecomeGCSafe(ee);
     return held > 0;
+}
+
+// ---- Synchronized methods ----------------------------------------------------------------------------
+
+int QORsyncExitMethodMonitor(QORExecutionEnv* ee, QORFrame* frame, QORWord* resultSlot, int resultIsReference) {
+    QORWord* words = (QORWord*)frame;
+    QORObjectCell* cell;
+    if (frame->type == QOR_FRAME_COMPILED) {
+        frame->topOfStack = words + 6;
+        cell = (QORObjectCell*)&words[5];
+    } else {
+        QOR_ASSERT(frame->type == QOR_FRAME_JAVA);
+        frame->topOfStack = words + QOR_JAVA_FRAME_WORDS;
+        cell = (QORObjectCell*)&((QORJavaFrame*)frame)->syncObject;
+    }
+    QORObjectCell* parked = ee->scratchCells[1];
+    if (resultIsReference)
+        parked->ref = *resultSlot;
+    int ok = QORsyncVectorOf(objectIn(cell))->unlock(ee, cell);
+    if (resultIsReference) {
+        *resultSlot = parked->ref;
+        parked->ref = 0;
+    }
+    if (ok)
+        return 1;
+    QORframePop(&ee->javaStack);
+    QORthrowIllegalMonitorStateException(ee, "%s", "current thread not owner");
+    return 0;
 }
 
 // ---- Deflation -------------------------------------------------------------------------------------

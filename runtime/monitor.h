@@ -32,6 +32,7 @@
 #include "runtime/sync.h"
 
 struct QORExecutionEnv;
+struct QORFrame;
 
 // ---- Records -----------------------------------------------------------------------
 
@@ -157,6 +158,17 @@ QORMonitor* QORsyncInflate(QORExecutionEnv* ee, QORObjectCell* cell);
 // 1 when the calling thread holds the object's lock (fast or inflated), else
 // 0; waits out a running inflation on the "fast sync lock".
 int QORobjectHoldsLock(QORExecutionEnv* ee, QORObjectCell* cell);
+
+// ---- Synchronized methods --------------------------------------------------------------
+
+// Releases the monitor of a returning synchronized Java method (interpreted
+// frame type 0 or compiled type 6) and sets the frame's top of stack to its
+// operand base; a reference result at resultSlot is kept alive across the
+// release through the second scratch cell. 1, or 0 with
+// IllegalMonitorStateException "current thread not owner" pending and the
+// frame popped. GC-unsafe.
+[[nodiscard]] int QORsyncExitMethodMonitor(QORExecutionEnv* ee, QORFrame* frame, QORWord* resultSlot,
+                                           int resultIsReference);
 
 // ---- Deflation -------------------------------------------------------------------------------
 

@@ -1,7 +1,9 @@
 // strictnatives.cpp: the JNI natives of java.lang.StrictMath. Each passes
 // its double arguments to one function of the strict maths library and
 // returns its result; init binds atan once more through RegisterNatives.
-#include "native/java/lang/strictmath.h"
+#include "native/natives.h"
+
+#include "base/strictmath.h"
 
 extern "C" {
 

@@ -257,11 +257,14 @@ struct TerminationCase {
     int signal;
     bool ignoredBefore;  // SIG_IGN when the handlers are installed
     bool exitFunction;   // a VM registered its exit function
+    bool startedEarly;   // the watcher was started before the handlers, as the launcher does
 };
 
 static TerminationCase s_case;
 
 static void raiseTermination(int) {
+    if (s_case.startedEarly && (!QORsignalStartTerminationWatcher() || !QORsignalStartTerminationWatcher()))
+        _exit(2);
     if (s_case.ignoredBefore)
         signal(s_case.signal, SIG_IGN);
     if (!QORsignalInstallTerminationHandlers()) _exit(3);
@@ -275,9 +278,10 @@ static void raiseTermination(int) {
 
 TEST(Termination, SignalsReachTheExitFunctionOrTheirDefault) {
     const TerminationCase cases[] = {
-        {SIGINT, false, true},  {SIGTERM, false, true}, {SIGHUP, false, true},
-        {SIGINT, false, false}, {SIGTERM, false, false},
-        {SIGINT, true, true},   {SIGHUP, true, true},
+        {SIGINT, false, true, false},  {SIGTERM, false, true, false}, {SIGHUP, false, true, false},
+        {SIGINT, false, false, false}, {SIGTERM, false, false, false},
+        {SIGINT, true, true, false},   {SIGHUP, true, true, false},
+        {SIGTERM, false, true, true},  {SIGINT, false, false, true},  {SIGHUP, true, true, true},
     };
     for (const TerminationCase& t : cases) {
         s_case = t;

@@ -77,6 +77,26 @@ TEST_F(Create, ASimpleClassGetsItsRecordsButIsNotLinked) {
     EXPECT_EQ((uint8_t*)QORmethodCode(run), (uint8_t*)QORmethodCode(init) + QORmethodInfoSize(5, 0));
 }
 
+// A method with code starts at the compile threshold (climit), not at the
+// charge per call (icost), which would have it compiled on its first call.
+TEST_F(Create, MethodsWithCodeStartAtTheCompileThreshold) {
+    ClassWriter w("t/Costs", "java/lang/Object");
+    addInit(w, "java/lang/Object");
+    w.addMethod(ClassWriter::PUBLIC | ClassWriter::STATIC, "f", "()V", ret(), 0, 0);
+    int32_t savedIcost = QORglobals.jit.icost, savedClimit = QORglobals.jit.climit;
+    QORglobals.jit.icost = 20;
+    QORglobals.jit.climit = 4321;
+    QORClassBlock* cb = create(w.bytes(), "t/Costs");
+    QORglobals.jit.icost = savedIcost;
+    QORglobals.jit.climit = savedClimit;
+    ASSERT_NE(cb, nullptr) << raised.className << " " << raised.message;
+    QORMethodBlock* init = method(cb, "<init>", "()V");
+    QORMethodBlock* f = method(cb, "f", "()V");
+    ASSERT_TRUE(init && f);
+    EXPECT_EQ(init->invokeCost, 4321);
+    EXPECT_EQ(f->invokeCost, 4321);
+}
+
 TEST_F(Create, TheConstantPoolHoldsIdsValuesAndInternedStrings) {
     ClassWriter w("t/Pool", "java/lang/Object");
     uint16_t i = w.integer(-7);

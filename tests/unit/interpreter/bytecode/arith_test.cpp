@@ -1,5 +1,5 @@
 // Arithmetic, conversions and comparisons through the interpreter loop.
-#include "interp_fixture.h"
+#include "tests/unit/support/interpfixture.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 // Branches, switches, locals and the operand stack, invocation between
 // synthetic methods, results of every type, deep recursion.
-#include "interp_fixture.h"
+#include "tests/unit/support/interpfixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Frame iteration and caller lookup over interpreted and transition frames,
 // observed from inside a fast native.
-#include "interp_fixture.h"
+#include "tests/unit/support/interpfixture.h"
 
 #include "interpreter/frameiter.h"
 #include "runtime/format.h"

@@ -2,7 +2,7 @@
 // not hold, more exits than entries, a synchronized method whose monitor its
 // own code released (on return and while an exception leaves it), and an
 // exception thrown between monitorenter and monitorexit caught in the frame.
-#include "interp_fixture.h"
+#include "tests/unit/support/interpfixture.h"
 
 #include "runtime/ee.h"
 #include "runtime/frames.h"

@@ -1,6 +1,6 @@
 // Virtual and interface calls, fields, arrays, allocation, natives,
 // run-time quickening on an in-memory pool, and the error paths.
-#include "interp_fixture.h"
+#include "tests/unit/support/interpfixture.h"
 
 #include "jit/jit.h"
 #include "runtime/frames.h"

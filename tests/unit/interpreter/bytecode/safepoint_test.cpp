@@ -1,6 +1,6 @@
 // GC polls: a rendezvous requested while the interpreter spins in a loop is
 // reached at the loop's backward branch.
-#include "interp_fixture.h"
+#include "tests/unit/support/interpfixture.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 // instructions, alone, nested, across an exception and under contention by a
 // second attached thread; and the state a collection sees while the exception
 // of a throwing instruction is being created.
-#include "interp_fixture.h"
+#include "tests/unit/support/interpfixture.h"
 
 #include "jni/jnienv.h"
 #include "runtime/ee.h"

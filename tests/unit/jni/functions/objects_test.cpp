@@ -160,32 +160,4 @@ TEST_F(SyncNativeTest, MonitorReleasedByTheNativeIsIllegalState) {
     EXPECT_EQ(takePending(), "java/lang/IllegalMonitorStateException");
 }
 
-TEST_F(JNITest, ExitMethodMonitorOfAnInterpretedFrame) {
-    jobject lockObj = newInstance(&objectClass);
-    jobject value = newInstance(&objectClass);
-    ASSERT_EQ((*env)->MonitorEnter(env, lockObj), 0);
-    // A hand-made interpreted frame holding the lock object.
-    QORcsBecomeGCUnsafe(ee);
-    QORStack* stack = &ee->javaStack;
-    QORWord* at = stack->currentFrame->topOfStack;
-    QORJavaFrame* jf = (QORJavaFrame*)at;
-    memset(jf, 0, sizeof *jf);
-    jf->header.prevX = QORframeMakeLink(stack->currentFrame, QOR_FRAME_TAG_SAME_CHUNK);
-    jf->header.type = QOR_FRAME_JAVA;
-    jf->syncObject = deref(lockObj);
-    QORWord* result = QORjavaFrameOperandBase(jf);
-    *result = deref(value);
-    jf->header.topOfStack = result + 1;
-    stack->currentFrame = &jf->header;
-    EXPECT_EQ(QORsyncExitMethodMonitor(ee, &jf->header, result, 1), 1);
-    EXPECT_EQ(*result, deref(value));
-    EXPECT_EQ(ee->scratchCells[1]->ref, 0u);
-    EXPECT_EQ(jf->header.topOfStack, QORjavaFrameOperandBase(jf));
-    // Not owned any more: the frame is popped and the error pending.
-    EXPECT_EQ(QORsyncExitMethodMonitor(ee, &jf->header, result, 0), 0);
-    EXPECT_NE(stack->currentFrame, &jf->header);
-    QORcsBecomeGCSafe(ee);
-    EXPECT_EQ(takePending(), "java/lang/IllegalMonitorStateException");
-}
-
 } // namespace

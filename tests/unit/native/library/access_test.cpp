@@ -2,7 +2,7 @@
 // B.inner(), which calls a fast native that runs computeContext and
 // fillInContext on the stack it sees. The classes' protection domains are
 // words the test recognises by value (the walk only compares and stores them).
-#include "tests/unit/interpreter/bytecode/interp_fixture.h"
+#include "tests/unit/support/interpfixture.h"
 
 #include "native/natives.h"
 

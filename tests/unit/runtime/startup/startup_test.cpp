@@ -20,6 +20,8 @@
 #include "gc/heap.h"
 #include "interpreter/interp.h"
 #include "jit/jit.h"
+#include "jni/bind.h"
+#include "jni/invoke.h"
 #include "jni/jnienv.h"
 #include "launcher/globalsinit.h"
 #include "porting/sysstate.h"
@@ -157,13 +159,15 @@ TEST_F(Startup, TheWholeGlobalStateIsCreatedWithTheImageIntact) {
 // Start-up fills the lower layers' interfaces before the preloader stores the
 // compiler's glue addresses: from empty ones, the compiler table is the
 // compiler layer's, the runtime allocates through the collector's
-// allocators, new environments get the JNI layer's function table, class
-// unloading resets the interpreter's hints, and the image's methods enter the
-// interpreter through the compiler layer's glue.
+// allocators, new environments get the JNI layer's function table, the
+// interpreter calls JNI natives through the JNI layer's invoker and binder,
+// class unloading resets the interpreter's hints, and the image's methods
+// enter the interpreter through the compiler layer's glue.
 TEST_F(Startup, TheLayerInterfacesAreFilledBeforeThePreloaderRuns) {
     memset(&QORcompiler, 0, sizeof QORcompiler);
     memset(&QORallocator, 0, sizeof QORallocator);
     QORthreadJNIFunctions = nullptr;
+    memset(&QORinterpNativeCalls, 0, sizeof QORinterpNativeCalls);
     QORclassUnloadResetHints = nullptr;
     memset(&QORclassVerifiers, 0, sizeof QORclassVerifiers);
     memset(&QORgcClasses, 0, sizeof QORgcClasses);
@@ -176,6 +180,8 @@ TEST_F(Startup, TheLayerInterfacesAreFilledBeforeThePreloaderRuns) {
     EXPECT_EQ(QORallocator.newInstance, &QORgcNewInstance);
     EXPECT_EQ(QORallocator.newBasicArray, &QORgcNewBasicArray);
     EXPECT_EQ(QORthreadJNIFunctions, &QORjniFunctionTable);
+    EXPECT_EQ(QORinterpNativeCalls.invokeJNI, &QORjniInvokeNativeMethod);
+    EXPECT_EQ(QORinterpNativeCalls.bindNative, &QORnativeBindMethod);
     EXPECT_EQ(QORclassUnloadResetHints, &QORinterpClearInvokeHints);
     // Class linking reaches the two verifiers, the collector the class layer.
     EXPECT_EQ(QORclassVerifiers.classic, &QORclassicVerifyClass);
@@ -256,13 +262,16 @@ void checkCosts(QORExecutionEnv*, QORClassBlock* cb, void* data) {
     }
 }
 
-TEST_F(Startup, EveryPreloadedMethodGetsTheInitialInvocationCost) {
+// The initial cost is the compile threshold; icost is what each call
+// charges against it.
+TEST_F(Startup, EveryPreloadedMethodStartsAtTheCompileThreshold) {
     Options opt;
-    opt.o.xjitText = "icost=123";
+    opt.o.xjitText = "icost=123,climit=4321";
     std::string err;
     ASSERT_EQ(create(&opt.o, &err), 1) << err;
     EXPECT_EQ(QORglobals.jit.icost, 123);
-    CostCheck c = {123, 0, 0};
+    EXPECT_EQ(QORglobals.jit.climit, 4321);
+    CostCheck c = {4321, 0, 0};
     QORpreloaderIterateClasses(&QORglobals.mainEE, checkCosts, &c);
     EXPECT_GT(c.methods, 1000);
     EXPECT_EQ(c.wrong, 0);

@@ -3,9 +3,12 @@
 // not-owner failures, wait and notify hand-off, timed and interrupted waits,
 // the exceptions that failing wait and notify calls leave pending,
 // holds-lock, deflation (hash kept), permanent monitors and dead objects,
-// thread exit with locks held, and a stress run with concurrent deflation.
+// thread exit with locks held, the monitor exit of a returning synchronized
+// method, and a stress run with concurrent deflation.
 #include "sync_fixture.h"
 
+#include "runtime/frames.h"
+#include "runtime/stacks.h"
 #include "runtime/utils.h"
 
 #include <vector>
@@ -357,6 +360,42 @@ TEST_F(SyncTest, TimedWaitReturnsWithTheRecursionRestored) {
     ASSERT_EQ(QORobjectUnlock(ee, &o.cell), 1);
     QORsyncDeflateIdleMonitors(ee, 0);
     EXPECT_EQ(o.sync(), kHashedSync);
+}
+
+// The monitor exit of a returning synchronized method, on a hand-made
+// interpreted frame holding the lock: the frame's top of stack drops to its
+// operand base and a reference result survives the release through the second
+// scratch cell, which is empty again; a frame whose monitor the thread does
+// not own any more is popped with the error pending.
+TEST_F(SyncRaiseTest, ExitMethodMonitorOfAnInterpretedFrame) {
+    QORExecutionEnv* ee = mainEE();
+    SyncFakeObject &lockObj = fresh(), &value = fresh();
+    ASSERT_EQ(QORobjectLock(ee, &lockObj.cell), 1);
+    QORcsBecomeGCUnsafe(ee);
+    QORStack* stack = &ee->javaStack;
+    QORFrame* base = stack->currentFrame;
+    QORJavaFrame* jf = (QORJavaFrame*)base->topOfStack;
+    memset(jf, 0, sizeof *jf);
+    jf->header.prevX = QORframeMakeLink(base, QOR_FRAME_TAG_SAME_CHUNK);
+    jf->header.type = QOR_FRAME_JAVA;
+    jf->syncObject = lockObj.cell.ref;
+    QORWord* result = QORjavaFrameOperandBase(jf);
+    *result = value.cell.ref;
+    jf->header.topOfStack = result + 1;
+    stack->currentFrame = &jf->header;
+    EXPECT_EQ(QORsyncExitMethodMonitor(ee, &jf->header, result, 1), 1);
+    EXPECT_EQ(*result, value.cell.ref);
+    EXPECT_EQ(ee->scratchCells[1]->ref, 0u);
+    EXPECT_EQ(jf->header.topOfStack, QORjavaFrameOperandBase(jf));
+    EXPECT_EQ(stack->currentFrame, &jf->header) << "a successful exit leaves the frame to its caller";
+    QORcsBecomeGCSafe(ee);
+    EXPECT_EQ(QORobjectHoldsLock(ee, &lockObj.cell), 0);
+    // Not owned any more: the frame is popped and the error pending.
+    QORcsBecomeGCUnsafe(ee);
+    int r = QORsyncExitMethodMonitor(ee, &jf->header, result, 0);
+    EXPECT_EQ(stack->currentFrame, base);
+    QORcsBecomeGCSafe(ee);
+    expectRaised(ee, r, QOR_EXC_IllegalMonitorStateException, "current thread not owner", "exit of a monitor not owned");
 }
 
 TEST_F(SyncRaiseTest, InterruptBeforeWait) {

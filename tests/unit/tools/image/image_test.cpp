@@ -475,18 +475,24 @@ TEST(Image, InnerClassesAndCheckedExceptions) {
     EXPECT_EQ(method(java_lang_Object_Classblock, "equals", "(Ljava/lang/Object;)Z")->checkedExceptionsIndex, 0);
 }
 
-TEST(Image, InvokeCostsFollowTheOption) {
+// Every preloaded method starts at the compile threshold (climit); icost is
+// the charge per interpreted call, so a start at icost would compile every
+// method on its first call.
+TEST(Image, InvokeCostsStartAtTheCompileThreshold) {
     imageTestEE();
-    int32_t saved = QORglobals.jit.icost;
-    QORglobals.jit.icost = 1234;
+    int32_t savedIcost = QORglobals.jit.icost, savedClimit = QORglobals.jit.climit;
+    QORglobals.jit.icost = 20;
+    QORglobals.jit.climit = 1234;
     QORpreloaderResetInvokeCosts();
-    QORglobals.jit.icost = saved;
+    QORglobals.jit.icost = savedIcost;
+    QORglobals.jit.climit = savedClimit;
     unsigned seen = 0;
     for (uint32_t i = 0; i < QOR_nROMClasses; i++) {
         const QORClassBlock* k = QOR_ROMClassblocks[i];
         for (unsigned j = 0; j < k->methodCount; j++, seen++) EXPECT_EQ(QORclassMethodAt(k, j)->invokeCost, 1234);
     }
     EXPECT_GT(seen, 0u);
+    QORpreloaderResetInvokeCosts();
 }
 
 // The property word of ch as java.lang.Character decodes it.

@@ -3,7 +3,7 @@
 // with subnormals, infinities and NaNs. The strict maths library's
 // arithmetic layer uses them on the soft-float ARM build, so that its
 // results do not depend on the platform's double routines.
-#include "native/java/lang/strictmath.h"
+#include "base/strictmath.h"
 
 #include <bit>
 #include <cstdint>

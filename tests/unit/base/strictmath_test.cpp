@@ -1,7 +1,7 @@
 // The strict maths library's entry points that Java cannot reach directly
 // (scaling, the NaN test, fmod on its own) and its documented edge values,
 // as tables of bit patterns.
-#include "native/java/lang/strictmath.h"
+#include "base/strictmath.h"
 
 #include <gtest/gtest.h>
 

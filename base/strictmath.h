@@ -5,10 +5,9 @@
 // operations on the bit patterns, and fixed constants. The library keeps no
 // state and reports no errors: invalid operations give NaN, overflow
 // infinity, underflow zero or a subnormal. Every function may run on any
-// thread at any time. Also holds the JNI natives of java.lang.StrictMath.
+// thread at any time. The JNI natives of java.lang.StrictMath call it
+// (native/java/lang/strictnatives.cpp).
 #pragma once
-
-#include "include/jni.h"
 
 #include <cstdint>
 
@@ -85,25 +84,3 @@ double QORstrictAsin(double x);
 double QORstrictAsinCore(double x);
 double QORstrictAcos(double x);
 double QORstrictAcosCore(double x);
-
-// ---- java.lang.StrictMath natives (strictnatives.cpp) -----------------------------------
-// Each calls one library function with its arguments and returns the result.
-
-extern "C" {
-void JNICALL Java_java_lang_StrictMath_init(JNIEnv* env, jclass clazz);
-jdouble JNICALL Java_java_lang_StrictMath_sin(JNIEnv* env, jclass clazz, jdouble a);
-jdouble JNICALL Java_java_lang_StrictMath_cos(JNIEnv* env, jclass clazz, jdouble a);
-jdouble JNICALL Java_java_lang_StrictMath_tan(JNIEnv* env, jclass clazz, jdouble a);
-jdouble JNICALL Java_java_lang_StrictMath_asin(JNIEnv* env, jclass clazz, jdouble a);
-jdouble JNICALL Java_java_lang_StrictMath_acos(JNIEnv* env, jclass clazz, jdouble a);
-jdouble JNICALL Java_java_lang_StrictMath_atan(JNIEnv* env, jclass clazz, jdouble a);
-jdouble JNICALL Java_java_lang_StrictMath_atan2(JNIEnv* env, jclass clazz, jdouble y, jdouble x);
-jdouble JNICALL Java_java_lang_StrictMath_exp(JNIEnv* env, jclass clazz, jdouble a);
-jdouble JNICALL Java_java_lang_StrictMath_log(JNIEnv* env, jclass clazz, jdouble a);
-jdouble JNICALL Java_java_lang_StrictMath_pow(JNIEnv* env, jclass clazz, jdouble a, jdouble b);
-jdouble JNICALL Java_java_lang_StrictMath_sqrt(JNIEnv* env, jclass clazz, jdouble a);
-jdouble JNICALL Java_java_lang_StrictMath_IEEEremainder(JNIEnv* env, jclass clazz, jdouble x, jdouble p);
-jdouble JNICALL Java_java_lang_StrictMath_floor(JNIEnv* env, jclass clazz, jdouble a);
-jdouble JNICALL Java_java_lang_StrictMath_ceil(JNIEnv* env, jclass clazz, jdouble a);
-jdouble JNICALL Java_java_lang_StrictMath_rint(JNIEnv* env, jclass clazz, jdouble a);
-}

@@ -1,4 +1,5 @@
-// interp_fixture.h: a runtime for the interpreter tests: the core (locks,
+// interpfixture.h: a runtime for the tests that run bytecode (the
+// interpreter's, and natives that walk interpreted frames): the core (locks,
 // main environment with its Java stack), a heap, exception classes that the
 // observer reports, and synthetic classes whose methods are assembled with a
 // small bytecode builder. Methods are run through the JNI method-call core.

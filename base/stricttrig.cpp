@@ -2,12 +2,12 @@
 // by multiples of pi/2 (with the exact multi-word reduction for large
 // arguments), the kernels on [-pi/4, pi/4], sin, cos and tan, and atan,
 // atan2, asin and acos. Conventions as in strictmath.cpp.
-#include "native/java/lang/strictmath.h"
+#include "base/strictmath.h"
 
-#include "native/java/lang/strictmath-internal.h"
+#include "base/strictmath-internal.h"
 
 // kTwoOverPi and kNPio2HighWords, computed from pi by stricttables.py.
-#include "native/java/lang/stricttables.inc"
+#include "base/stricttables.inc"
 
 // ---- Constants ---------------------------------------------------------------------
 

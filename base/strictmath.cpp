@@ -4,9 +4,9 @@
 // operation goes through the arithmetic layer, in the order written; word
 // manipulations are done on unsigned values and compared as signed where a
 // threshold is a signed comparison.
-#include "native/java/lang/strictmath.h"
+#include "base/strictmath.h"
 
-#include "native/java/lang/strictmath-internal.h"
+#include "base/strictmath-internal.h"
 
 // ---- Bit-level functions -----------------------------------------------------------
 

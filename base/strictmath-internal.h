@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "native/java/lang/strictmath.h"
+#include "base/strictmath.h"
 
 // ---- Arithmetic layer --------------------------------------------------------------
 // One IEEE 754 double operation each, rounded to nearest. Division by zero is
