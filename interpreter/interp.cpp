@@ -445,9 +445,30 @@ static inline bool stressPollDue() {
 #if QOR_INTERP_CACHED
 #define PUSH_INT(v, len) ta = (uint32_t)(v); pc += (len); NEXT1();
 #define PUSH_LOCAL(n, len) ta = (uint32_t)locals[n]; pc += (len); NEXT1();
+#define PUSH_LOCAL_THEN_ILOAD(n, len) PUSH_LOCAL(n, len)
 #else
 #define PUSH_INT(v, len) SET_I(0, v); sp += 1; pc += (len); NEXT();
 #define PUSH_LOCAL(n, len) sp[0] = locals[n]; sp += 1; pc += (len); NEXT();
+#define PUSH_LOCAL_THEN_ILOAD(n, len) sp[0] = locals[n]; sp += 1; pc += (len); THEN_ILOAD();
+#endif
+
+// A following iload on ARM. Under qemu-arm every indirect jump (each
+// dispatch) ends a translated block and costs a lookup of the next one,
+// several times the work of a short handler, while the conditional jumps
+// within a handler are chained to their blocks. So the handlers whose next
+// instruction is most often an iload (iload itself, iinc, the int and byte
+// array stores, aload_1 to aload_3) test the next opcode and, when it is
+// iload, run it inline before they dispatch. iload is never rewritten and
+// its operand byte never changes, so reading it with the opcode is safe
+// while other threads quicken the method.
+#if QOR_TARGET_ARM
+#define THEN_ILOAD()                                                           \
+    do {                                                                       \
+        if (*pc == QOR_OPC_iload) { sp[0] = locals[pc[1]]; sp += 1; pc += 2; } \
+        NEXT();                                                                \
+    } while (0)
+#else
+#define THEN_ILOAD() NEXT()
 #endif
 
 #define U1(n) (pc[n])
@@ -471,8 +492,19 @@ static inline bool stressPollDue() {
 // dispatch costs, that order measured no more host instructions than the
 // default one on any benchmark workload, and about 6% fewer on array loops.
 // x86-64 keeps the default order.
+//
+// On ARM the loop also lies in a section of its own, which the linker places
+// after all other code, at a page boundary. qemu-arm chains a direct jump
+// only to code on the page its block starts on and looks up any other jump
+// as it does a dispatch, so where page boundaries fall decides what a loop
+// costs: a code change in the loop used to move all code after it (a
+// 64-bit division loop of the run-time library came to straddle a page,
+// and IntLoops took 35% more), and any change before the loop moved its
+// handlers. Now an edit of the loop moves no other code, and edits
+// elsewhere leave the loop's page offsets as they are.
 #if QOR_TARGET_ARM
-#define INTERP_LAYOUT __attribute__((optimize("reorder-blocks-algorithm=simple")))
+#define INTERP_LAYOUT \
+    __attribute__((optimize("reorder-blocks-algorithm=simple"), section(".qor_interp"), aligned(4096)))
 #else
 #define INTERP_LAYOUT
 #endif
@@ -713,19 +745,20 @@ dispatch_top:
 
     // iload/fload/aload i  =>  local i (one word)
 #define LOAD1(op) CASE(op) { sp[0] = locals[U1(1)]; sp += 1; pc += 2; NEXT(); }
-    CASE(iload) { PUSH_LOCAL(U1(1), 2); }
+    CASE(iload) { PUSH_LOCAL_THEN_ILOAD(U1(1), 2); }
     LOAD1(fload) LOAD1(aload)
     // lload/dload i  =>  locals i, i+1
     CASE(lload) CASE(dload) { sp[0] = locals[U1(1)]; sp[1] = locals[U1(1) + 1]; sp += 2; pc += 2; NEXT(); }
     // <t>load_<n>  =>  local n (one word) or locals n, n+1
 #define LOAD1N(op, n) CASE(op) { sp[0] = locals[n]; sp += 1; pc += 1; NEXT(); }
+#define ALOADN(op, n) CASE(op) { sp[0] = locals[n]; sp += 1; pc += 1; THEN_ILOAD(); }
 #define LOAD2N(op, n) CASE(op) { sp[0] = locals[n]; sp[1] = locals[(n) + 1]; sp += 2; pc += 1; NEXT(); }
 #define ILOADN(op, n) CASE(op) { PUSH_LOCAL(n, 1); }
     ILOADN(iload_0, 0) ILOADN(iload_1, 1) ILOADN(iload_2, 2) ILOADN(iload_3, 3)
     LOAD2N(lload_0, 0) LOAD2N(lload_1, 1) LOAD2N(lload_2, 2) LOAD2N(lload_3, 3)
     LOAD1N(fload_0, 0) LOAD1N(fload_1, 1) LOAD1N(fload_2, 2) LOAD1N(fload_3, 3)
     LOAD2N(dload_0, 0) LOAD2N(dload_1, 1) LOAD2N(dload_2, 2) LOAD2N(dload_3, 3)
-    LOAD1N(aload_0, 0) LOAD1N(aload_1, 1) LOAD1N(aload_2, 2) LOAD1N(aload_3, 3)
+    LOAD1N(aload_0, 0) ALOADN(aload_1, 1) ALOADN(aload_2, 2) ALOADN(aload_3, 3)
 
     // ---- Array loads: ..., array, index  =>  ..., value ----
 
@@ -753,7 +786,7 @@ dispatch_top:
 
     // ---- Array stores: ..., array, index, value  =>  ... ----
 
-    CASE(iastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, int32_t)[i] = I(-1); sp -= 3; pc += 1; NEXT(); }
+    CASE(iastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, int32_t)[i] = I(-1); sp -= 3; pc += 1; THEN_ILOAD(); }
     CASE(lastore) { QORWord a = sp[-4]; int32_t i = I(-3); ARRAY_CHECK(a, i); int64_t v = L(-2); memcpy(ELEMENTS(a, int64_t) + i, &v, 8); sp -= 4; pc += 1; NEXT(); }
     CASE(fastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, float)[i] = F(-1); sp -= 3; pc += 1; NEXT(); }
     CASE(dastore) { QORWord a = sp[-4]; int32_t i = I(-3); ARRAY_CHECK(a, i); double v = D(-2); memcpy(ELEMENTS(a, double) + i, &v, 8); sp -= 4; pc += 1; NEXT(); }
@@ -778,7 +811,7 @@ dispatch_top:
         *slot = v;
         sp -= 3; pc += 1; NEXT();
     }
-    CASE(bastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, int8_t)[i] = (int8_t)I(-1); sp -= 3; pc += 1; NEXT(); }
+    CASE(bastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, int8_t)[i] = (int8_t)I(-1); sp -= 3; pc += 1; THEN_ILOAD(); }
     CASE(castore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, uint16_t)[i] = (uint16_t)I(-1); sp -= 3; pc += 1; NEXT(); }
     CASE(sastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, int16_t)[i] = (int16_t)I(-1); sp -= 3; pc += 1; NEXT(); }
 
@@ -862,7 +895,7 @@ dispatch_top:
     CASE(ixor) { SET_I(-2, I(-2) ^ I(-1)); sp -= 1; pc += 1; NEXT(); }
     CASE(lxor) { SET_L(-4, L(-4) ^ L(-2)); sp -= 2; pc += 1; NEXT(); }
     // iinc i c  =>  local i += sign-extended c
-    CASE(iinc) { QORslotSetInt(&locals[U1(1)], QORjavaIAdd(QORslotGetInt(&locals[U1(1)]), S1(2))); pc += 3; NEXT(); }
+    CASE(iinc) { QORslotSetInt(&locals[U1(1)], QORjavaIAdd(QORslotGetInt(&locals[U1(1)]), S1(2))); pc += 3; THEN_ILOAD(); }
 
     // ---- Conversions ----
 
@@ -1833,6 +1866,9 @@ exception: {
 #undef ILOADN
 #undef PUSH_INT
 #undef PUSH_LOCAL
+#undef PUSH_LOCAL_THEN_ILOAD
+#undef THEN_ILOAD
+#undef ALOADN
 #if QOR_INTERP_CACHED
 #undef NEXT1
 #undef NEXT2
