@@ -13,15 +13,13 @@ public class FollowedLoads {
     // iinc of local 4 by the largest and smallest one-byte increments, each
     // read back at once by iload 4, then iload 5 after iinc 4.
     static String incThenLoad(int p0, int p1, int p2, int p3, int a, int b) {
-        StringBuffer s = new StringBuffer();
         a += 127;
-        s.append(a).append(' ');
+        int c = a;
         a -= 128;
-        s.append(a).append(' ');
+        int d = a;
         a += 1;
-        s.append(b).append(' ');
-        s.append(a);
-        return s.toString();
+        int e = b;
+        return c + " " + d + " " + e + " " + a;
     }
 
     // iload 4 followed by iload 5 and by iload 4 again, consumed by
@@ -40,7 +38,8 @@ public class FollowedLoads {
         String s = "";
         try {
             bs[i] = (byte) v;
-            s += "b" + i + "=" + bs[i];
+            int j = i;
+            s += "b" + j + "=" + bs[j];
         } catch (NullPointerException e) {
             s += "bnull";
         } catch (ArrayIndexOutOfBoundsException e) {
@@ -48,7 +47,8 @@ public class FollowedLoads {
         }
         try {
             is[i] = v;
-            s += " i" + i + "=" + is[i];
+            int j = i;
+            s += " i" + j + "=" + is[j];
         } catch (NullPointerException e) {
             s += " inull";
         } catch (ArrayIndexOutOfBoundsException e) {
@@ -108,14 +108,15 @@ public class FollowedLoads {
     // iastore then iload, and a descending iinc, over a whole array.
     static long fill(int p0, int p1, int p2, int[] a, int n) {
         long acc = 0;
+        int k = 0;
         for (int i = n - 1; i >= 0; i--) {
             a[i] = i * 7;
-            acc += i;
+            k += i;
         }
         for (int j = 0; j < n; j++) {
             acc = acc * 3 + a[j];
         }
-        return acc;
+        return acc + k;
     }
 
     static volatile boolean stop;
@@ -156,12 +157,14 @@ public class FollowedLoads {
         stop = false;
         Thread collector = new Thread() {
             public void run() {
-                Object keep = null;
-                while (!stop) {
-                    keep = new int[1000];
-                    System.gc();
+                int collections = 0;
+                while (!stop && collections < 100) {
+                    Object[] garbage = new Object[1000];
+                    for (int i = 0; i < garbage.length; i++)
+                        garbage[i] = new int[4];
+                    if (++collections % 4 == 0)
+                        System.gc();
                 }
-                if (keep == null) System.out.println("never");
             }
         };
         collector.start();
