@@ -81,7 +81,12 @@ int QORJITinitSimpleSyncMethods(QORExecutionEnv* ee, QORJITGlobals* jit) {
     char twinName[64];
     for (int32_t i = 0; i < QORJITsimpleSyncMethodCount; i++) {
         const QORJITSimpleSyncRow* row = &QORJITsimpleSyncMethodTable[i];
-        snprintf(twinName, sizeof twinName, "%sSimpleSync", row->methodName);
+        // The twin's name is the method's with "SimpleSync" after it.
+        static const char kTwinSuffix[] = "SimpleSync";
+        size_t nameLength = strlen(row->methodName);
+        if (nameLength + sizeof kTwinSuffix > sizeof twinName) continue;
+        memcpy(twinName, row->methodName, nameLength);
+        memcpy(twinName + nameLength, kTwinSuffix, sizeof kTwinSuffix);
         QORMethodBlock* method = findMethod(ee, row->className, row->methodName, row->signature);
         QORMethodBlock* twin = findMethod(ee, row->className, twinName, row->signature);
         // A row whose method or twin the library lacks is left out: its

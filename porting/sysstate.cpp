@@ -108,7 +108,9 @@ int QORinstallPathsFill(QORPathInfo* info, const char* executablePath) {
         free(bootLib);
         return 0;
     }
-    snprintf(lib, libLen + 1, "%s%s", home, libSuffix);
+    size_t homeLength = strlen(home);
+    memcpy(lib, home, homeLength);
+    memcpy(lib + homeLength, libSuffix, libLen - homeLength + 1);
     memcpy(bootLib, lib, libLen + 1);
     info->javaHome = home;
     info->libDir = lib;
@@ -236,8 +238,13 @@ int QORpropsParseLocale(const char* locale, QORPlatformProperties* props) {
             free(aliasCopy);
             return 0;
         }
-        snprintf(regionCopy, regionLen + 1, "%s%s%s", region, variantText != nullptr ? "_" : "",
-                 variantText != nullptr ? variantText : "");
+        size_t at = strlen(region);
+        memcpy(regionCopy, region, at);
+        if (variantText != nullptr) {
+            regionCopy[at++] = '_';
+            memcpy(regionCopy + at, variantText, strlen(variantText));
+        }
+        regionCopy[regionLen] = '\0';
     }
     freeCopy(&props->region);
     props->region = regionCopy;
