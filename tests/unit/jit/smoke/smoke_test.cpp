@@ -116,6 +116,22 @@ TEST_F(JitSmoke, IntrinsicsRegistry) {
     QORMethodBlock* run = findMethod(ee, "java/lang/Runnable", "run", "()V", 0);
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(QORJITfindIntrinsic(ee, run), nullptr);
+    // Every configured method the image has is found: the lookup searches
+    // tables sorted at start-up, so one record out of order hides others.
+    uint32_t found = 0;
+    for (const QORJITIntrinsicConfigList* l = &QORJITarmIntrinsicsList; l != nullptr; l = l->next) {
+        for (uint32_t i = 0; i < l->count; i++) {
+            const QORJITIntrinsicConfig* c = &l->entries[i];
+            QORMethodBlock* mb = findMethod(ee, c->className, c->methodName, c->signature, 1);
+            if (mb == nullptr) mb = findMethod(ee, c->className, c->methodName, c->signature, 0);
+            if (mb == nullptr) continue;
+            found++;
+            QORJITIntrinsic* record = QORJITfindIntrinsic(ee, mb);
+            ASSERT_NE(record, nullptr) << c->className << "." << c->methodName << c->signature;
+            EXPECT_EQ(record->method, mb) << c->className << "." << c->methodName << c->signature;
+        }
+    }
+    EXPECT_EQ(found, entries);
     QORJITdestroyIntrinsics(&QORglobals.jit);
     QORJITintrinsicCounts(counts);
     EXPECT_EQ(counts[0], 0u);
