@@ -119,6 +119,9 @@ void QORJITdestroySimpleSyncMethods(void) {
     s_pairCount = 0;
 }
 
+// Set once QORJITinitFrontEnd has built the tables over the class image.
+static int s_frontEndReady;
+
 int QORJITinitFrontEnd(QORExecutionEnv* ee, QORJITGlobals* jit) {
     // Without the class image's types and well-known methods (the option
     // parser's own tests) there is nothing to mark or bind.
@@ -128,12 +131,18 @@ int QORJITinitFrontEnd(QORExecutionEnv* ee, QORJITGlobals* jit) {
         QORJITdestroySimpleSyncMethods();
         return 0;
     }
+    s_frontEndReady = 1;
     return 1;
+}
+
+int QORJITensureFrontEnd(QORExecutionEnv* ee, QORJITGlobals* jit) {
+    return s_frontEndReady ? 1 : QORJITinitFrontEnd(ee, jit);
 }
 
 void QORJITdestroyFrontEnd(QORJITGlobals* jit) {
     QORJITdestroySimpleSyncMethods();
     QORJITdestroyIntrinsics(jit);
+    s_frontEndReady = 0;
 }
 
 #if QOR_TARGET_ARM

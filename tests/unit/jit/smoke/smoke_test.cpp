@@ -140,6 +140,39 @@ TEST_F(JitSmoke, IntrinsicsRegistry) {
     charAt->jitFlags = (uint16_t)(charAt->jitFlags & ~0x11);
 }
 
+#if QOR_TARGET_ARM
+// Only compilation reads the simple-sync pairs and the intrinsic tables: the
+// product builds them at its first compilation, once.
+TEST_F(JitSmoke, FrontEndTablesComeWithTheFirstCompilation) {
+    uint32_t counts[4];
+    int32_t pairCount = -1;
+    QORJITintrinsicCounts(counts);
+    EXPECT_EQ(QORJITsimpleSyncPairList(&pairCount), nullptr);
+    EXPECT_EQ(counts[0], 0u);
+    EXPECT_EQ(pairCount, 0);
+    QORMethodBlock* max = findMethod(ee, "java/lang/Math", "max", "(II)I", 1);
+    QORMethodBlock* min = findMethod(ee, "java/lang/Math", "min", "(II)I", 1);
+    ASSERT_NE(max, nullptr);
+    ASSERT_NE(min, nullptr);
+    (void)QORJITcompileMethod(ee, max);
+    QORJITintrinsicCounts(counts);
+    const QORJITsimpleSyncPairs* pairs = QORJITsimpleSyncPairList(&pairCount);
+    EXPECT_GT(counts[0], 0u);
+    EXPECT_GT(pairCount, 0);
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_NE(QORJITfindIntrinsic(ee, min), nullptr);
+    EXPECT_EQ(QORJITsimpleSyncTwin(pairs[0].method), pairs[0].twin);
+    // A later compilation keeps the same tables.
+    (void)QORJITcompileMethod(ee, min);
+    int32_t again = -1;
+    EXPECT_EQ(QORJITsimpleSyncPairList(&again), pairs);
+    EXPECT_EQ(again, pairCount);
+    uint32_t later[4];
+    QORJITintrinsicCounts(later);
+    EXPECT_EQ(later[0], counts[0]);
+}
+#endif
+
 } // namespace
 
 namespace {
