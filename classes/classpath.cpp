@@ -276,6 +276,9 @@ void QORclassPathReadClassFile(QORExecutionEnv* ee, const char* filePath, const 
 
 void QORclassPathFindClassFile(QORExecutionEnv* ee, const char* name, char* buffer, QORClassPath* classPath,
                                QORClassFileSearch* result) {
+    // The file names are put together by hand: the C library's formatter is
+    // much code to run once for a concatenation.
+    static const char kClassSuffix[] = ".class";
     const size_t nameLength = strlen(name);
     result->found = 0;
     for (uint32_t i = 0; i < classPath->count; i++) {
@@ -283,14 +286,19 @@ void QORclassPathFindClassFile(QORExecutionEnv* ee, const char* name, char* buff
         if (entry->kind == QOR_CLASSPATH_DIRECTORY) {
             if (strlen(entry->location) + nameLength + 7 >= QOR_CLASSPATH_BUFFER_SIZE)
                 continue;
-            snprintf(buffer, QOR_CLASSPATH_BUFFER_SIZE, "%s%c%s.%s", entry->location, '/', name, "class");
+            size_t at = strlen(entry->location);
+            memcpy(buffer, entry->location, at);
+            buffer[at++] = '/';
+            memcpy(buffer + at, name, nameLength);
+            memcpy(buffer + at + nameLength, kClassSuffix, sizeof kClassSuffix);
             const char* path = QORioNativePath(buffer);
             result->entry = entry;
             QORclassPathReadClassFile(ee, path, entry->location, result);
         } else if (entry->kind == QOR_CLASSPATH_ARCHIVE) {
             if (nameLength + 6 >= QOR_CLASSPATH_BUFFER_SIZE)
                 continue;
-            snprintf(buffer, QOR_CLASSPATH_BUFFER_SIZE, "%s.%s", name, "class");
+            memcpy(buffer, name, nameLength);
+            memcpy(buffer + nameLength, kClassSuffix, sizeof kClassSuffix);
             result->entry = entry;
             uint32_t size = 0;
             int32_t foundLength = 0;

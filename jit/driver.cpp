@@ -6,6 +6,7 @@
 #include "jit/backend.h"
 #include "jit/context.h"
 #include "jit/jit.h"
+#include "jit/policy.h"
 #include "jit/translate.h"
 #include "runtime/ee.h"
 #include "runtime/globals.h"
@@ -82,6 +83,13 @@ int QORJITrunCompileDriver(QORExecutionEnv* ee, QORJITGlobals* jit, QORMethodBlo
         setFlags(mb, QOR_JIT_FLAG_NEVER_COMPILE);
         mb->invokeCost = QOR_JIT_COST_NEVER;
         result = QOR_JIT_RESULT_CANNOT_COMPILE;
+#if QOR_TARGET_ARM
+    } else if (!QORJITensureFrontEnd(ee, jit)) {
+        // The product's first compilation builds the front end's tables;
+        // without memory for them it is tried again later.
+        waitAtLeast(mb, 40000);
+        result = QOR_JIT_RESULT_NO_RESOURCES;
+#endif
     } else {
         int32_t depthLimit = jit->maxInliningDepth;
         int32_t extraSteps = 0;

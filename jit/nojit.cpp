@@ -91,15 +91,9 @@ int QORJITinit(QORExecutionEnv* ee, QORJITGlobals* jit, const char* optionText) 
     }
     s_faultClassifier.nullPointerGlue =
         QORJITcopiedGlueAddress((QORWord)&QORCCMruntimeThrowNullPointerExceptionGlue);
-    // The simple-sync pairs and the intrinsic tables come last, once the
-    // cache and its copy of the glue exist (jit/policy.cpp).
-    if (!QORJITinitFrontEnd(ee, jit)) {
-        QORJITcodeCacheDestroy(jit);
-        s_faultClassifier.nullPointerGlue = (QORWord)&QORCCMruntimeThrowNullPointerExceptionGlue;
-        freeThresholds(jit);
-        return 0;
-    }
-    // The driver's steps after the front end now run over the code cache;
+    // The simple-sync pairs and the intrinsic tables are built by the first
+    // compilation (QORJITensureFrontEnd): a program that compiles nothing
+    // never runs that code. The driver's steps run over the code cache;
     // without a code generator every attempt still ends in "cannot compile".
     (void)QORJITsetBackEnd(&QORJITcodeCacheBackEnd);
 #else

@@ -81,7 +81,12 @@ int QORJITinitSimpleSyncMethods(QORExecutionEnv* ee, QORJITGlobals* jit) {
     char twinName[64];
     for (int32_t i = 0; i < QORJITsimpleSyncMethodCount; i++) {
         const QORJITSimpleSyncRow* row = &QORJITsimpleSyncMethodTable[i];
-        snprintf(twinName, sizeof twinName, "%sSimpleSync", row->methodName);
+        // The twin's name is the method's with "SimpleSync" after it.
+        static const char kTwinSuffix[] = "SimpleSync";
+        size_t nameLength = strlen(row->methodName);
+        if (nameLength + sizeof kTwinSuffix > sizeof twinName) continue;
+        memcpy(twinName, row->methodName, nameLength);
+        memcpy(twinName + nameLength, kTwinSuffix, sizeof kTwinSuffix);
         QORMethodBlock* method = findMethod(ee, row->className, row->methodName, row->signature);
         QORMethodBlock* twin = findMethod(ee, row->className, twinName, row->signature);
         // A row whose method or twin the library lacks is left out: its
@@ -114,6 +119,9 @@ void QORJITdestroySimpleSyncMethods(void) {
     s_pairCount = 0;
 }
 
+// Set once QORJITinitFrontEnd has built the tables over the class image.
+static int s_frontEndReady;
+
 int QORJITinitFrontEnd(QORExecutionEnv* ee, QORJITGlobals* jit) {
     // Without the class image's types and well-known methods (the option
     // parser's own tests) there is nothing to mark or bind.
@@ -123,12 +131,18 @@ int QORJITinitFrontEnd(QORExecutionEnv* ee, QORJITGlobals* jit) {
         QORJITdestroySimpleSyncMethods();
         return 0;
     }
+    s_frontEndReady = 1;
     return 1;
+}
+
+int QORJITensureFrontEnd(QORExecutionEnv* ee, QORJITGlobals* jit) {
+    return s_frontEndReady ? 1 : QORJITinitFrontEnd(ee, jit);
 }
 
 void QORJITdestroyFrontEnd(QORJITGlobals* jit) {
     QORJITdestroySimpleSyncMethods();
     QORJITdestroyIntrinsics(jit);
+    s_frontEndReady = 0;
 }
 
 #if QOR_TARGET_ARM

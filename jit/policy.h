@@ -3,8 +3,8 @@
 // recognises kept from inlining, the simple-sync pairs (synchronized library
 // methods and their unsynchronized twins, which the inliner substitutes),
 // Vector's two must-inline helpers, and the intrinsic tables. The ARM
-// product calls these from QORJITinit (the marks before the compile policy,
-// the rest after the code cache) and QORJITdestroy.
+// product makes the marks in QORJITinit (before the compile policy), the rest
+// at its first compilation, and frees them in QORJITdestroy.
 #pragma once
 
 #include "base/base.h"
@@ -46,8 +46,12 @@ QORMethodBlock* QORJITsimpleSyncTwin(const QORMethodBlock* mb);
 // The pairs built, and their count.
 const QORJITsimpleSyncPairs* QORJITsimpleSyncPairList(int32_t* count);
 void QORJITdestroySimpleSyncMethods(void);
-// The last two start-up steps, after the code cache: the simple-sync pairs,
-// then the intrinsic tables; 1 or 0 (nothing stays allocated then). The
-// doPrivileged marks come first of all (QORJITmarkDoPrivileged).
+// The simple-sync pairs, then the intrinsic tables; 1 or 0 (nothing stays
+// allocated then). Only compilation reads them, so the ARM product builds
+// them at its first compilation (QORJITensureFrontEnd, under the compiler's
+// lock) rather than at start-up; the doPrivileged marks come at start-up,
+// before the compile policy (QORJITmarkDoPrivileged).
 int QORJITinitFrontEnd(QORExecutionEnv* ee, QORJITGlobals* jit);
+// QORJITinitFrontEnd once: 1 when the tables exist (built now or before).
+int QORJITensureFrontEnd(QORExecutionEnv* ee, QORJITGlobals* jit);
 void QORJITdestroyFrontEnd(QORJITGlobals* jit);

@@ -5,7 +5,8 @@
 
 #include <errno.h>
 #include <pthread.h>
-#include <semaphore.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <string.h>
 #include <time.h>
 #include <ucontext.h>
@@ -162,8 +163,10 @@ int QORsignalInstallSegvHandler(void) {
 
 static const int s_terminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-static sem_t s_terminationWakeup;
-static int s_terminationSignal;  // the first termination signal received, 0 before
+// The first termination signal received, 0 before: also the futex word the
+// watcher sleeps on (a futex wake is async-signal-safe, and a smaller first
+// run than a semaphore's wait).
+static int32_t s_terminationSignal;
 static QORSignalExitFn s_exitFunction;
 static int s_watcherStarted;  // a VM created again in the process keeps the first watcher
 static pid_t s_watcherPid;    // the process whose watcher the handler wakes
@@ -191,7 +194,7 @@ void QORsignalTerminationHandler(int signal) {
     // Only the first signal starts the exit; later ones find it under way.
     if (__atomic_compare_exchange_n(&s_terminationSignal, &none, signal, false, __ATOMIC_ACQ_REL,
                                     __ATOMIC_ACQUIRE))
-        sem_post(&s_terminationWakeup);
+        syscall(SYS_futex, &s_terminationSignal, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
     errno = saved;
 }
 
@@ -219,9 +222,9 @@ static void dieBySignal(int signal) {
 }
 
 static void* terminationWatcher(void*) {
-    while (sem_wait(&s_terminationWakeup) != 0) {
-        // EINTR: keep waiting.
-    }
+    // The wait returns at once when a signal came first, and on EINTR.
+    while (__atomic_load_n(&s_terminationSignal, __ATOMIC_ACQUIRE) == 0)
+        syscall(SYS_futex, &s_terminationSignal, FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
     const int signal = __atomic_load_n(&s_terminationSignal, __ATOMIC_ACQUIRE);
     QORSignalExitFn fn = __atomic_load_n(&s_exitFunction, __ATOMIC_ACQUIRE);
     if (fn != nullptr)
@@ -232,17 +235,13 @@ static void* terminationWatcher(void*) {
 
 int QORsignalStartTerminationWatcher(void) {
     if (s_watcherStarted) return 1;
-    if (sem_init(&s_terminationWakeup, 0, 0) != 0) return 0;
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_t watcher;
     const int rc = pthread_create(&watcher, &attr, terminationWatcher, nullptr);
     pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        sem_destroy(&s_terminationWakeup);
-        return 0;
-    }
+    if (rc != 0) return 0;
     s_watcherPid = getpid();
     s_watcherStarted = 1;
     return 1;

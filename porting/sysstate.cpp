@@ -108,7 +108,9 @@ int QORinstallPathsFill(QORPathInfo* info, const char* executablePath) {
         free(bootLib);
         return 0;
     }
-    snprintf(lib, libLen + 1, "%s%s", home, libSuffix);
+    size_t homeLength = strlen(home);
+    memcpy(lib, home, homeLength);
+    memcpy(lib + homeLength, libSuffix, libLen - homeLength + 1);
     memcpy(bootLib, lib, libLen + 1);
     info->javaHome = home;
     info->libDir = lib;
@@ -236,8 +238,13 @@ int QORpropsParseLocale(const char* locale, QORPlatformProperties* props) {
             free(aliasCopy);
             return 0;
         }
-        snprintf(regionCopy, regionLen + 1, "%s%s%s", region, variantText != nullptr ? "_" : "",
-                 variantText != nullptr ? variantText : "");
+        size_t at = strlen(region);
+        memcpy(regionCopy, region, at);
+        if (variantText != nullptr) {
+            regionCopy[at++] = '_';
+            memcpy(regionCopy + at, variantText, strlen(variantText));
+        }
+        regionCopy[regionLen] = '\0';
     }
     freeCopy(&props->region);
     props->region = regionCopy;
@@ -394,11 +401,16 @@ static int splitPasswdLine(char* line, char** fields, unsigned long* uid) {
     if (count != 7) return 0;
     if (fields[0][0] == '\0' || fields[0][0] == '+' || fields[0][0] == '-') return 0;
     for (int id = 2; id <= 3; id++) {
+        // One to ten decimal digits, read here rather than by strtoull: the
+        // C library's number parser is much code to run once.
         const char* digits = fields[id];
-        size_t length = strlen(digits);
-        if (length == 0 || length > 10 || strspn(digits, "0123456789") != length) return 0;
-        unsigned long long value = strtoull(digits, nullptr, 10);
-        if (value > 0xFFFFFFFFull) return 0;
+        unsigned long long value = 0;
+        size_t length = 0;
+        for (; digits[length] != '\0'; length++) {
+            if (digits[length] < '0' || digits[length] > '9' || length == 10) return 0;
+            value = value * 10 + (unsigned)(digits[length] - '0');
+        }
+        if (length == 0 || value > 0xFFFFFFFFull) return 0;
         if (id == 2) *uid = (unsigned long)value;
     }
     return 1;

@@ -463,6 +463,10 @@ void QORthreadSetPriority(QORThreadRecord* record, int priority) {
     int policy;
     struct sched_param param;
     if (pthread_getschedparam(record->thread, &policy, &param) != 0) return;
+    // A priority outside the policy's range (any but 0 under the default
+    // time-sharing policy) is refused by the system: skip the call that
+    // would fail.
+    if (priority < sched_get_priority_min(policy) || priority > sched_get_priority_max(policy)) return;
     param.sched_priority = priority;
     (void)pthread_setschedparam(record->thread, policy, &param);
 }

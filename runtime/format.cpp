@@ -150,6 +150,28 @@ static void formatHandle(QORObjectCell* cell, size_t room, char* scratch, size_t
 
 // ---- Formatter -------------------------------------------------------------------------------
 
+// A plain %d, %i, %u, %o, %x or %X of v into out (at least 12 bytes), as the
+// C library prints it; the length. The common conversions stay out of the C
+// library's printf machinery, which is large code to run (and, under an
+// emulator, to translate) for one number.
+static size_t formatPlainInt(char* out, char letter, int v) {
+    unsigned base = letter == 'o' ? 8 : (letter == 'x' || letter == 'X') ? 16 : 10;
+    const char* digits = letter == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    bool negative = (letter == 'd' || letter == 'i') && v < 0;
+    unsigned u = negative ? 0u - (unsigned)v : (unsigned)v;
+    char reversed[12];
+    size_t n = 0;
+    do {
+        reversed[n++] = digits[u % base];
+        u /= base;
+    } while (u != 0);
+    size_t length = 0;
+    if (negative) out[length++] = '-';
+    while (n > 0) out[length++] = reversed[--n];
+    out[length] = '\0';
+    return length;
+}
+
 int QORformatStringVaList(char* buf, unsigned size, const char* fmt, va_list ap) {
     if (!buf || size == 0) return 0;
     char local[QOR_FORMAT_LOCAL_SCRATCH];
@@ -193,6 +215,10 @@ int QORformatStringVaList(char* buf, unsigned size, const char* fmt, va_list ap)
         scratch[0] = '\0';
         switch (letter) {
         case 'd': case 'i': case 'o': case 'u': case 'x': case 'X':
+            if (specLength == 2 && scratchSize >= 12) {
+                (void)formatPlainInt(scratch, letter, va_arg(args, int));
+                break;
+            }
             r = snprintf(scratch, scratchSize, pspec, va_arg(args, int));
             break;
         case 'p':

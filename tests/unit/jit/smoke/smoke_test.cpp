@@ -116,6 +116,22 @@ TEST_F(JitSmoke, IntrinsicsRegistry) {
     QORMethodBlock* run = findMethod(ee, "java/lang/Runnable", "run", "()V", 0);
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(QORJITfindIntrinsic(ee, run), nullptr);
+    // Every configured method the image has is found: the lookup searches
+    // tables sorted at start-up, so one record out of order hides others.
+    uint32_t found = 0;
+    for (const QORJITIntrinsicConfigList* l = &QORJITarmIntrinsicsList; l != nullptr; l = l->next) {
+        for (uint32_t i = 0; i < l->count; i++) {
+            const QORJITIntrinsicConfig* c = &l->entries[i];
+            QORMethodBlock* mb = findMethod(ee, c->className, c->methodName, c->signature, 1);
+            if (mb == nullptr) mb = findMethod(ee, c->className, c->methodName, c->signature, 0);
+            if (mb == nullptr) continue;
+            found++;
+            QORJITIntrinsic* record = QORJITfindIntrinsic(ee, mb);
+            ASSERT_NE(record, nullptr) << c->className << "." << c->methodName << c->signature;
+            EXPECT_EQ(record->method, mb) << c->className << "." << c->methodName << c->signature;
+        }
+    }
+    EXPECT_EQ(found, entries);
     QORJITdestroyIntrinsics(&QORglobals.jit);
     QORJITintrinsicCounts(counts);
     EXPECT_EQ(counts[0], 0u);
@@ -123,6 +139,39 @@ TEST_F(JitSmoke, IntrinsicsRegistry) {
     abs->jitFlags = (uint16_t)(abs->jitFlags & ~0x11);
     charAt->jitFlags = (uint16_t)(charAt->jitFlags & ~0x11);
 }
+
+#if QOR_TARGET_ARM
+// Only compilation reads the simple-sync pairs and the intrinsic tables: the
+// product builds them at its first compilation, once.
+TEST_F(JitSmoke, FrontEndTablesComeWithTheFirstCompilation) {
+    uint32_t counts[4];
+    int32_t pairCount = -1;
+    QORJITintrinsicCounts(counts);
+    EXPECT_EQ(QORJITsimpleSyncPairList(&pairCount), nullptr);
+    EXPECT_EQ(counts[0], 0u);
+    EXPECT_EQ(pairCount, 0);
+    QORMethodBlock* max = findMethod(ee, "java/lang/Math", "max", "(II)I", 1);
+    QORMethodBlock* min = findMethod(ee, "java/lang/Math", "min", "(II)I", 1);
+    ASSERT_NE(max, nullptr);
+    ASSERT_NE(min, nullptr);
+    (void)QORJITcompileMethod(ee, max);
+    QORJITintrinsicCounts(counts);
+    const QORJITsimpleSyncPairs* pairs = QORJITsimpleSyncPairList(&pairCount);
+    EXPECT_GT(counts[0], 0u);
+    EXPECT_GT(pairCount, 0);
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_NE(QORJITfindIntrinsic(ee, min), nullptr);
+    EXPECT_EQ(QORJITsimpleSyncTwin(pairs[0].method), pairs[0].twin);
+    // A later compilation keeps the same tables.
+    (void)QORJITcompileMethod(ee, min);
+    int32_t again = -1;
+    EXPECT_EQ(QORJITsimpleSyncPairList(&again), pairs);
+    EXPECT_EQ(again, pairCount);
+    uint32_t later[4];
+    QORJITintrinsicCounts(later);
+    EXPECT_EQ(later[0], counts[0]);
+}
+#endif
 
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,19 @@ const IntCase kInts[] = {
     {"%c", 'A' + 256, "A"},   // the low byte
     {"%3c|", 'z', "  z|"},
     {"%!d", 5, "5"},          // "!" means nothing to a standard conversion
+    // The plain conversions, printed without the C library: the limits of each.
+    {"%d", 0, "0"},
+    {"%d", INT32_MIN, "-2147483648"},
+    {"%d", INT32_MAX, "2147483647"},
+    {"%i", -1000000000, "-1000000000"},
+    {"%u", INT32_MIN, "2147483648"},
+    {"%u", 0, "0"},
+    {"%x", -1, "ffffffff"},
+    {"%x", 0, "0"},
+    {"%X", (int)0xDEADBEEFu, "DEADBEEF"},
+    {"%x", 0x0A0B0C0D, "a0b0c0d"},
+    {"%o", -1, "37777777777"},
+    {"%o", 0, "0"},
 };
 
 TEST(Format, IntegerAndCharConversions) {
