@@ -491,7 +491,10 @@ static inline bool stressPollDue() {
 // Under qemu-arm, where a jump to code on another page costs about what a
 // dispatch costs, that order measured no more host instructions than the
 // default one on any benchmark workload, and about 6% fewer on array loops.
-// x86-64 keeps the default order.
+// x86-64 keeps the default order and starts every jump target on a 32-byte
+// boundary, so that a handler begins a fetch block: that measured faster on
+// tight loops, which without it moved by 10-15% whenever an edit elsewhere
+// in the loop shifted the handlers.
 //
 // On ARM the loop also lies in a section of its own, which the linker places
 // after all other code, at a page boundary. qemu-arm chains a direct jump
@@ -506,10 +509,22 @@ static inline bool stressPollDue() {
 #define INTERP_LAYOUT \
     __attribute__((optimize("reorder-blocks-algorithm=simple"), section(".qor_interp"), aligned(4096)))
 #else
-#define INTERP_LAYOUT
+#define INTERP_LAYOUT __attribute__((optimize("align-labels=32")))
 #endif
 
 #if QOR_INTERP_CACHED
+// The length of the instruction at p when it is an iload of local n (either
+// form), else 0. An iinc or int store followed by such a load (the update
+// and test of a counting loop) keeps the new value cached and skips the
+// load: one dispatch less, and no reload of the word just stored. Only the
+// opcode and, for iload, its index byte are read, so the peek never reads
+// past the instruction at p.
+static inline unsigned iloadLength(const uint8_t* p, unsigned n) {
+    if (__builtin_expect(p[0] == QOR_OPC_iload && p[1] == n, 1))
+        return 2;
+    return n < 4 && p[0] == QOR_OPC_iload_0 + n ? 1 : 0;
+}
+
 // The cached states' tables: entry k of state s is C<s>_<name of opcode k>
 // where that handler exists, else spill<s>. C<s>_HAS_<name> marks the
 // handlers (a probe that expands to two arguments, so the second of them
@@ -895,7 +910,19 @@ dispatch_top:
     CASE(ixor) { SET_I(-2, I(-2) ^ I(-1)); sp -= 1; pc += 1; NEXT(); }
     CASE(lxor) { SET_L(-4, L(-4) ^ L(-2)); sp -= 2; pc += 1; NEXT(); }
     // iinc i c  =>  local i += sign-extended c
+#if QOR_INTERP_CACHED
+    // With an iload of local i next, that load is done here (iloadLength).
+    CASE(iinc) {
+        const unsigned n = U1(1);
+        const uint32_t v = (uint32_t)QORjavaIAdd(QORslotGetInt(&locals[n]), S1(2));
+        locals[n] = (QORWord)v;
+        const unsigned k = iloadLength(pc + 3, n);
+        if (__builtin_expect(k != 0, 1)) { ta = v; pc += 3 + k; NEXT1(); }
+        pc += 3; NEXT();
+    }
+#else
     CASE(iinc) { QORslotSetInt(&locals[U1(1)], QORjavaIAdd(QORslotGetInt(&locals[U1(1)]), S1(2))); pc += 3; THEN_ILOAD(); }
+#endif
 
     // ---- Conversions ----
 
@@ -1395,12 +1422,14 @@ spill2:
     // A taken branch of a cached handler, which has popped `popped` stack
     // words: charges the cost and jumps, unless the cost runs out or a
     // backward branch must poll; then the branch runs again from spillTo.
+    // Both rare cases share one test, so that a taken backward branch runs
+    // straight through, with no jump to the poll and back.
 #define CACHED_BRANCH(offset, popped, spillTo)                                  \
     do {                                                                        \
         const int32_t off_ = (offset);                                          \
         QORMethodBlock* const mb_ = frame->method;                              \
         const int32_t cost_ = (int32_t)mb_->invokeCost - bcost;                 \
-        if (__builtin_expect(cost_ <= 0 || (off_ <= 0 && POLL_DUE()), 0))       \
+        if (__builtin_expect((cost_ <= 0) | ((off_ <= 0) & POLL_DUE()), 0))     \
             goto spillTo;                                                       \
         mb_->invokeCost = (uint16_t)cost_;                                      \
         sp -= (popped);                                                         \
@@ -1453,20 +1482,22 @@ spill2:
     C1_iinc: { QORslotSetInt(&locals[U1(1)], QORjavaIAdd(QORslotGetInt(&locals[U1(1)]), S1(2))); pc += 3; NEXT1(); }
     C2_iinc: { QORslotSetInt(&locals[U1(1)], QORjavaIAdd(QORslotGetInt(&locals[U1(1)]), S1(2))); pc += 3; NEXT2(); }
 
-    // if_icmp<cond>: the first state takes a from the stack.
+    // if_icmp<cond>: the first state takes a from the stack. The taken side
+    // is laid out first (a loop's backward branch is taken every round but
+    // the last).
 #define CACHED_COMPARES(X)                                                             \
     X(if_icmpeq, a == b) X(if_icmpne, a != b) X(if_icmplt, a < b) X(if_icmpge, a >= b) \
     X(if_icmpgt, a > b) X(if_icmple, a <= b)
 #define C1_COMPARE(op, cond)                                                    \
     C1_##op: {                                                                  \
         int32_t a = I(-1), b = (int32_t)ta;                                     \
-        if (cond) CACHED_BRANCH(S2(1), 1, spill1);                              \
+        if (__builtin_expect(cond, 1)) CACHED_BRANCH(S2(1), 1, spill1);         \
         sp -= 1; pc += 3; NEXT();                                               \
     }
 #define C2_COMPARE(op, cond)                                                    \
     C2_##op: {                                                                  \
         int32_t a = (int32_t)ta, b = (int32_t)tb;                               \
-        if (cond) CACHED_BRANCH(S2(1), 0, spill2);                              \
+        if (__builtin_expect(cond, 1)) CACHED_BRANCH(S2(1), 0, spill2);         \
         pc += 3; NEXT();                                                        \
     }
     CACHED_COMPARES(C1_COMPARE)
@@ -1476,7 +1507,7 @@ spill2:
 #define C1_IF(op, cond)                                                         \
     C1_##op: {                                                                  \
         int32_t v = (int32_t)ta;                                                \
-        if (cond) CACHED_BRANCH(S2(1), 0, spill1);                              \
+        if (__builtin_expect(cond, 1)) CACHED_BRANCH(S2(1), 0, spill1);         \
         pc += 3; NEXT();                                                        \
     }
     C1_IF(ifeq, v == 0) C1_IF(ifne, v != 0) C1_IF(iflt, v < 0)
@@ -1493,12 +1524,18 @@ spill2:
     C1_lshr: { SET_L(-2, QORjavaLShr(L(-2), (int32_t)ta)); pc += 1; NEXT(); }
     C1_lushr: { SET_L(-2, QORjavaLUShr(L(-2), (int32_t)ta)); pc += 1; NEXT(); }
 
-    // Int stores of the cached int.
-    C1_istore: { locals[U1(1)] = (QORWord)ta; pc += 2; NEXT(); }
-    C1_istore_0: { locals[0] = (QORWord)ta; pc += 1; NEXT(); }
-    C1_istore_1: { locals[1] = (QORWord)ta; pc += 1; NEXT(); }
-    C1_istore_2: { locals[2] = (QORWord)ta; pc += 1; NEXT(); }
-    C1_istore_3: { locals[3] = (QORWord)ta; pc += 1; NEXT(); }
+    // Int stores of the cached int; with an iload of the same local next,
+    // the int stays cached and that load is skipped (iloadLength).
+#define C1_ISTORE(op, n, len)                                                   \
+    C1_##op: {                                                                  \
+        const unsigned n_ = (n);                                                \
+        locals[n_] = (QORWord)ta;                                               \
+        const unsigned k_ = iloadLength(pc + (len), n_);                        \
+        if (k_ != 0) { pc += (len) + k_; NEXT1(); }                             \
+        pc += (len); NEXT();                                                    \
+    }
+    C1_ISTORE(istore, U1(1), 2) C1_ISTORE(istore_0, 0, 1) C1_ISTORE(istore_1, 1, 1)
+    C1_ISTORE(istore_2, 2, 1) C1_ISTORE(istore_3, 3, 1)
 
     // Array loads with the index cached (the array on the stack): a null
     // array or an index out of bounds throws from the usual handler.
@@ -1889,4 +1926,5 @@ exception: {
 #undef CACHED_CHECK
 #undef C1_ARRAY_LOAD
 #undef C2_ARRAY_STORE
+#undef C1_ISTORE
 #endif
