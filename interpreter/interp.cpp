@@ -471,6 +471,25 @@ static inline bool stressPollDue() {
 #define THEN_ILOAD() NEXT()
 #endif
 
+// The next instruction predicted on ARM: astore and lstore/dstore, most
+// often followed by a load of a local of their kind, jump straight to the
+// aload or lload handler when that is the next instruction. qemu-arm chains
+// that direct jump (both handlers lie on one code page) where a dispatch
+// costs a block lookup; a wrong guess costs one compare and branch. Only
+// pairs that measured no slower on any workload are predicted: elsewhere
+// the successor varies too much, or the two handlers lie pages apart.
+#if QOR_TARGET_ARM && QOR_COMPUTED_GOTO
+#define NEXT_OR(op)                              \
+    do {                                         \
+        const unsigned next_ = *pc;              \
+        if (next_ == QOR_OPC_##op)               \
+            goto L_##op;                         \
+        goto* dispatch[next_];                   \
+    } while (0)
+#else
+#define NEXT_OR(op) NEXT()
+#endif
+
 #define U1(n) (pc[n])
 #define S1(n) ((int8_t)pc[n])
 #define U2(n) QORopU2(pc + (n))
@@ -789,8 +808,9 @@ dispatch_top:
     // ---- Stores to locals ----
 
 #define STORE1(op) CASE(op) { locals[U1(1)] = sp[-1]; sp -= 1; pc += 2; NEXT(); }
-    STORE1(istore) STORE1(fstore) STORE1(astore)
-    CASE(lstore) CASE(dstore) { locals[U1(1)] = sp[-2]; locals[U1(1) + 1] = sp[-1]; sp -= 2; pc += 2; NEXT(); }
+    STORE1(istore) STORE1(fstore)
+    CASE(astore) { locals[U1(1)] = sp[-1]; sp -= 1; pc += 2; NEXT_OR(aload); }
+    CASE(lstore) CASE(dstore) { locals[U1(1)] = sp[-2]; locals[U1(1) + 1] = sp[-1]; sp -= 2; pc += 2; NEXT_OR(lload); }
 #define STORE1N(op, n) CASE(op) { locals[n] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
 #define STORE2N(op, n) CASE(op) { locals[n] = sp[-2]; locals[(n) + 1] = sp[-1]; sp -= 2; pc += 1; NEXT(); }
     STORE1N(istore_0, 0) STORE1N(istore_1, 1) STORE1N(istore_2, 2) STORE1N(istore_3, 3)
@@ -1615,6 +1635,13 @@ invoke_method: {
     frame->topOfStack = sp;
     QORMethodBlock* target = methodCell;
     unsigned kind = QORmethodInvoker(target);
+#if QOR_TARGET_ARM
+    // A Java callee, by far the most common, runs on into invoke_java: a
+    // jump through the switch's branch table to another code page would
+    // cost qemu-arm a block lookup on every call.
+    if (__builtin_expect(kind == QOR_INVOKER_JAVA || kind == QOR_INVOKER_SYNC_JAVA, 1))
+        goto invoke_java;
+#endif
     switch (kind) {
     case QOR_INVOKER_JAVA:
     case QOR_INVOKER_SYNC_JAVA:
