@@ -17,56 +17,64 @@
 
         .syntax unified
         .arm
-        .text
+        .section .qor_interp,"ax",%progbits
 
 @ Unsigned n / d for d != 0: quotient in r0, remainder in r1; uses r2, r3
 @ and ip. For n > d the quotient has k + 1 bits, k = clz(d) - clz(n); the
 @ steps run from bit k down to bit 0 with the divisor held as d << (k & ~3)
-@ and each step of a group comparing with it shifted by 3, 2, 1 and 0.
-        .balign 4
-        .type   udivmodCore, %function
-udivmodCore:
+@ and each step of a group comparing with it shifted by 3, 2, 1 and 0. The
+@ top group is entered by compare and branch, and both entry points expand
+@ the core in place: under qemu-arm a computed jump, a call or a return
+@ each costs a lookup of the next translated block, while direct branches
+@ within a page are chained, so the routines share one 512-byte block. It
+@ lies in the interpreter loop's section, after the loop, whose idiv and
+@ irem handlers are its hottest callers: there no edit of other code moves
+@ it, and aligning it shifts no other code.
+        .macro  UDIVMOD
         cmp     r0, r1
-        bls     .Lsmall                 @ n <= d: a quotient of 0 or 1
+        bls     .Lsmall\@              @ n <= d: a quotient of 0 or 1
         clz     r3, r0
         clz     r2, r1
         sub     r3, r2, r3              @ k, 0..31 (d << k does not overflow)
         bic     ip, r3, #3              @ the shift of the top group
         lsl     r1, r1, ip
-        and     r3, r3, #3
-        rsb     r3, r3, #3              @ steps of the top group skipped
-        add     r3, r3, r3, lsl #1      @ three instructions a step
         mov     r2, #0
-        add     pc, pc, r3, lsl #2      @ pc reads as .Lgroup here
-        nop
-.Lgroup:
+        ands    r3, r3, #3              @ steps of the top group, less one
+        beq     .Lstep0\@
+        cmp     r3, #2
+        blo     .Lstep1\@
+        beq     .Lstep2\@
+.Lgroup\@:
         cmp     r0, r1, lsl #3
         adc     r2, r2, r2
         subcs   r0, r0, r1, lsl #3
+.Lstep2\@:
         cmp     r0, r1, lsl #2
         adc     r2, r2, r2
         subcs   r0, r0, r1, lsl #2
+.Lstep1\@:
         cmp     r0, r1, lsl #1
         adc     r2, r2, r2
         subcs   r0, r0, r1, lsl #1
+.Lstep0\@:
         cmp     r0, r1
         adc     r2, r2, r2
         subcs   r0, r0, r1
         subs    ip, ip, #4
         lsrpl   r1, r1, #4
-        bpl     .Lgroup
+        bpl     .Lgroup\@
         mov     r1, r0
         mov     r0, r2
-        bx      lr
-.Lsmall:
+        b       .Ldone\@
+.Lsmall\@:
         movne   r1, r0                  @ n < d: 0 remainder n
         movne   r0, #0
         moveq   r1, #0                  @ n == d: 1 remainder 0
         moveq   r0, #1
-        bx      lr
-        .size   udivmodCore, . - udivmodCore
+.Ldone\@:
+        .endm
 
-        .balign 4
+        .balign 512
         .global __aeabi_uidivmod
         .global __aeabi_uidiv
         .global __udivsi3
@@ -80,7 +88,10 @@ __aeabi_uidiv:
 __udivsi3:
 QORarmUDivMod:
         cmp     r1, #0
-        bne     udivmodCore
+        beq     .Ludiv0
+        UDIVMOD
+        bx      lr
+.Ludiv0:
         cmp     r0, #0                  @ a zero divisor: all ones unless n is 0
         mvnne   r0, #0
         b       __aeabi_idiv0
@@ -106,13 +117,13 @@ __divsi3:
 QORarmSDivMod:
         cmp     r1, #0
         beq     .Lsdiv0
-        push    {r0, r1, r2, lr}        @ n and d (r2 keeps the stack aligned)
+        push    {r0, r1}                @ n and d, for the signs
         cmp     r0, #0
         rsblt   r0, r0, #0              @ |INT_MIN| is 0x80000000 unsigned
         cmp     r1, #0
         rsblt   r1, r1, #0
-        bl      udivmodCore
-        pop     {r2, r3, ip, lr}
+        UDIVMOD
+        pop     {r2, r3}
         cmp     r2, #0
         rsblt   r1, r1, #0
         teq     r2, r3
