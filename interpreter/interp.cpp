@@ -474,8 +474,9 @@ static inline bool stressPollDue() {
 // The next instruction predicted on ARM: astore and lstore/dstore, most
 // often followed by a load of a local of their kind, jump straight to the
 // aload or lload handler when that is the next instruction. qemu-arm chains
-// that direct jump (both handlers lie on one code page) where a dispatch
-// costs a block lookup; a wrong guess costs one compare and branch. Only
+// that direct jump when both handlers lie on one code page (these pairs do,
+// being close in the loop) where a dispatch costs a block lookup; a wrong
+// guess costs one compare and branch. Only
 // pairs that measured no slower on any workload are predicted: elsewhere
 // the successor varies too much, or the two handlers lie pages apart.
 #if QOR_TARGET_ARM && QOR_COMPUTED_GOTO
