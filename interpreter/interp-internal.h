@@ -8,6 +8,9 @@
 #pragma once
 
 #include "base/base.h"
+#include "runtime/classblock.h"
+#include "runtime/frames.h"
+#include "runtime/stacks.h"
 
 struct QORExecutionEnv;
 struct QORMethodBlock;
@@ -74,14 +77,49 @@ QORClassBlock* QORinterpBasicArrayClass(unsigned basicType);
 int QORinterpUnlockObject(QORExecutionEnv* ee, QORObjectCell* cell);
 [[nodiscard]] int QORinterpExitMethodMonitor(QORExecutionEnv* ee, QORJavaFrame* frame, QORWord* resultTop, int keepResult);
 
+// Fills in the interpreted frame of target above locals and makes it
+// current; the arguments at args (the caller's top words) now belong to it.
+inline QORJavaFrame* QORinterpBuildJavaFrame(QORStack* stack, QORFrame* frame, QORMethodBlock* target,
+                                             QORJavaMethodInfo* mi, QORWord* locals, QORWord* args, QORWord tag) {
+    QORJavaFrame* nf = (QORJavaFrame*)(locals + mi->maxLocals);
+    nf->header.prevX = QORframeMakeLink(frame, tag);
+    nf->header.type = QOR_FRAME_JAVA;
+    nf->header.flags = 0;
+    nf->header.unused = 0;
+    nf->header.method = target;
+    nf->pc = QORmethodInfoCode(mi);
+    nf->constantPool = QORmethodGetClassBlock(target)->constantPool;
+    nf->locals = locals;
+    nf->syncObject = 0;
+    nf->header.topOfStack = QORjavaFrameOperandBase(nf);
+    frame->topOfStack = args;
+    stack->currentFrame = &nf->header;
+    return nf;
+}
+
+// The cases of QORinterpPushJavaFrame below that are not inline: a frame
+// that needs a new chunk, and a synchronized method.
+QORJavaFrame* QORinterpPushJavaFrameSlow(QORExecutionEnv* ee, QORStack* stack, QORFrame* frame, QORMethodBlock* target,
+                                         QORWord* sp);
+
 // Pushes the interpreted frame of Java method target, whose argument words
 // are the top words below sp of the current frame (pc and stack top saved):
 // grows the Java stack when the frame does not fit (the arguments move to the
 // new chunk), makes the frame current with the arguments as its first locals,
 // and locks the monitor of a synchronized method. Returns the new frame, or
-// NULL with an exception pending and the caller frame current.
-QORJavaFrame* QORinterpPushJavaFrame(QORExecutionEnv* ee, QORStack* stack, QORFrame* frame, QORMethodBlock* target,
-                                     QORWord* sp);
+// NULL with an exception pending and the caller frame current. The common
+// case is inline, so that the interpreter's call path makes no call: under
+// an emulator a call and its return each cost a lookup of the next block.
+inline QORJavaFrame* QORinterpPushJavaFrame(QORExecutionEnv* ee, QORStack* stack, QORFrame* frame,
+                                            QORMethodBlock* target, QORWord* sp) {
+    QORJavaMethodInfo* mi = QORmethodCode(target);
+    QORWord* args = sp - target->argsSize;
+    if (__builtin_expect((size_t)(stack->chunkEnd - args) >= mi->frameCapacity &&
+                             QORmethodInvoker(target) != QOR_INVOKER_SYNC_JAVA,
+                         1))
+        return QORinterpBuildJavaFrame(stack, frame, target, mi, args, args, QOR_FRAME_TAG_SAME_CHUNK);
+    return QORinterpPushJavaFrameSlow(ee, stack, frame, target, sp);
+}
 
 // Natives: JNI invocation (non-zero on success) and binding (non-zero when
 // bound), through the native-call table of interpreter/nativecalls.h.

@@ -130,26 +130,6 @@ int QORinterpBindNative(QORExecutionEnv* ee, QORMethodBlock* mb) {
 
 // ---- Interpreted frames ------------------------------------------------------------------
 
-// Fills in the new frame above locals and makes it current; the arguments
-// at args (the caller's top words) now belong to it.
-static inline QORJavaFrame* buildFrame(QORStack* stack, QORFrame* frame, QORMethodBlock* target,
-                                       QORJavaMethodInfo* mi, QORWord* locals, QORWord* args, QORWord tag) {
-    QORJavaFrame* nf = (QORJavaFrame*)(locals + mi->maxLocals);
-    nf->header.prevX = QORframeMakeLink(frame, tag);
-    nf->header.type = QOR_FRAME_JAVA;
-    nf->header.flags = 0;
-    nf->header.unused = 0;
-    nf->header.method = target;
-    nf->pc = QORmethodInfoCode(mi);
-    nf->constantPool = QORmethodGetClassBlock(target)->constantPool;
-    nf->locals = locals;
-    nf->syncObject = 0;
-    nf->header.topOfStack = QORjavaFrameOperandBase(nf);
-    frame->topOfStack = args;
-    stack->currentFrame = &nf->header;
-    return nf;
-}
-
 // Locks the monitor of the synchronized method of the new frame nf; on
 // failure pops nf again.
 __attribute__((noinline)) static QORJavaFrame* lockFrame(QORExecutionEnv* ee, QORStack* stack, QORJavaFrame* nf) {
@@ -178,20 +158,17 @@ __attribute__((noinline)) static QORJavaFrame* pushInNewChunk(QORExecutionEnv* e
     // Copied after the expansion: a collection during it updates the
     // arguments where they stand, on the caller's operand stack.
     memcpy(fresh, args, target->argsSize * sizeof(QORWord));
-    QORJavaFrame* nf = buildFrame(stack, frame, target, mi, fresh, args, QOR_FRAME_TAG_NEW_CHUNK);
+    QORJavaFrame* nf = QORinterpBuildJavaFrame(stack, frame, target, mi, fresh, args, QOR_FRAME_TAG_NEW_CHUNK);
     if (QORmethodInvoker(target) == QOR_INVOKER_SYNC_JAVA)
         return lockFrame(ee, stack, nf);
     return nf;
 }
 
-QORJavaFrame* QORinterpPushJavaFrame(QORExecutionEnv* ee, QORStack* stack, QORFrame* frame, QORMethodBlock* target,
-                                     QORWord* sp) {
+QORJavaFrame* QORinterpPushJavaFrameSlow(QORExecutionEnv* ee, QORStack* stack, QORFrame* frame, QORMethodBlock* target,
+                                         QORWord* sp) {
     QORJavaMethodInfo* mi = QORmethodCode(target);
     QORWord* args = sp - target->argsSize;
-    if (__builtin_expect((size_t)(stack->chunkEnd - args) < mi->frameCapacity, 0))
+    if ((size_t)(stack->chunkEnd - args) < mi->frameCapacity)
         return pushInNewChunk(ee, stack, frame, target, args);
-    QORJavaFrame* nf = buildFrame(stack, frame, target, mi, args, args, QOR_FRAME_TAG_SAME_CHUNK);
-    if (__builtin_expect(QORmethodInvoker(target) == QOR_INVOKER_SYNC_JAVA, 0))
-        return lockFrame(ee, stack, nf);
-    return nf;
+    return lockFrame(ee, stack, QORinterpBuildJavaFrame(stack, frame, target, mi, args, args, QOR_FRAME_TAG_SAME_CHUNK));
 }
