@@ -17,8 +17,10 @@ out as the assembler will (every instruction is four bytes in ARM state) and
 page-aligns each run that would otherwise cross a page boundary. The
 padding sits where no control flow falls through, so it is never executed;
 runs longer than LIMIT bytes are left as they are (the padding would waste
-more than it saves), and so is a run whose padding would put a literal pool
-out of reach of a load that reads it. A section with a line whose size this
+more than it saves). A load that a padding would put out of reach of its
+literal pool after the padding reads a copy of its word placed in front of
+the padding instead; a run whose padding would break a load that reads a
+pool before it is left as it is. A section with a line whose size this
 cannot tell is left as it is, with a warning.
 
   tools/pagefit.py --filter IN.s OUT.s      rewrite one file
@@ -159,17 +161,18 @@ def candidates(items):
     return out
 
 
-def layout(items, pads):
-    """Section offsets of the items, with a page alignment before each
-    position in pads; also the offset of every label."""
+def layout(items, order, pads):
+    """Section offsets of the items laid out in order, with a page alignment
+    before each item in pads; also the offset of every label."""
     addr = 0
-    where, labels = [], {}
-    for k, (kind, size, detail) in enumerate(items):
+    where, labels = [0] * len(items), {}
+    for k in order:
+        kind, size, detail = items[k]
         if k in pads:
             addr = -(-addr // PAGE) * PAGE
         if kind == "align":
             addr = -(-addr // size) * size
-        where.append(addr)
+        where[k] = addr
         if kind == "label":
             labels[detail] = addr
         elif kind != "align":
@@ -177,36 +180,129 @@ def layout(items, pads):
     return where, labels
 
 
-def choose_pads(items):
-    """Positions to page-align: the start of every run that would otherwise
-    cross a page boundary and is at most LIMIT bytes, except where the
-    padding would put a literal out of its load's reach."""
-    runs = candidates(items)
+class Fit:
+    """The section's items and what the rewrite adds to them: paddings, and
+    copies of pool words placed in front of a padding (in space that never
+    runs) for the loads that the padding would put out of reach of the
+    original pool. The copies are new items after the original ones."""
+
+    def __init__(self, items, texts):
+        self.items, self.texts = list(items), list(texts)
+        self.n = len(items)
+        self.pads = set()
+        self.copies = {}     # pad -> [label item, word items...] placed before it
+        self.retarget = {}   # load item -> (label, offset) it reads instead
+        self.copied = {}     # (pad, word item) -> offset of its copy
+
+    def order(self):
+        out = []
+        for k in range(self.n):
+            out.extend(self.copies.get(k, ()))
+            out.append(k)
+        return out
+
+    def reads(self, k):
+        return self.retarget.get(k) or pool_reference(self.items[k][2])
+
+    def word(self, label, offset):
+        """The item of the word at label+offset, if the pool there is made of
+        one-word lines."""
+        k = next((i for i, it in enumerate(self.items[:self.n]) if it[0] == "label" and it[2] == label), None)
+        if k is None:
+            return None
+        at = 0
+        for j in range(k + 1, self.n):
+            kind, size, _ = self.items[j]
+            if kind == "label":
+                continue
+            # A word that names its own place (".") would change its value.
+            if kind != "data" or size != 4 or re.search(r"(?<![\w.$])\.(?![\w.$])", self.texts[j]):
+                return None
+            if at == offset:
+                return j
+            at += 4
+        return None
+
+    def copy_word(self, pad, label, offset):
+        """(label, offset) of a copy of the word, before pad. Copies stay
+        even if the pad goes: nothing runs into the place before a run."""
+        chunk = self.copies.setdefault(pad, [])
+        if not chunk:
+            name = ".Lpagefit%d" % pad
+            self.items.append(("label", 0, name))
+            self.texts.append(name + ":\n")
+            chunk.append(len(self.items) - 1)
+        j = self.word(label, offset)
+        if (pad, j) not in self.copied:
+            self.items.append(self.items[j])
+            self.texts.append(self.texts[j])
+            chunk.append(len(self.items) - 1)
+            self.copied[pad, j] = 4 * (len(chunk) - 2)
+        return self.items[chunk[0]][2], self.copied[pad, j]
+
+    def drop(self, pad):
+        names = {self.items[k][2] for k in self.copies.pop(pad, [])[:1]}
+        for k in [k for k, ref in self.retarget.items() if ref[0] in names]:
+            del self.retarget[k]
+        self.copied = {key: v for key, v in self.copied.items() if key[0] != pad}
+
+
+def choose_pads(items, texts):
+    """Page-aligns the start of every run that would otherwise cross a page
+    boundary and is at most LIMIT bytes. A load that a padding puts out of
+    reach of its pool reads a copy of its word placed in front of that
+    padding when the pool lies after it; where that cannot be done, the run
+    is left as it is."""
+    fit = Fit(items, texts)
     banned = set()
     while True:
-        pads, addr_of = set(), None
+        order = fit.order()
+        runs = [(order[i], n) for i, n in candidates([fit.items[k] for k in order])]
+        fit.pads = set()
         # Decide in order: each pad moves everything after it.
         for k, n in runs:
             if k in banned or n > LIMIT:
                 continue
-            where, _ = layout(items, pads)
+            where, _ = layout(fit.items, order, fit.pads)
             a = where[k]
             if a // PAGE != (a + n - 1) // PAGE:
-                pads.add(k)
-        where, labels = layout(items, pads)
+                fit.pads.add(k)
+        where, labels = layout(fit.items, order, fit.pads)
         broken = None
-        for k, (kind, size, detail) in enumerate(items):
-            if kind == "code":
-                ref = pool_reference(detail)
+        for k in order:
+            if fit.items[k][0] == "code":
+                ref = fit.reads(k)
                 if ref and ref[0] in labels and abs(labels[ref[0]] + ref[1] - (where[k] + 8)) > 4095:
-                    broken = k, ref[0]
+                    broken = k, ref
                     break
         if broken is None:
-            return pads
-        k, ref = broken
-        lo, hi = sorted((k, next(i for i, it in enumerate(items) if it[0] == "label" and it[2] == ref)))
-        between = [p for p in pads if lo < p <= hi]
-        banned.add(max(between))
+            return fit
+        k, (label, offset) = broken
+        if k in fit.retarget:
+            # Its copy is too far: no copies for that padding, and no padding.
+            pad = next(p for p, c in fit.copies.items() if fit.items[c[0]][2] == label)
+            fit.drop(pad)
+            banned.add(pad)
+            continue
+        lo, hi = sorted((where[k], labels[label]))
+        between = [p for p in fit.pads if lo < where[p] <= hi]
+        if not between:
+            # Copies in between pushed the pool out of reach.
+            between = [p for p in fit.copies if lo < where[p] <= hi]
+            if not between:
+                sys.stderr.write("pagefit: a literal out of reach in %s that no padding explains; left as it is\n"
+                                 % SECTION)
+                return Fit(items, texts)
+            pad = max(between, key=lambda p: where[p])
+            fit.drop(pad)
+            banned.add(pad)
+            continue
+        pad = max(between, key=lambda p: where[p])
+        if where[k] < where[pad] and fit.word(label, offset) is not None:
+            fit.retarget[k] = fit.copy_word(pad, label, offset)
+        else:
+            fit.drop(pad)
+            banned.add(pad)
 
 
 def rewrite(lines):
@@ -216,12 +312,18 @@ def rewrite(lines):
             sys.stderr.write("pagefit: a line of unknown size in %s; left as it is\n" % SECTION)
         return lines
     items = [classify(lines[i]) for i in idx]
-    pads = choose_pads(items)
-    at = {idx[k] for k in pads}
+    fit = choose_pads(items, [lines[i] for i in idx])
+    at = {idx[k] for k in fit.pads}
+    before = {idx[k]: [fit.texts[j] for j in chunk] for k, chunk in fit.copies.items()}
+    loads = {idx[k]: "%s+%d" % ref for k, ref in fit.retarget.items()}
     out = []
     for i, line in enumerate(lines):
+        out.extend(before.get(i, ()))
         if i in at:
             out.append("\t.balign\t%d\n" % PAGE)
+        if i in loads:
+            ref = pool_reference(items[idx.index(i)][2])
+            line = re.sub(r"(,\s*)%s(\+\d+)?(\s*(@.*)?)$" % re.escape(ref[0]), r"\g<1>%s\3" % loads[i], line)
         out.append(line)
     return out
 
