@@ -1,10 +1,11 @@
-@ armdivide.S: the 32-bit division routines the ARM build's compiler calls
-@ (__aeabi_uidiv, __aeabi_uidivmod, __aeabi_idiv, __aeabi_idivmod and their
-@ older names), in place of the C runtime library's.
+@ armdivide.S: the division routines the ARM build's compiler calls, in
+@ place of the C runtime library's: 32-bit (__aeabi_uidiv, __aeabi_uidivmod,
+@ __aeabi_idiv, __aeabi_idivmod and their older names) and 64-bit
+@ (__aeabi_uldivmod, __aeabi_ldivmod).
 @
-@ The library's routines enter a 32-step unrolled body at a computed offset,
-@ so every distinct quotient length is a separate entry point; under an
-@ emulator that translates code on first use, each of them is translated
+@ The library's 32-bit routines enter a 32-step unrolled body at a computed
+@ offset, so every distinct quotient length is a separate entry point; under
+@ an emulator that translates code on first use, each of them is translated
 @ anew (about a thousand instructions at start-up for some hundred
 @ divisions). These routines run the same shift-and-subtract steps four to
 @ a group, entering the group at one of four points and looping over it:
@@ -12,8 +13,16 @@
 @ four quotient bits. Results are the library's, also for a zero divisor
 @ (the same value, then __aeabi_idiv0) and for INT_MIN / -1 (INT_MIN).
 @
-@ QORarmUDivMod and QORarmSDivMod name the same code for the unit tests,
-@ so that a test links these routines whatever the link order.
+@ The library's 64-bit division goes through two calls and a general
+@ routine that divides in 16-bit digits with 32-bit divisions: under qemu
+@ some 5,000 host instructions for a Java ldiv of a large long by a small
+@ one. Here a divisor below 2^32 takes one 32-bit division for the high
+@ word and 32 unrolled steps for the low one, a larger divisor a loop over
+@ the quotient's at most 32 bits, and two words below 2^32 the 32-bit core.
+@
+@ QORarmUDivMod, QORarmSDivMod, QORarmULDivMod and QORarmSLDivMod name the
+@ same code for the unit tests, so that a test links these routines
+@ whatever the link order.
 
         .syntax unified
         .arm
@@ -138,5 +147,144 @@ QORarmSDivMod:
         .size   __aeabi_idiv, . - __aeabi_idiv
         .size   __divsi3, . - __divsi3
         .size   QORarmSDivMod, . - QORarmSDivMod
+
+@ 64-bit n / d for d != 0, n in r0:r1 and d in r2:r3 (low word first): the
+@ quotient in r0:r1, the remainder in r2:r3. The signed entry divides the
+@ magnitudes (|INT64_MIN| is 2^63 unsigned) and then gives the quotient the
+@ sign of n xor d and the remainder that of n, held in r7 and r6; the
+@ unsigned entry holds 0 there. Both then share one body, so that a
+@ division makes one call and one return.
+        .balign 2048
+        .global __aeabi_uldivmod
+        .global QORarmULDivMod
+        .type   __aeabi_uldivmod, %function
+        .type   QORarmULDivMod, %function
+__aeabi_uldivmod:
+QORarmULDivMod:
+        orrs    ip, r2, r3
+        beq     .Luldiv0
+        push    {r4-r8, lr}
+        mov     r6, #0
+        mov     r7, #0
+        b       .Lldivmod
+.Luldiv0:
+        orrs    ip, r0, r1              @ a zero divisor: all ones unless n is 0
+        mvnne   r0, #0
+        mvnne   r1, #0
+        b       __aeabi_ldiv0
+        .size   __aeabi_uldivmod, . - __aeabi_uldivmod
+        .size   QORarmULDivMod, . - QORarmULDivMod
+
+        .global __aeabi_ldivmod
+        .global QORarmSLDivMod
+        .type   __aeabi_ldivmod, %function
+        .type   QORarmSLDivMod, %function
+__aeabi_ldivmod:
+QORarmSLDivMod:
+        orrs    ip, r2, r3
+        beq     .Lsldiv0
+        push    {r4-r8, lr}
+        mov     r6, r1
+        eor     r7, r1, r3
+        asr     ip, r1, #31             @ |n|: (n ^ m) - m, m all ones for n < 0
+        eor     r0, r0, ip
+        eor     r1, r1, ip
+        subs    r0, r0, ip
+        sbc     r1, r1, ip
+        asr     ip, r3, #31             @ |d|
+        eor     r2, r2, ip
+        eor     r3, r3, ip
+        subs    r2, r2, ip
+        sbc     r3, r3, ip
+.Lldivmod:
+        orrs    ip, r1, r3
+        bne     .Lwide
+        mov     r1, r2                  @ both below 2^32: the 32-bit core
+        UDIVMOD
+        mov     r2, r1
+        mov     r1, #0
+        mov     r3, #0
+        b       .Lsigns
+.Lwide:
+        cmp     r3, #0
+        bne     .Lbig
+        @ d below 2^32: the quotient's high word is n_hi / d; the remainder r
+        @ and n_lo leave a division of r:n_lo (r < d) with a 32-bit quotient,
+        @ whose bits shift into n_lo as its own bits shift out.
+        mov     r4, r0
+        mov     r5, r2
+        mov     r0, r1
+        mov     r1, r2
+        UDIVMOD
+        .rept   32
+        adds    r4, r4, r4
+        adcs    r1, r1, r1              @ carry out: r:n_lo above 2^32 > d
+        cmpcc   r1, r5
+        subcs   r1, r1, r5
+        orrcs   r4, r4, #1
+        .endr
+        mov     r2, r1
+        mov     r1, r0
+        mov     r0, r4
+        mov     r3, #0
+        b       .Lsigns
+.Lbig:
+        @ d at least 2^32: the quotient is below 2^32. For n >= d it has
+        @ k + 1 bits, k = clz(d_hi) - clz(n_hi); the steps compare with
+        @ d << k, d << (k - 1), ..., d.
+        cmp     r1, r3
+        cmpeq   r0, r2
+        blo     .Lless
+        clz     r4, r3
+        clz     ip, r1
+        sub     r8, r4, ip
+        rsb     ip, r8, #32
+        lsl     r3, r3, r8
+        orr     r3, r3, r2, lsr ip      @ for k = 0 a shift by 32, which gives 0
+        lsl     r2, r2, r8
+        mov     r5, #0
+.Lbigstep:
+        subs    ip, r0, r2
+        sbcs    r4, r1, r3
+        movcs   r0, ip
+        movcs   r1, r4
+        adc     r5, r5, r5
+        lsrs    r3, r3, #1
+        rrx     r2, r2
+        subs    r8, r8, #1
+        bpl     .Lbigstep
+        mov     r2, r0
+        mov     r3, r1
+        mov     r0, r5
+        mov     r1, #0
+        b       .Lsigns
+.Lless:
+        mov     r2, r0                  @ n < d: 0 remainder n
+        mov     r3, r1
+        mov     r0, #0
+        mov     r1, #0
+.Lsigns:
+        asr     ip, r6, #31
+        eor     r2, r2, ip
+        eor     r3, r3, ip
+        subs    r2, r2, ip
+        sbc     r3, r3, ip
+        asr     ip, r7, #31
+        eor     r0, r0, ip
+        eor     r1, r1, ip
+        subs    r0, r0, ip
+        sbc     r1, r1, ip
+        pop     {r4-r8, pc}
+.Lsldiv0:
+        orrs    ip, r0, r1              @ INT64_MAX, INT64_MIN or 0 by the sign of n
+        beq     1f
+        cmp     r1, #0
+        movlt   r0, #0
+        movlt   r1, #0x80000000
+        mvnge   r0, #0
+        mvnge   r1, #0x80000000
+1:      b       __aeabi_ldiv0
+        .size   __aeabi_ldivmod, . - __aeabi_ldivmod
+        .size   QORarmSLDivMod, . - QORarmSLDivMod
 
         .section .note.GNU-stack,"",%progbits

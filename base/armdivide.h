@@ -1,4 +1,4 @@
-// armdivide.h: prefix QOR. The ARM build's 32-bit division routines
+// armdivide.h: prefix QOR. The ARM build's 32- and 64-bit division routines
 // (base/armdivide.S), which the compiler reaches under their run-time ABI
 // names; these names let the unit tests call the same code directly.
 #pragma once
@@ -13,5 +13,10 @@ uint64_t QORarmUDivMod(uint32_t n, uint32_t d);
 // The same for signed values: the quotient rounds towards zero, the remainder
 // has the dividend's sign, INT_MIN / -1 is INT_MIN.
 uint64_t QORarmSDivMod(int32_t n, int32_t d);
+// 64-bit n / d for d != 0, as __aeabi_uldivmod and __aeabi_ldivmod: the
+// quotient is returned in r0:r1 and the remainder left in r2:r3, where only
+// a caller in assembly (the compiler's, or the unit test's) reads it.
+uint64_t QORarmULDivMod(uint64_t n, uint64_t d);
+int64_t QORarmSLDivMod(int64_t n, int64_t d);
 }
 #endif
