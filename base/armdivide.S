@@ -20,9 +20,14 @@
 @ word and 32 unrolled steps for the low one, a larger divisor a loop over
 @ the quotient's at most 32 bits, and two words below 2^32 the 32-bit core.
 @
-@ QORarmUDivMod, QORarmSDivMod, QORarmULDivMod and QORarmSLDivMod name the
-@ same code for the unit tests, so that a test links these routines
-@ whatever the link order.
+@ ARMv7-A leaves udiv and sdiv optional (most later cores have them, and
+@ so does qemu's default processor). Where the processor has them, the
+@ routines use them: a 32-bit division is one instruction and a multiply,
+@ a 64-bit one by a divisor below 2^16 three of each.
+@
+@ QORarmUDivMod, QORarmSDivMod, QORarmULDivMod and QORarmSLDivMod run the
+@ shift-and-subtract code alone, for the unit tests; as names in this file
+@ they also make a test link these routines whatever the link order.
 
         .syntax unified
         .arm
@@ -83,6 +88,20 @@
 .Ldone\@:
         .endm
 
+@ The hardware-divide flag into reg: non-zero when the processor has udiv
+@ and sdiv in ARM state (set at start-up, base/armdivide.cpp). Until then,
+@ and on processors without them, the shift-and-subtract code runs.
+        .macro  LOADFLAG reg, word
+        ldr     \reg, \word
+.Lpic\@:
+        ldr     \reg, [pc, \reg]
+        .set    .Lpicat\word, .Lpic\@
+        .endm
+        .macro  FLAGWORD word
+\word:  .word   QORarmHardwareDivide - (.Lpicat\word + 8)
+        .endm
+
+        .arch_extension idiv
         .balign 512
         .global __aeabi_uidivmod
         .global __aeabi_uidiv
@@ -95,15 +114,27 @@
 __aeabi_uidivmod:
 __aeabi_uidiv:
 __udivsi3:
+        cmp     r1, #0
+        beq     .Ludiv0
+        LOADFLAG ip, .Luflag
+        cmp     ip, #0
+        beq     .Lusoft
+        udiv    ip, r0, r1
+        mls     r1, ip, r1, r0
+        mov     r0, ip
+        bx      lr
+@ The shift-and-subtract code alone (the unit tests' entry).
 QORarmUDivMod:
         cmp     r1, #0
         beq     .Ludiv0
+.Lusoft:
         UDIVMOD
         bx      lr
 .Ludiv0:
         cmp     r0, #0                  @ a zero divisor: all ones unless n is 0
         mvnne   r0, #0
         b       __aeabi_idiv0
+        FLAGWORD .Luflag
         .size   __aeabi_uidivmod, . - __aeabi_uidivmod
         .size   __aeabi_uidiv, . - __aeabi_uidiv
         .size   __udivsi3, . - __udivsi3
@@ -111,6 +142,7 @@ QORarmUDivMod:
 
 @ Signed: the magnitudes through the unsigned core, then the quotient
 @ negative when the signs differ and the remainder with the dividend's sign.
+@ sdiv gives INT_MIN for INT_MIN / -1 as well.
         .balign 4
         .global __aeabi_idivmod
         .global __aeabi_idiv
@@ -123,9 +155,19 @@ QORarmUDivMod:
 __aeabi_idivmod:
 __aeabi_idiv:
 __divsi3:
+        cmp     r1, #0
+        beq     .Lsdiv0
+        LOADFLAG ip, .Lsflag
+        cmp     ip, #0
+        beq     .Lssoft
+        sdiv    ip, r0, r1
+        mls     r1, ip, r1, r0
+        mov     r0, ip
+        bx      lr
 QORarmSDivMod:
         cmp     r1, #0
         beq     .Lsdiv0
+.Lssoft:
         push    {r0, r1}                @ n and d, for the signs
         cmp     r0, #0
         rsblt   r0, r0, #0              @ |INT_MIN| is 0x80000000 unsigned
@@ -143,6 +185,7 @@ QORarmSDivMod:
         mvngt   r0, #0x80000000
         movlt   r0, #0x80000000
         b       __aeabi_idiv0
+        FLAGWORD .Lsflag
         .size   __aeabi_idivmod, . - __aeabi_idivmod
         .size   __aeabi_idiv, . - __aeabi_idiv
         .size   __divsi3, . - __divsi3
@@ -153,17 +196,27 @@ QORarmSDivMod:
 @ magnitudes (|INT64_MIN| is 2^63 unsigned) and then gives the quotient the
 @ sign of n xor d and the remainder that of n, held in r7 and r6; the
 @ unsigned entry holds 0 there. Both then share one body, so that a
-@ division makes one call and one return.
+@ division makes one call and one return; lr holds the hardware flag.
+@ QORarmULDivMod and QORarmSLDivMod take the shift-and-subtract paths
+@ alone (the unit tests' entries).
         .balign 2048
         .global __aeabi_uldivmod
         .global QORarmULDivMod
         .type   __aeabi_uldivmod, %function
         .type   QORarmULDivMod, %function
 __aeabi_uldivmod:
+        orrs    ip, r2, r3
+        beq     .Luldiv0
+        push    {r4-r8, lr}
+        LOADFLAG lr, .Lulflag
+        mov     r6, #0
+        mov     r7, #0
+        b       .Lldivmod
 QORarmULDivMod:
         orrs    ip, r2, r3
         beq     .Luldiv0
         push    {r4-r8, lr}
+        mov     lr, #0
         mov     r6, #0
         mov     r7, #0
         b       .Lldivmod
@@ -172,6 +225,7 @@ QORarmULDivMod:
         mvnne   r0, #0
         mvnne   r1, #0
         b       __aeabi_ldiv0
+        FLAGWORD .Lulflag
         .size   __aeabi_uldivmod, . - __aeabi_uldivmod
         .size   QORarmULDivMod, . - QORarmULDivMod
 
@@ -180,10 +234,17 @@ QORarmULDivMod:
         .type   __aeabi_ldivmod, %function
         .type   QORarmSLDivMod, %function
 __aeabi_ldivmod:
+        orrs    ip, r2, r3
+        beq     .Lsldiv0
+        push    {r4-r8, lr}
+        LOADFLAG lr, .Lslflag
+        b       .Lmagnitudes
 QORarmSLDivMod:
         orrs    ip, r2, r3
         beq     .Lsldiv0
         push    {r4-r8, lr}
+        mov     lr, #0
+.Lmagnitudes:
         mov     r6, r1
         eor     r7, r1, r3
         asr     ip, r1, #31             @ |n|: (n ^ m) - m, m all ones for n < 0
@@ -199,23 +260,59 @@ QORarmSLDivMod:
 .Lldivmod:
         orrs    ip, r1, r3
         bne     .Lwide
-        mov     r1, r2                  @ both below 2^32: the 32-bit core
+        cmp     lr, #0                  @ both below 2^32
+        bne     .Lsmallhw
+        mov     r1, r2
         UDIVMOD
         mov     r2, r1
+        mov     r1, #0
+        mov     r3, #0
+        b       .Lsigns
+.Lsmallhw:
+        udiv    ip, r0, r2
+        mls     r2, ip, r2, r0
+        mov     r0, ip
         mov     r1, #0
         mov     r3, #0
         b       .Lsigns
 .Lwide:
         cmp     r3, #0
         bne     .Lbig
-        @ d below 2^32: the quotient's high word is n_hi / d; the remainder r
-        @ and n_lo leave a division of r:n_lo (r < d) with a 32-bit quotient,
-        @ whose bits shift into n_lo as its own bits shift out.
+        @ d below 2^32: the quotient's high word is n_hi / d, and the
+        @ remainder r with n_lo leaves a division of r:n_lo (r < d) with a
+        @ 32-bit quotient. With udiv and d below 2^16 that takes two
+        @ divisions of 16 bits each; else 32 steps, whose quotient bits
+        @ shift into n_lo as its own bits shift out.
+        cmp     lr, #0
+        bne     .Lwidehw
         mov     r4, r0
         mov     r5, r2
         mov     r0, r1
         mov     r1, r2
         UDIVMOD
+        b       .Lsteps
+.Lwidehw:
+        mov     r4, r0
+        mov     r5, r2
+        udiv    r0, r1, r2
+        mls     r1, r0, r2, r1
+        cmp     r2, #0x10000
+        bhs     .Lsteps
+        lsl     ip, r1, #16             @ r < d < 2^16: r:(n_lo >> 16) fits
+        orr     ip, ip, r4, lsr #16
+        udiv    r3, ip, r2
+        mls     ip, r3, r2, ip
+        lsl     ip, ip, #16
+        uxth    r1, r4
+        orr     ip, ip, r1
+        udiv    r4, ip, r2
+        mls     r2, r4, r2, ip
+        orr     r4, r4, r3, lsl #16
+        mov     r1, r0
+        mov     r0, r4
+        mov     r3, #0
+        b       .Lsigns
+.Lsteps:
         .rept   32
         adds    r4, r4, r4
         adcs    r1, r1, r1              @ carry out: r:n_lo above 2^32 > d
@@ -284,6 +381,7 @@ QORarmSLDivMod:
         mvnge   r0, #0
         mvnge   r1, #0x80000000
 1:      b       __aeabi_ldiv0
+        FLAGWORD .Lslflag
         .size   __aeabi_ldivmod, . - __aeabi_ldivmod
         .size   QORarmSLDivMod, . - QORarmSLDivMod
 

@@ -1,12 +1,17 @@
 // armdivide.h: prefix QOR. The ARM build's 32- and 64-bit division routines
 // (base/armdivide.S), which the compiler reaches under their run-time ABI
-// names; these names let the unit tests call the same code directly.
+// names. Those use udiv and sdiv where the processor has them; the names
+// below run the shift-and-subtract code alone, so that the unit tests can
+// check both.
 #pragma once
 
 #include <cstdint>
 
 #if defined(__arm__)
 extern "C" {
+// Non-zero when the processor has udiv and sdiv in ARM state (set during
+// static initialisation, base/armdivide.cpp).
+extern int QORarmHardwareDivide;
 // n / d and n % d for d != 0: the quotient in the low word, the remainder in
 // the high word (the ABI returns the pair in r0 and r1).
 uint64_t QORarmUDivMod(uint32_t n, uint32_t d);

@@ -4,7 +4,9 @@
 // then every pair of operand lengths with operands drawn from a fixed
 // sequence, so that every entry point of the four-step groups, every group
 // count and each of the 64-bit cases (both words below 2^32, a divisor below
-// 2^32, a larger one) runs.
+// 2^32, a larger one) runs, each through the entry that runs the
+// shift-and-subtract code alone and through the run-time ABI's, which uses
+// udiv and sdiv where the processor has them.
 #include "base/armdivide.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,11 @@
 #include <cstdint>
 
 #if defined(__arm__)
+// The run-time ABI's names, which take udiv and sdiv where the processor has
+// them (as qemu's does).
+extern "C" uint64_t __aeabi_uidivmod(uint32_t n, uint32_t d);
+extern "C" uint64_t __aeabi_idivmod(int32_t n, int32_t d);
+
 namespace {
 
 struct UCase {
@@ -43,20 +50,24 @@ void referenceSigned(int64_t n, int64_t d, int64_t* q, int64_t* r) {
     *r = (int64_t)(n < 0 ? 0 - ur : ur);
 }
 
+// Each check runs the shift-and-subtract entry and the ABI's.
 void expectUnsigned(uint32_t n, uint32_t d) {
-    uint64_t got = QORarmUDivMod(n, d), q, r;
+    uint64_t q, r;
     referenceDivide(n, d, &q, &r);
-    ASSERT_EQ((uint32_t)got, (uint32_t)q) << n << " / " << d;
-    ASSERT_EQ((uint32_t)(got >> 32), (uint32_t)r) << n << " % " << d;
+    for (uint64_t got : {QORarmUDivMod(n, d), __aeabi_uidivmod(n, d)}) {
+        ASSERT_EQ((uint32_t)got, (uint32_t)q) << n << " / " << d;
+        ASSERT_EQ((uint32_t)(got >> 32), (uint32_t)r) << n << " % " << d;
+    }
 }
 
 void expectSigned(int32_t n, int32_t d) {
-    uint64_t got = QORarmSDivMod(n, d);
     int64_t q, r;
     referenceSigned(n, d, &q, &r);
-    // INT_MIN / -1 overflows: the routine gives INT_MIN, as the wrapped 64-bit quotient does.
-    ASSERT_EQ((int32_t)(uint32_t)got, (int32_t)(uint32_t)(uint64_t)q) << n << " / " << d;
-    ASSERT_EQ((int32_t)(uint32_t)(got >> 32), (int32_t)r) << n << " % " << d;
+    for (uint64_t got : {QORarmSDivMod(n, d), __aeabi_idivmod(n, d)}) {
+        // INT_MIN / -1 overflows: the routine gives INT_MIN, as the wrapped 64-bit quotient does.
+        ASSERT_EQ((int32_t)(uint32_t)got, (int32_t)(uint32_t)(uint64_t)q) << n << " / " << d;
+        ASSERT_EQ((int32_t)(uint32_t)(got >> 32), (int32_t)r) << n << " % " << d;
+    }
 }
 
 // The 64-bit routines return the quotient in r0:r1 and leave the remainder
@@ -71,20 +82,26 @@ void expectSigned(int32_t n, int32_t d) {
     }
 
 void expectUnsignedLong(uint64_t n, uint64_t d) {
-    uint64_t q, r, wq, wr;
-    QOR_CALL_LONG(QORarmULDivMod)(n, d, &q, &r);
+    uint64_t q[2], r[2], wq, wr;
+    QOR_CALL_LONG(QORarmULDivMod)(n, d, &q[0], &r[0]);
+    QOR_CALL_LONG(__aeabi_uldivmod)(n, d, &q[1], &r[1]);
     referenceDivide(n, d, &wq, &wr);
-    ASSERT_EQ(q, wq) << n << " / " << d;
-    ASSERT_EQ(r, wr) << n << " % " << d;
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(q[i], wq) << n << " / " << d << (i ? " (ABI entry)" : "");
+        ASSERT_EQ(r[i], wr) << n << " % " << d << (i ? " (ABI entry)" : "");
+    }
 }
 
 void expectSignedLong(int64_t n, int64_t d) {
-    uint64_t q, r;
+    uint64_t q[2], r[2];
     int64_t wq, wr;
-    QOR_CALL_LONG(QORarmSLDivMod)((uint64_t)n, (uint64_t)d, &q, &r);
+    QOR_CALL_LONG(QORarmSLDivMod)((uint64_t)n, (uint64_t)d, &q[0], &r[0]);
+    QOR_CALL_LONG(__aeabi_ldivmod)((uint64_t)n, (uint64_t)d, &q[1], &r[1]);
     referenceSigned(n, d, &wq, &wr);
-    ASSERT_EQ((int64_t)q, wq) << n << " / " << d;
-    ASSERT_EQ((int64_t)r, wr) << n << " % " << d;
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ((int64_t)q[i], wq) << n << " / " << d << (i ? " (ABI entry)" : "");
+        ASSERT_EQ((int64_t)r[i], wr) << n << " % " << d << (i ? " (ABI entry)" : "");
+    }
 }
 
 // A fixed pseudo-random sequence (xorshift), the same on every run.
@@ -147,7 +164,8 @@ TEST(ArmDivide, LongEdges) {
     const uint64_t u[] = {0, 1, 2, 3, 7, 10, 0xffffffffull, 0x100000000ull, 0x100000001ull, 0x1ffffffffull,
                           0x7fffffffffffffffull, 0x8000000000000000ull, 0x8000000000000001ull,
                           0xfffffffffffffffeull, 0xffffffffffffffffull, 0xdeadbeefcafef00dull, 0x80000000ull,
-                          0xffffffff00000000ull, 1000000007ull * 1000000009ull};
+                          0xffffffff00000000ull, 1000000007ull * 1000000009ull, 0xffffull, 0x10000ull,
+                          0x10001ull};
     for (uint64_t n : u)
         for (uint64_t d : u)
             if (d != 0) {
