@@ -12,8 +12,9 @@
 // and reloads them afterwards (PROTECT, or SAVE_STATE and RELOAD_STATE);
 // debug builds poison the cached copies in between. Rare or long work goes
 // to the shared tails after the handlers (invocation, return, branch
-// costing, exceptions), and from there out of line: the push of an
-// interpreted frame (QORinterpPushJavaFrame) and on-stack replacement.
+// costing, exceptions), and from there out of line: the rare cases of
+// pushing an interpreted frame (a new stack chunk, a monitor to lock) and
+// on-stack replacement.
 #include "interpreter/interp.h"
 
 #include "classes/access.h"
