@@ -28,8 +28,10 @@ static uint32_t noRequestedSize(QORJITContext* context) {
     return 0;
 }
 
+static int noCanGenerate(void) { return 0; }
+
 const QORJITBackEnd QORJITnoCodeGenerator = {
-    noEnsureSpace, noGenerateCode, noWriteStackMaps, noLayout, noCommit, noDiscard, noRequestedSize,
+    noEnsureSpace, noGenerateCode, noWriteStackMaps, noLayout, noCommit, noDiscard, noRequestedSize, noCanGenerate,
 };
 
 static const QORJITBackEnd* s_backEnd = &QORJITnoCodeGenerator;

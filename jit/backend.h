@@ -5,9 +5,10 @@
 // the code generator plug in when they exist, and so that tests can drive
 // the compile driver with a generator of their own.
 //
-// The table installed by default has no code generator: generateCode ends
-// every attempt with error 2 ("cannot compile"), so every method is marked
-// never-compile and keeps running in the interpreter.
+// The table installed by default has no code generator: it answers that it
+// cannot generate code (and generateCode would end every attempt with error
+// 2, "cannot compile"), so every method is marked never-compile and keeps
+// running in the interpreter.
 #pragma once
 
 #include "base/base.h"
@@ -44,6 +45,10 @@ struct QORJITBackEnd {
     void (*discard)(QORJITContext* context);
     // The size the failed attempt asked for (error 5).
     uint32_t (*requestedBufferSize)(QORJITContext* context);
+    // Whether any attempt can end in code: when not, the driver makes none
+    // and gives the method the outcome of error 2 at once, without the
+    // front end's translation that would only be thrown away.
+    int (*canGenerateCode)(void);
 };
 
 // ---- Functions ------------------------------------------------------------------

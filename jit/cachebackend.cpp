@@ -62,9 +62,11 @@ static void cacheDiscard(QORJITContext* context) {
 
 static uint32_t cacheRequestedSize(QORJITContext* context) { return context->minimumBufferSize; }
 
+static int cacheCanGenerate(void) { return s_generator != nullptr; }
+
 const QORJITBackEnd QORJITcodeCacheBackEnd = {
     cacheEnsureSpace, cacheGenerateCode, cacheWriteStackMaps, cacheLayout, cacheCommit, cacheDiscard,
-    cacheRequestedSize,
+    cacheRequestedSize, cacheCanGenerate,
 };
 
 QORWord QORJITrelocateGlueAddress(QORWord routine, QORWord regionStart, QORWord regionEnd, QORWord copy) {

@@ -2,8 +2,9 @@
 // code cache: room is ensured in the cache before translation, the stack
 // maps are written behind the code, the code buffer is committed as the
 // method's block (or handed back when the attempt fails). The code
-// generator plugs into it; without one every attempt ends with error 2, so
-// every method keeps running in the interpreter.
+// generator plugs into it; without one the table says it cannot generate
+// code, the driver makes no attempt, and every method keeps running in the
+// interpreter.
 #pragma once
 
 #include "base/base.h"

@@ -56,7 +56,9 @@ void genCommit(QORJITContext*) { g_script->commits++; }
 void genDiscard(QORJITContext*) { g_script->discards++; }
 uint32_t genAsked(QORJITContext*) { return g_script->lastAsked; }
 
-const QORJITBackEnd kScripted = {genEnsure, genGenerate, genMaps, genLayout, genCommit, genDiscard, genAsked};
+int genCan() { return 1; }
+
+const QORJITBackEnd kScripted = {genEnsure, genGenerate, genMaps, genLayout, genCommit, genDiscard, genAsked, genCan};
 
 struct Seen {
     int32_t code, depthLimit, extraSteps;
@@ -199,16 +201,19 @@ TEST_F(JitDriver, ChecksBeforeTheFirstAttempt) {
     EXPECT_EQ(jit.neverCompileCount, 0u);
 }
 
+// Without a code generator no attempt is made (not even the front end's
+// translation): the method gets the outcome of error 2 at once.
 TEST_F(JitDriver, WithoutACodeGeneratorNothingIsInstalled) {
     (void)QORJITsetBackEnd(nullptr);
     std::vector<Seen> seen;
     QORJITDriverTrace trace{traceAttempt, &seen};
-    // iload_0, iconst_1, iadd, ireturn: the front end translates it.
+    // iload_0, iconst_1, iadd, ireturn: the front end would translate it.
     FakeMethod fm(1, 2, QOR_METHOD_ACC_STATIC, {0x1a, 0x04, 0x60, 0xac});
     QORMethodBlock* mb = fm.mb();
+    uint32_t attemptsBefore = jit.compileAttempts;
     EXPECT_EQ(QORJITrunCompileDriver(ee, &jit, mb, &trace), QOR_JIT_RESULT_CANNOT_COMPILE);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].code, 2);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(jit.compileAttempts, attemptsBefore + 1);
     EXPECT_EQ(mb->compiledStart, 0u);
     EXPECT_EQ(mb->compiledEntry, 0u);
     EXPECT_EQ(mb->jitFlags & QOR_JIT_FLAG_NEVER_COMPILE, QOR_JIT_FLAG_NEVER_COMPILE);

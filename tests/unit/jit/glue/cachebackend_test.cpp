@@ -122,7 +122,7 @@ TEST_F(CacheDriver, AttemptsEndInstalledOrWithTheirBufferHandedBack) {
         int32_t maxSize;
         int result;
         std::vector<int32_t> codes;
-        const char* refusal; // of the last attempt
+        const char* refusal; // of the last attempt (null: no attempt)
     } cases[] = {
         {"installed", true, 0, false, 65535, QOR_JIT_RESULT_COMPILED, {1}, ""},
         {"maps do not fit: a larger buffer", true, 0, true, 65535, QOR_JIT_RESULT_COMPILED, {5, 1}, ""},
@@ -131,7 +131,8 @@ TEST_F(CacheDriver, AttemptsEndInstalledOrWithTheirBufferHandedBack) {
         {"generator refuses", true, QOR_JIT_ERROR_NEVER, false, 65535, QOR_JIT_RESULT_CANNOT_COMPILE, {2}, ""},
         {"too big for the limit", true, 0, false, 60, QOR_JIT_RESULT_CANNOT_COMPILE, {2},
          "Method is too big: estimated size=116 allowed=60"},
-        {"no code generator", false, 0, false, 65535, QOR_JIT_RESULT_CANNOT_COMPILE, {2}, "no code generator"},
+        // Without a generator the driver makes no attempt: nothing to translate for nothing.
+        {"no code generator", false, 0, false, 65535, QOR_JIT_RESULT_CANNOT_COMPILE, {}, nullptr},
     };
     for (const Case& k : cases) {
         makeDriverCache();
@@ -148,7 +149,9 @@ TEST_F(CacheDriver, AttemptsEndInstalledOrWithTheirBufferHandedBack) {
         EXPECT_EQ(QORJITrunCompileDriver(ee, &jit, mb, &trace), k.result) << k.name;
         ASSERT_EQ(seen.size(), k.codes.size()) << k.name;
         for (size_t i = 0; i < seen.size(); i++) EXPECT_EQ(seen[i].code, k.codes[i]) << k.name << " attempt " << i;
-        EXPECT_EQ(seen.back().refusal, k.refusal) << k.name;
+        if (k.refusal != nullptr) {
+            EXPECT_EQ(seen.back().refusal, k.refusal) << k.name;
+        }
         if (k.result != QOR_JIT_RESULT_COMPILED) {
             EXPECT_EQ(mb->compiledStart, 0u) << k.name;
             expectCacheEmpty(k.name);
