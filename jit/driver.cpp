@@ -83,6 +83,12 @@ int QORJITrunCompileDriver(QORExecutionEnv* ee, QORJITGlobals* jit, QORMethodBlo
         setFlags(mb, QOR_JIT_FLAG_NEVER_COMPILE);
         mb->invokeCost = QOR_JIT_COST_NEVER;
         result = QOR_JIT_RESULT_CANNOT_COMPILE;
+    } else if (!QORJITbackEnd()->canGenerateCode()) {
+        // Every attempt would end in error 2 after the front end's work.
+        jit->neverCompileCount++;
+        setFlags(mb, QOR_JIT_FLAG_NEVER_COMPILE);
+        mb->invokeCost = QOR_JIT_COST_NEVER;
+        result = QOR_JIT_RESULT_CANNOT_COMPILE;
 #if QOR_TARGET_ARM
     } else if (!QORJITensureFrontEnd(ee, jit)) {
         // The product's first compilation builds the front end's tables;
@@ -90,12 +96,6 @@ int QORJITrunCompileDriver(QORExecutionEnv* ee, QORJITGlobals* jit, QORMethodBlo
         waitAtLeast(mb, 40000);
         result = QOR_JIT_RESULT_NO_RESOURCES;
 #endif
-    } else if (!QORJITbackEnd()->canGenerateCode()) {
-        // Every attempt would end in error 2 after the front end's work.
-        jit->neverCompileCount++;
-        setFlags(mb, QOR_JIT_FLAG_NEVER_COMPILE);
-        mb->invokeCost = QOR_JIT_COST_NEVER;
-        result = QOR_JIT_RESULT_CANNOT_COMPILE;
     } else {
         int32_t depthLimit = jit->maxInliningDepth;
         int32_t extraSteps = 0;

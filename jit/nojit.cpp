@@ -92,9 +92,10 @@ int QORJITinit(QORExecutionEnv* ee, QORJITGlobals* jit, const char* optionText) 
     s_faultClassifier.nullPointerGlue =
         QORJITcopiedGlueAddress((QORWord)&QORCCMruntimeThrowNullPointerExceptionGlue);
     // The simple-sync pairs and the intrinsic tables are built by the first
-    // compilation (QORJITensureFrontEnd): a program that compiles nothing
-    // never runs that code. The driver's steps run over the code cache;
-    // without a code generator every attempt still ends in "cannot compile".
+    // compilation attempt (QORJITensureFrontEnd): a program that compiles
+    // nothing never runs that code. The driver's steps run over the code
+    // cache; without a code generator the driver attempts nothing and marks
+    // each method it is asked for never-compile.
     (void)QORJITsetBackEnd(&QORJITcodeCacheBackEnd);
 #else
     (void)ee;

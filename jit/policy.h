@@ -48,8 +48,9 @@ const QORJITsimpleSyncPairs* QORJITsimpleSyncPairList(int32_t* count);
 void QORJITdestroySimpleSyncMethods(void);
 // The simple-sync pairs, then the intrinsic tables; 1 or 0 (nothing stays
 // allocated then). Only compilation reads them, so the ARM product builds
-// them at its first compilation (QORJITensureFrontEnd, under the compiler's
-// lock) rather than at start-up; the doPrivileged marks come at start-up,
+// them at its first compilation attempt (QORJITensureFrontEnd, under the
+// compiler's lock; none without a code generator) rather than at start-up;
+// the doPrivileged marks come at start-up,
 // before the compile policy (QORJITmarkDoPrivileged).
 int QORJITinitFrontEnd(QORExecutionEnv* ee, QORJITGlobals* jit);
 // QORJITinitFrontEnd once: 1 when the tables exist (built now or before).

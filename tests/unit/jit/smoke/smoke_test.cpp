@@ -5,6 +5,7 @@
 #include "runtime/classblock.h"
 #include "classes/classtable.h"
 #include "jit/blocks.h"
+#include "jit/cachebackend.h"
 #include "classes/lookup.h"
 #include "jit/context.h"
 #include "jit/intrinsics.h"
@@ -141,8 +142,16 @@ TEST_F(JitSmoke, IntrinsicsRegistry) {
 }
 
 #if QOR_TARGET_ARM
+// A code generator that refuses every method, so that the driver attempts
+// compilations (without one it makes none).
+void refusingGenerator(QORJITContext* context, QORJITCodeLayout* layout) {
+    (void)layout;
+    QORJITrefuse(context, "refused by the test");
+}
+
 // Only compilation reads the simple-sync pairs and the intrinsic tables: the
-// product builds them at its first compilation, once.
+// product builds them at its first compilation attempt, once, and without a
+// code generator never.
 TEST_F(JitSmoke, FrontEndTablesComeWithTheFirstCompilation) {
     uint32_t counts[4];
     int32_t pairCount = -1;
@@ -154,6 +163,22 @@ TEST_F(JitSmoke, FrontEndTablesComeWithTheFirstCompilation) {
     QORMethodBlock* min = findMethod(ee, "java/lang/Math", "min", "(II)I", 1);
     ASSERT_NE(max, nullptr);
     ASSERT_NE(min, nullptr);
+    // Without a code generator: marked never-compile, no tables.
+    QORMethodBlock* lmin = findMethod(ee, "java/lang/Math", "min", "(JJ)J", 1);
+    ASSERT_NE(lmin, nullptr);
+    uint16_t flags = lmin->jitFlags, cost = lmin->invokeCost;
+    EXPECT_EQ(QORJITcompileMethod(ee, lmin), QOR_JIT_RESULT_CANNOT_COMPILE);
+    EXPECT_EQ(lmin->jitFlags & QOR_JIT_FLAG_NEVER_COMPILE, QOR_JIT_FLAG_NEVER_COMPILE);
+    lmin->jitFlags = flags;
+    lmin->invokeCost = cost;
+    QORJITintrinsicCounts(counts);
+    EXPECT_EQ(counts[0], 0u);
+    EXPECT_EQ(QORJITsimpleSyncPairList(&pairCount), nullptr);
+    // With one, the first attempt builds them.
+    struct GeneratorGuard {
+        QORJITCodeGeneratorFn previous = QORJITsetCodeGenerator(refusingGenerator);
+        ~GeneratorGuard() { (void)QORJITsetCodeGenerator(previous); }
+    } guard;
     (void)QORJITcompileMethod(ee, max);
     QORJITintrinsicCounts(counts);
     const QORJITsimpleSyncPairs* pairs = QORJITsimpleSyncPairList(&pairCount);
