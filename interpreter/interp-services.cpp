@@ -170,5 +170,8 @@ QORJavaFrame* QORinterpPushJavaFrameSlow(QORExecutionEnv* ee, QORStack* stack, Q
     QORWord* args = sp - target->argsSize;
     if ((size_t)(stack->chunkEnd - args) < mi->frameCapacity)
         return pushInNewChunk(ee, stack, frame, target, args);
-    return lockFrame(ee, stack, QORinterpBuildJavaFrame(stack, frame, target, mi, args, args, QOR_FRAME_TAG_SAME_CHUNK));
+    QORJavaFrame* nf = QORinterpBuildJavaFrame(stack, frame, target, mi, args, args, QOR_FRAME_TAG_SAME_CHUNK);
+    if (QORmethodInvoker(target) == QOR_INVOKER_SYNC_JAVA)
+        return lockFrame(ee, stack, nf);
+    return nf;
 }
