@@ -459,27 +459,32 @@ static inline bool stressPollDue() {
 // within a handler are chained to their blocks. So the handlers whose next
 // instruction is most often an iload (iload itself, iinc, the int and byte
 // array stores, aload_1 to aload_3) test the next opcode and, when it is
-// iload, run it inline before they dispatch. iload is never rewritten and
-// its operand byte never changes, so reading it with the opcode is safe
-// while other threads quicken the method.
+// iload, run it inline; a second iload after that is reached by a direct
+// jump to its handler. iload is never rewritten and its operand byte never
+// changes, so reading it with the opcode is safe while other threads
+// quicken the method.
 #if QOR_TARGET_ARM
 #define THEN_ILOAD()                                                           \
     do {                                                                       \
-        if (*pc == QOR_OPC_iload) { sp[0] = locals[pc[1]]; sp += 1; pc += 2; } \
+        if (*pc == QOR_OPC_iload) {                                            \
+            sp[0] = locals[pc[1]]; sp += 1; pc += 2;                           \
+            NEXT_OR(iload);                                                    \
+        }                                                                      \
         NEXT();                                                                \
     } while (0)
 #else
 #define THEN_ILOAD() NEXT()
 #endif
 
-// The next instruction predicted on ARM: astore and lstore/dstore, most
-// often followed by a load of a local of their kind, jump straight to the
-// aload or lload handler when that is the next instruction. qemu-arm chains
-// that direct jump when both handlers lie on one code page (these pairs do,
-// being close in the loop) where a dispatch costs a block lookup; a wrong
-// guess costs one compare and branch. Only
-// pairs that measured no slower on any workload are predicted: elsewhere
-// the successor varies too much, or the two handlers lie pages apart.
+// The next instruction predicted on ARM: the stores to locals, most often
+// followed by a load of a local of their kind (astore by aload, istore by
+// iload, lstore and dstore by lload), and iadd, most often followed by
+// istore, jump straight to that handler when it is the next instruction.
+// qemu-arm chains that direct jump when both handlers lie on one code page
+// (the int and array handlers and the branches come first in the loop for
+// this) where a dispatch costs a block lookup; a wrong guess costs one
+// compare and branch. Elsewhere the successor varies too much, or the two
+// handlers lie pages apart.
 #if QOR_TARGET_ARM && QOR_COMPUTED_GOTO
 #define NEXT_OR(op)                              \
     do {                                         \
@@ -723,14 +728,18 @@ INTERP_LAYOUT void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBl
 
     START_METHOD(isStatic, isVirtual);
 
-    // ---- Handlers, in opcode order ------------------------------------------------------
+    // ---- Handlers --------------------------------------------------------------------
 
 #if !QOR_COMPUTED_GOTO
 dispatch_top:
     switch (*pc) {
 #endif
 
-    // ---- Constants ----
+    // ---- Int, reference and array work, and the branches ----
+
+    // These handlers come first, the branches right after them: on ARM they
+    // then share the loop's first pages, and qemu-arm chains a direct jump
+    // only within a page (see NEXT_OR). The other handlers follow.
 
     // nop  =>  (nothing)
     CASE(nop) { pc += 1; NEXT(); }
@@ -744,89 +753,58 @@ dispatch_top:
 #define ICONST(op, n) CASE(op) { PUSH_INT(n, 1); }
     ICONST(iconst_m1, -1) ICONST(iconst_0, 0) ICONST(iconst_1, 1) ICONST(iconst_2, 2)
     ICONST(iconst_3, 3) ICONST(iconst_4, 4) ICONST(iconst_5, 5)
-    // lconst_<n>  =>  n (two words)
-    CASE(lconst_0) CASE(lconst_1) { SET_L(0, (int64_t)(*pc - QOR_OPC_lconst_0)); sp += 2; pc += 1; NEXT(); }
-    // fconst_<n>  =>  n
-    CASE(fconst_0) CASE(fconst_1) CASE(fconst_2) { SET_F(0, (float)(*pc - QOR_OPC_fconst_0)); sp += 1; pc += 1; NEXT(); }
-    // dconst_<n>  =>  n (two words)
-    CASE(dconst_0) CASE(dconst_1) { SET_D(0, (double)(*pc - QOR_OPC_dconst_0)); sp += 2; pc += 1; NEXT(); }
     // bipush b  =>  sign-extended b
     CASE(bipush) { PUSH_INT(S1(1), 2); }
     // sipush s  =>  sign-extended s
     CASE(sipush) { PUSH_INT(S2(1), 3); }
 
-    // ldc / ldc_w of a class constant push its Class object every time;
-    // other constants go to the quickener.
-    // The opcode is read once: another thread may quicken a non-class
-    // constant's ldc at any moment (only the opcode byte changes), and the
-    // quick opcode must not be taken for ldc_w with its two-byte index.
-    CASE(ldc) CASE(ldc_w) {
-        const unsigned op = __atomic_load_n(pc, __ATOMIC_RELAXED);
-        if (op != QOR_OPC_ldc && op != QOR_OPC_ldc_w)
-            NEXT();
-        unsigned index = op == QOR_OPC_ldc ? U1(1) : U2(1);
-        int r;
-        PROTECT(r = QORinterpResolveConstant(ee, &frame->topOfStack[0], cp, index));
-        if (r) {
-            sp += 1;
-            pc += op == QOR_OPC_ldc ? 2 : 3;
-            NEXT();
-        }
-        if (ee->exceptionPending)
-            goto exception;
-        goto quicken;
-    }
-
-    // ---- Locals ----
-
     // iload/fload/aload i  =>  local i (one word)
 #define LOAD1(op) CASE(op) { sp[0] = locals[U1(1)]; sp += 1; pc += 2; NEXT(); }
+#if QOR_TARGET_ARM && QOR_COMPUTED_GOTO
+    // Two int loads in a row are most often a counted loop's condition:
+    // the second runs inline, and if_icmplt or if_icmple after it is
+    // reached by a direct jump (see NEXT_OR).
+    CASE(iload) {
+        sp[0] = locals[U1(1)]; sp += 1; pc += 2;
+        if (*pc == QOR_OPC_iload) {
+            sp[0] = locals[pc[1]]; sp += 1; pc += 2;
+            const unsigned next = *pc;
+            if (next == QOR_OPC_if_icmplt)
+                goto L_if_icmplt;
+            if (next == QOR_OPC_if_icmple)
+                goto L_if_icmple;
+            goto* dispatch[next];
+        }
+        NEXT();
+    }
+#else
     CASE(iload) { PUSH_LOCAL_THEN_ILOAD(U1(1), 2); }
-    LOAD1(fload) LOAD1(aload)
-    // lload/dload i  =>  locals i, i+1
-    CASE(lload) CASE(dload) { sp[0] = locals[U1(1)]; sp[1] = locals[U1(1) + 1]; sp += 2; pc += 2; NEXT(); }
+#endif
+    LOAD1(aload)
     // <t>load_<n>  =>  local n (one word) or locals n, n+1
 #define LOAD1N(op, n) CASE(op) { sp[0] = locals[n]; sp += 1; pc += 1; NEXT(); }
 #define ALOADN(op, n) CASE(op) { sp[0] = locals[n]; sp += 1; pc += 1; THEN_ILOAD(); }
-#define LOAD2N(op, n) CASE(op) { sp[0] = locals[n]; sp[1] = locals[(n) + 1]; sp += 2; pc += 1; NEXT(); }
 #define ILOADN(op, n) CASE(op) { PUSH_LOCAL(n, 1); }
     ILOADN(iload_0, 0) ILOADN(iload_1, 1) ILOADN(iload_2, 2) ILOADN(iload_3, 3)
-    LOAD2N(lload_0, 0) LOAD2N(lload_1, 1) LOAD2N(lload_2, 2) LOAD2N(lload_3, 3)
-    LOAD1N(fload_0, 0) LOAD1N(fload_1, 1) LOAD1N(fload_2, 2) LOAD1N(fload_3, 3)
-    LOAD2N(dload_0, 0) LOAD2N(dload_1, 1) LOAD2N(dload_2, 2) LOAD2N(dload_3, 3)
     LOAD1N(aload_0, 0) ALOADN(aload_1, 1) ALOADN(aload_2, 2) ALOADN(aload_3, 3)
 
-    // ---- Array loads: ..., array, index  =>  ..., value ----
-
+    // Array loads: ..., array, index  =>  ..., value
     CASE(iaload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); SET_I(-2, ELEMENTS(a, int32_t)[i]); sp -= 1; pc += 1; NEXT(); }
-    CASE(laload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); int64_t v; memcpy(&v, ELEMENTS(a, int64_t) + i, 8); SET_L(-2, v); pc += 1; NEXT(); }
-    CASE(faload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); SET_F(-2, ELEMENTS(a, float)[i]); sp -= 1; pc += 1; NEXT(); }
-    CASE(daload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); double v; memcpy(&v, ELEMENTS(a, double) + i, 8); SET_D(-2, v); pc += 1; NEXT(); }
     CASE(aaload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); sp[-2] = ELEMENTS(a, QORWord)[i]; sp -= 1; pc += 1; NEXT(); }
     CASE(baload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); SET_I(-2, ELEMENTS(a, int8_t)[i]); sp -= 1; pc += 1; NEXT(); }
     CASE(caload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); SET_I(-2, ELEMENTS(a, uint16_t)[i]); sp -= 1; pc += 1; NEXT(); }
     CASE(saload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); SET_I(-2, ELEMENTS(a, int16_t)[i]); sp -= 1; pc += 1; NEXT(); }
 
-    // ---- Stores to locals ----
-
+    // Stores to locals
 #define STORE1(op) CASE(op) { locals[U1(1)] = sp[-1]; sp -= 1; pc += 2; NEXT(); }
-    STORE1(istore) STORE1(fstore)
+    CASE(istore) { locals[U1(1)] = sp[-1]; sp -= 1; pc += 2; NEXT_OR(iload); }
     CASE(astore) { locals[U1(1)] = sp[-1]; sp -= 1; pc += 2; NEXT_OR(aload); }
-    CASE(lstore) CASE(dstore) { locals[U1(1)] = sp[-2]; locals[U1(1) + 1] = sp[-1]; sp -= 2; pc += 2; NEXT_OR(lload); }
 #define STORE1N(op, n) CASE(op) { locals[n] = sp[-1]; sp -= 1; pc += 1; NEXT(); }
-#define STORE2N(op, n) CASE(op) { locals[n] = sp[-2]; locals[(n) + 1] = sp[-1]; sp -= 2; pc += 1; NEXT(); }
     STORE1N(istore_0, 0) STORE1N(istore_1, 1) STORE1N(istore_2, 2) STORE1N(istore_3, 3)
-    STORE2N(lstore_0, 0) STORE2N(lstore_1, 1) STORE2N(lstore_2, 2) STORE2N(lstore_3, 3)
-    STORE1N(fstore_0, 0) STORE1N(fstore_1, 1) STORE1N(fstore_2, 2) STORE1N(fstore_3, 3)
-    STORE2N(dstore_0, 0) STORE2N(dstore_1, 1) STORE2N(dstore_2, 2) STORE2N(dstore_3, 3)
     STORE1N(astore_0, 0) STORE1N(astore_1, 1) STORE1N(astore_2, 2) STORE1N(astore_3, 3)
 
-    // ---- Array stores: ..., array, index, value  =>  ... ----
-
+    // Array stores: ..., array, index, value  =>  ...
     CASE(iastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, int32_t)[i] = I(-1); sp -= 3; pc += 1; THEN_ILOAD(); }
-    CASE(lastore) { QORWord a = sp[-4]; int32_t i = I(-3); ARRAY_CHECK(a, i); int64_t v = L(-2); memcpy(ELEMENTS(a, int64_t) + i, &v, 8); sp -= 4; pc += 1; NEXT(); }
-    CASE(fastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, float)[i] = F(-1); sp -= 3; pc += 1; NEXT(); }
-    CASE(dastore) { QORWord a = sp[-4]; int32_t i = I(-3); ARRAY_CHECK(a, i); double v = D(-2); memcpy(ELEMENTS(a, double) + i, &v, 8); sp -= 4; pc += 1; NEXT(); }
     CASE(aastore) {
         QORWord a = sp[-3]; int32_t i = I(-2); QORWord v = sp[-1];
         ARRAY_CHECK(a, i);
@@ -852,85 +830,21 @@ dispatch_top:
     CASE(castore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, uint16_t)[i] = (uint16_t)I(-1); sp -= 3; pc += 1; NEXT(); }
     CASE(sastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, int16_t)[i] = (int16_t)I(-1); sp -= 3; pc += 1; NEXT(); }
 
-    // ---- Stack manipulation (words are moved whole) ----
-
+    // Stack manipulation (words are moved whole)
     CASE(pop) { sp -= 1; pc += 1; NEXT(); }
-    CASE(pop2) { sp -= 2; pc += 1; NEXT(); }
     CASE(dup) { sp[0] = sp[-1]; sp += 1; pc += 1; NEXT(); }
-    CASE(dup_x1) { QORWord a = sp[-1], b = sp[-2]; sp[-2] = a; sp[-1] = b; sp[0] = a; sp += 1; pc += 1; NEXT(); }
-    CASE(dup_x2) {
-        QORWord a = sp[-1], b = sp[-2], c = sp[-3];
-        sp[-3] = a; sp[-2] = c; sp[-1] = b; sp[0] = a; sp += 1; pc += 1; NEXT();
-    }
-    CASE(dup2) { sp[0] = sp[-2]; sp[1] = sp[-1]; sp += 2; pc += 1; NEXT(); }
-    CASE(dup2_x1) {
-        QORWord a = sp[-1], b = sp[-2], c = sp[-3];
-        sp[-3] = b; sp[-2] = a; sp[-1] = c; sp[0] = b; sp[1] = a; sp += 2; pc += 1; NEXT();
-    }
-    CASE(dup2_x2) {
-        QORWord a = sp[-1], b = sp[-2], c = sp[-3], d = sp[-4];
-        sp[-4] = b; sp[-3] = a; sp[-2] = d; sp[-1] = c; sp[0] = b; sp[1] = a; sp += 2; pc += 1; NEXT();
-    }
-    CASE(swap) { QORWord a = sp[-1]; sp[-1] = sp[-2]; sp[-2] = a; pc += 1; NEXT(); }
 
-    // ---- Arithmetic (Java semantics through the javamath helpers) ----
-
-    CASE(iadd) { SET_I(-2, QORjavaIAdd(I(-2), I(-1))); sp -= 1; pc += 1; NEXT(); }
-    CASE(ladd) { SET_L(-4, QORjavaLAdd(L(-4), L(-2))); sp -= 2; pc += 1; NEXT(); }
-    CASE(fadd) { SET_F(-2, F(-2) + F(-1)); sp -= 1; pc += 1; NEXT(); }
-    CASE(dadd) { SET_D(-4, D(-4) + D(-2)); sp -= 2; pc += 1; NEXT(); }
+    // Arithmetic (Java semantics through the javamath helpers)
+    CASE(iadd) { SET_I(-2, QORjavaIAdd(I(-2), I(-1))); sp -= 1; pc += 1; NEXT_OR(istore); }
     CASE(isub) { SET_I(-2, QORjavaISub(I(-2), I(-1))); sp -= 1; pc += 1; NEXT(); }
-    CASE(lsub) { SET_L(-4, QORjavaLSub(L(-4), L(-2))); sp -= 2; pc += 1; NEXT(); }
-    CASE(fsub) { SET_F(-2, F(-2) - F(-1)); sp -= 1; pc += 1; NEXT(); }
-    CASE(dsub) { SET_D(-4, D(-4) - D(-2)); sp -= 2; pc += 1; NEXT(); }
     CASE(imul) { SET_I(-2, QORjavaIMul(I(-2), I(-1))); sp -= 1; pc += 1; NEXT(); }
-    CASE(lmul) { SET_L(-4, QORjavaLMul(L(-4), L(-2))); sp -= 2; pc += 1; NEXT(); }
-    CASE(fmul) { SET_F(-2, F(-2) * F(-1)); sp -= 1; pc += 1; NEXT(); }
-    CASE(dmul) { SET_D(-4, D(-4) * D(-2)); sp -= 2; pc += 1; NEXT(); }
-    CASE(idiv) {
-        int32_t r;
-        if (!QORjavaIDiv(I(-2), I(-1), &r))
-            THROW(QORthrowArithmeticException(ee, "/ by zero"));
-        SET_I(-2, r); sp -= 1; pc += 1; NEXT();
-    }
-    CASE(ldiv) {
-        int64_t r;
-        if (!QORjavaLDiv(L(-4), L(-2), &r))
-            THROW(QORthrowArithmeticException(ee, "/ by zero"));
-        SET_L(-4, r); sp -= 2; pc += 1; NEXT();
-    }
-    CASE(fdiv) { SET_F(-2, fdivIEEE(F(-2), F(-1))); sp -= 1; pc += 1; NEXT(); }
-    CASE(ddiv) { SET_D(-4, ddivIEEE(D(-4), D(-2))); sp -= 2; pc += 1; NEXT(); }
-    CASE(irem) {
-        int32_t r;
-        if (!QORjavaIRem(I(-2), I(-1), &r))
-            THROW(QORthrowArithmeticException(ee, "/ by zero"));
-        SET_I(-2, r); sp -= 1; pc += 1; NEXT();
-    }
-    CASE(lrem) {
-        int64_t r;
-        if (!QORjavaLRem(L(-4), L(-2), &r))
-            THROW(QORthrowArithmeticException(ee, "/ by zero"));
-        SET_L(-4, r); sp -= 2; pc += 1; NEXT();
-    }
-    CASE(frem) { SET_F(-2, QORfloatRemainder(F(-2), F(-1))); sp -= 1; pc += 1; NEXT(); }
-    CASE(drem) { SET_D(-4, QORdoubleRemainder(D(-4), D(-2))); sp -= 2; pc += 1; NEXT(); }
     CASE(ineg) { SET_I(-1, QORjavaINeg(I(-1))); pc += 1; NEXT(); }
-    CASE(lneg) { SET_L(-2, QORjavaLNeg(L(-2))); pc += 1; NEXT(); }
-    CASE(fneg) { SET_F(-1, -F(-1)); pc += 1; NEXT(); }
-    CASE(dneg) { SET_D(-2, -D(-2)); pc += 1; NEXT(); }
     CASE(ishl) { SET_I(-2, QORjavaIShl(I(-2), I(-1))); sp -= 1; pc += 1; NEXT(); }
-    CASE(lshl) { SET_L(-3, QORjavaLShl(L(-3), I(-1))); sp -= 1; pc += 1; NEXT(); }
     CASE(ishr) { SET_I(-2, QORjavaIShr(I(-2), I(-1))); sp -= 1; pc += 1; NEXT(); }
-    CASE(lshr) { SET_L(-3, QORjavaLShr(L(-3), I(-1))); sp -= 1; pc += 1; NEXT(); }
     CASE(iushr) { SET_I(-2, QORjavaIUShr(I(-2), I(-1))); sp -= 1; pc += 1; NEXT(); }
-    CASE(lushr) { SET_L(-3, QORjavaLUShr(L(-3), I(-1))); sp -= 1; pc += 1; NEXT(); }
     CASE(iand) { SET_I(-2, I(-2) & I(-1)); sp -= 1; pc += 1; NEXT(); }
-    CASE(land) { SET_L(-4, L(-4) & L(-2)); sp -= 2; pc += 1; NEXT(); }
     CASE(ior) { SET_I(-2, I(-2) | I(-1)); sp -= 1; pc += 1; NEXT(); }
-    CASE(lor) { SET_L(-4, L(-4) | L(-2)); sp -= 2; pc += 1; NEXT(); }
     CASE(ixor) { SET_I(-2, I(-2) ^ I(-1)); sp -= 1; pc += 1; NEXT(); }
-    CASE(lxor) { SET_L(-4, L(-4) ^ L(-2)); sp -= 2; pc += 1; NEXT(); }
     // iinc i c  =>  local i += sign-extended c
 #if QOR_INTERP_CACHED
     // With an iload of local i next, that load is done here (iloadLength).
@@ -946,33 +860,7 @@ dispatch_top:
     CASE(iinc) { QORslotSetInt(&locals[U1(1)], QORjavaIAdd(QORslotGetInt(&locals[U1(1)]), S1(2))); pc += 3; THEN_ILOAD(); }
 #endif
 
-    // ---- Conversions ----
-
-    CASE(i2l) { SET_L(-1, (int64_t)I(-1)); sp += 1; pc += 1; NEXT(); }
-    CASE(i2f) { SET_F(-1, (float)I(-1)); pc += 1; NEXT(); }
-    CASE(i2d) { SET_D(-1, (double)I(-1)); sp += 1; pc += 1; NEXT(); }
-    CASE(l2i) { SET_I(-2, (int32_t)(uint32_t)(uint64_t)L(-2)); sp -= 1; pc += 1; NEXT(); }
-    CASE(l2f) { SET_F(-2, (float)L(-2)); sp -= 1; pc += 1; NEXT(); }
-    CASE(l2d) { SET_D(-2, (double)L(-2)); pc += 1; NEXT(); }
-    CASE(f2i) { SET_I(-1, QORjavaF2I(F(-1))); pc += 1; NEXT(); }
-    CASE(f2l) { SET_L(-1, QORjavaF2L(F(-1))); sp += 1; pc += 1; NEXT(); }
-    CASE(f2d) { SET_D(-1, (double)F(-1)); sp += 1; pc += 1; NEXT(); }
-    CASE(d2i) { SET_I(-2, QORjavaD2I(D(-2))); sp -= 1; pc += 1; NEXT(); }
-    CASE(d2l) { SET_L(-2, QORjavaD2L(D(-2))); pc += 1; NEXT(); }
-    CASE(d2f) { SET_F(-2, (float)D(-2)); sp -= 1; pc += 1; NEXT(); }
-    CASE(i2b) { SET_I(-1, (int8_t)I(-1)); pc += 1; NEXT(); }
-    CASE(i2c) { SET_I(-1, (uint16_t)I(-1)); pc += 1; NEXT(); }
-    CASE(i2s) { SET_I(-1, (int16_t)I(-1)); pc += 1; NEXT(); }
-
-    // ---- Comparisons ----
-
-    CASE(lcmp) { int64_t a = L(-4), b = L(-2); SET_I(-4, a < b ? -1 : a > b ? 1 : 0); sp -= 3; pc += 1; NEXT(); }
-    CASE(fcmpl) { SET_I(-2, QORjavaFCmpL(F(-2), F(-1))); sp -= 1; pc += 1; NEXT(); }
-    CASE(fcmpg) { SET_I(-2, QORjavaFCmpG(F(-2), F(-1))); sp -= 1; pc += 1; NEXT(); }
-    CASE(dcmpl) { SET_I(-4, QORjavaDCmpL(D(-4), D(-2))); sp -= 3; pc += 1; NEXT(); }
-    CASE(dcmpg) { SET_I(-4, QORjavaDCmpG(D(-4), D(-2))); sp -= 3; pc += 1; NEXT(); }
-
-    // ---- Branches: the taken ones go through the branch tail ----
+    // Branches: the taken ones go through the branch tail
 
 #define IF1(cond)                                                                      \
     {                                                                                  \
@@ -1017,6 +905,158 @@ dispatch_top:
     CASE(if_acmpeq) IFREF2(a == b)
     CASE(if_acmpne) IFREF2(a != b)
     CASE(goto) { BRANCH(S2(1), 0); }
+
+    // ---- The other constants, loads, stores, arithmetic and conversions ----
+
+    // lconst_<n>  =>  n (two words)
+    CASE(lconst_0) CASE(lconst_1) { SET_L(0, (int64_t)(*pc - QOR_OPC_lconst_0)); sp += 2; pc += 1; NEXT(); }
+    // fconst_<n>  =>  n
+    CASE(fconst_0) CASE(fconst_1) CASE(fconst_2) { SET_F(0, (float)(*pc - QOR_OPC_fconst_0)); sp += 1; pc += 1; NEXT(); }
+    // dconst_<n>  =>  n (two words)
+    CASE(dconst_0) CASE(dconst_1) { SET_D(0, (double)(*pc - QOR_OPC_dconst_0)); sp += 2; pc += 1; NEXT(); }
+
+    // ldc / ldc_w of a class constant push its Class object every time;
+    // other constants go to the quickener.
+    // The opcode is read once: another thread may quicken a non-class
+    // constant's ldc at any moment (only the opcode byte changes), and the
+    // quick opcode must not be taken for ldc_w with its two-byte index.
+    CASE(ldc) CASE(ldc_w) {
+        const unsigned op = __atomic_load_n(pc, __ATOMIC_RELAXED);
+        if (op != QOR_OPC_ldc && op != QOR_OPC_ldc_w)
+            NEXT();
+        unsigned index = op == QOR_OPC_ldc ? U1(1) : U2(1);
+        int r;
+        PROTECT(r = QORinterpResolveConstant(ee, &frame->topOfStack[0], cp, index));
+        if (r) {
+            sp += 1;
+            pc += op == QOR_OPC_ldc ? 2 : 3;
+            NEXT();
+        }
+        if (ee->exceptionPending)
+            goto exception;
+        goto quicken;
+    }
+
+    // fload i  =>  local i (one word)
+    LOAD1(fload)
+    // lload/dload i  =>  locals i, i+1
+    CASE(lload) CASE(dload) { sp[0] = locals[U1(1)]; sp[1] = locals[U1(1) + 1]; sp += 2; pc += 2; NEXT(); }
+#define LOAD2N(op, n) CASE(op) { sp[0] = locals[n]; sp[1] = locals[(n) + 1]; sp += 2; pc += 1; NEXT(); }
+    LOAD2N(lload_0, 0) LOAD2N(lload_1, 1) LOAD2N(lload_2, 2) LOAD2N(lload_3, 3)
+    LOAD1N(fload_0, 0) LOAD1N(fload_1, 1) LOAD1N(fload_2, 2) LOAD1N(fload_3, 3)
+    LOAD2N(dload_0, 0) LOAD2N(dload_1, 1) LOAD2N(dload_2, 2) LOAD2N(dload_3, 3)
+
+    // Array loads of longs, floats and doubles
+    CASE(laload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); int64_t v; memcpy(&v, ELEMENTS(a, int64_t) + i, 8); SET_L(-2, v); pc += 1; NEXT(); }
+    CASE(faload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); SET_F(-2, ELEMENTS(a, float)[i]); sp -= 1; pc += 1; NEXT(); }
+    CASE(daload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); double v; memcpy(&v, ELEMENTS(a, double) + i, 8); SET_D(-2, v); pc += 1; NEXT(); }
+
+    // Stores of floats, longs and doubles to locals
+    STORE1(fstore)
+    CASE(lstore) CASE(dstore) { locals[U1(1)] = sp[-2]; locals[U1(1) + 1] = sp[-1]; sp -= 2; pc += 2; NEXT_OR(lload); }
+#define STORE2N(op, n) CASE(op) { locals[n] = sp[-2]; locals[(n) + 1] = sp[-1]; sp -= 2; pc += 1; NEXT(); }
+    STORE2N(lstore_0, 0) STORE2N(lstore_1, 1) STORE2N(lstore_2, 2) STORE2N(lstore_3, 3)
+    STORE1N(fstore_0, 0) STORE1N(fstore_1, 1) STORE1N(fstore_2, 2) STORE1N(fstore_3, 3)
+    STORE2N(dstore_0, 0) STORE2N(dstore_1, 1) STORE2N(dstore_2, 2) STORE2N(dstore_3, 3)
+
+    // Array stores of longs, floats and doubles
+    CASE(lastore) { QORWord a = sp[-4]; int32_t i = I(-3); ARRAY_CHECK(a, i); int64_t v = L(-2); memcpy(ELEMENTS(a, int64_t) + i, &v, 8); sp -= 4; pc += 1; NEXT(); }
+    CASE(fastore) { QORWord a = sp[-3]; int32_t i = I(-2); ARRAY_CHECK(a, i); ELEMENTS(a, float)[i] = F(-1); sp -= 3; pc += 1; NEXT(); }
+    CASE(dastore) { QORWord a = sp[-4]; int32_t i = I(-3); ARRAY_CHECK(a, i); double v = D(-2); memcpy(ELEMENTS(a, double) + i, &v, 8); sp -= 4; pc += 1; NEXT(); }
+
+    // The other stack manipulation
+    CASE(pop2) { sp -= 2; pc += 1; NEXT(); }
+    CASE(dup_x1) { QORWord a = sp[-1], b = sp[-2]; sp[-2] = a; sp[-1] = b; sp[0] = a; sp += 1; pc += 1; NEXT(); }
+    CASE(dup_x2) {
+        QORWord a = sp[-1], b = sp[-2], c = sp[-3];
+        sp[-3] = a; sp[-2] = c; sp[-1] = b; sp[0] = a; sp += 1; pc += 1; NEXT();
+    }
+    CASE(dup2) { sp[0] = sp[-2]; sp[1] = sp[-1]; sp += 2; pc += 1; NEXT(); }
+    CASE(dup2_x1) {
+        QORWord a = sp[-1], b = sp[-2], c = sp[-3];
+        sp[-3] = b; sp[-2] = a; sp[-1] = c; sp[0] = b; sp[1] = a; sp += 2; pc += 1; NEXT();
+    }
+    CASE(dup2_x2) {
+        QORWord a = sp[-1], b = sp[-2], c = sp[-3], d = sp[-4];
+        sp[-4] = b; sp[-3] = a; sp[-2] = d; sp[-1] = c; sp[0] = b; sp[1] = a; sp += 2; pc += 1; NEXT();
+    }
+    CASE(swap) { QORWord a = sp[-1]; sp[-1] = sp[-2]; sp[-2] = a; pc += 1; NEXT(); }
+
+    // Long, float and double arithmetic, division and remainder
+    CASE(ladd) { SET_L(-4, QORjavaLAdd(L(-4), L(-2))); sp -= 2; pc += 1; NEXT(); }
+    CASE(fadd) { SET_F(-2, F(-2) + F(-1)); sp -= 1; pc += 1; NEXT(); }
+    CASE(dadd) { SET_D(-4, D(-4) + D(-2)); sp -= 2; pc += 1; NEXT(); }
+    CASE(lsub) { SET_L(-4, QORjavaLSub(L(-4), L(-2))); sp -= 2; pc += 1; NEXT(); }
+    CASE(fsub) { SET_F(-2, F(-2) - F(-1)); sp -= 1; pc += 1; NEXT(); }
+    CASE(dsub) { SET_D(-4, D(-4) - D(-2)); sp -= 2; pc += 1; NEXT(); }
+    CASE(lmul) { SET_L(-4, QORjavaLMul(L(-4), L(-2))); sp -= 2; pc += 1; NEXT(); }
+    CASE(fmul) { SET_F(-2, F(-2) * F(-1)); sp -= 1; pc += 1; NEXT(); }
+    CASE(dmul) { SET_D(-4, D(-4) * D(-2)); sp -= 2; pc += 1; NEXT(); }
+    CASE(idiv) {
+        int32_t r;
+        if (!QORjavaIDiv(I(-2), I(-1), &r))
+            THROW(QORthrowArithmeticException(ee, "/ by zero"));
+        SET_I(-2, r); sp -= 1; pc += 1; NEXT();
+    }
+    CASE(ldiv) {
+        int64_t r;
+        if (!QORjavaLDiv(L(-4), L(-2), &r))
+            THROW(QORthrowArithmeticException(ee, "/ by zero"));
+        SET_L(-4, r); sp -= 2; pc += 1; NEXT();
+    }
+    CASE(fdiv) { SET_F(-2, fdivIEEE(F(-2), F(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(ddiv) { SET_D(-4, ddivIEEE(D(-4), D(-2))); sp -= 2; pc += 1; NEXT(); }
+    CASE(irem) {
+        int32_t r;
+        if (!QORjavaIRem(I(-2), I(-1), &r))
+            THROW(QORthrowArithmeticException(ee, "/ by zero"));
+        SET_I(-2, r); sp -= 1; pc += 1; NEXT();
+    }
+    CASE(lrem) {
+        int64_t r;
+        if (!QORjavaLRem(L(-4), L(-2), &r))
+            THROW(QORthrowArithmeticException(ee, "/ by zero"));
+        SET_L(-4, r); sp -= 2; pc += 1; NEXT();
+    }
+    CASE(frem) { SET_F(-2, QORfloatRemainder(F(-2), F(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(drem) { SET_D(-4, QORdoubleRemainder(D(-4), D(-2))); sp -= 2; pc += 1; NEXT(); }
+    CASE(lneg) { SET_L(-2, QORjavaLNeg(L(-2))); pc += 1; NEXT(); }
+    CASE(fneg) { SET_F(-1, -F(-1)); pc += 1; NEXT(); }
+    CASE(dneg) { SET_D(-2, -D(-2)); pc += 1; NEXT(); }
+    CASE(lshl) { SET_L(-3, QORjavaLShl(L(-3), I(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(lshr) { SET_L(-3, QORjavaLShr(L(-3), I(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(lushr) { SET_L(-3, QORjavaLUShr(L(-3), I(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(land) { SET_L(-4, L(-4) & L(-2)); sp -= 2; pc += 1; NEXT(); }
+    CASE(lor) { SET_L(-4, L(-4) | L(-2)); sp -= 2; pc += 1; NEXT(); }
+    CASE(lxor) { SET_L(-4, L(-4) ^ L(-2)); sp -= 2; pc += 1; NEXT(); }
+
+    // ---- Conversions ----
+
+    CASE(i2l) { SET_L(-1, (int64_t)I(-1)); sp += 1; pc += 1; NEXT(); }
+    CASE(i2f) { SET_F(-1, (float)I(-1)); pc += 1; NEXT(); }
+    CASE(i2d) { SET_D(-1, (double)I(-1)); sp += 1; pc += 1; NEXT(); }
+    CASE(l2i) { SET_I(-2, (int32_t)(uint32_t)(uint64_t)L(-2)); sp -= 1; pc += 1; NEXT(); }
+    CASE(l2f) { SET_F(-2, (float)L(-2)); sp -= 1; pc += 1; NEXT(); }
+    CASE(l2d) { SET_D(-2, (double)L(-2)); pc += 1; NEXT(); }
+    CASE(f2i) { SET_I(-1, QORjavaF2I(F(-1))); pc += 1; NEXT(); }
+    CASE(f2l) { SET_L(-1, QORjavaF2L(F(-1))); sp += 1; pc += 1; NEXT(); }
+    CASE(f2d) { SET_D(-1, (double)F(-1)); sp += 1; pc += 1; NEXT(); }
+    CASE(d2i) { SET_I(-2, QORjavaD2I(D(-2))); sp -= 1; pc += 1; NEXT(); }
+    CASE(d2l) { SET_L(-2, QORjavaD2L(D(-2))); pc += 1; NEXT(); }
+    CASE(d2f) { SET_F(-2, (float)D(-2)); sp -= 1; pc += 1; NEXT(); }
+    CASE(i2b) { SET_I(-1, (int8_t)I(-1)); pc += 1; NEXT(); }
+    CASE(i2c) { SET_I(-1, (uint16_t)I(-1)); pc += 1; NEXT(); }
+    CASE(i2s) { SET_I(-1, (int16_t)I(-1)); pc += 1; NEXT(); }
+
+    // ---- Comparisons ----
+
+    CASE(lcmp) { int64_t a = L(-4), b = L(-2); SET_I(-4, a < b ? -1 : a > b ? 1 : 0); sp -= 3; pc += 1; NEXT(); }
+    CASE(fcmpl) { SET_I(-2, QORjavaFCmpL(F(-2), F(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(fcmpg) { SET_I(-2, QORjavaFCmpG(F(-2), F(-1))); sp -= 1; pc += 1; NEXT(); }
+    CASE(dcmpl) { SET_I(-4, QORjavaDCmpL(D(-4), D(-2))); sp -= 3; pc += 1; NEXT(); }
+    CASE(dcmpg) { SET_I(-4, QORjavaDCmpG(D(-4), D(-2))); sp -= 3; pc += 1; NEXT(); }
+
+    // Other jumps
     // jsr: pushes the address of the next instruction.
     CASE(jsr) {
         sp[0] = (QORWord)(pc + 3); sp += 1;
