@@ -458,7 +458,7 @@ static inline bool stressPollDue() {
 // several times the work of a short handler, while the conditional jumps
 // within a handler are chained to their blocks. So the handlers whose next
 // instruction is most often an iload (iload itself, iinc, the int and byte
-// array stores, aload_1 to aload_3) test the next opcode and, when it is
+// array stores, aload_0 to aload_3) test the next opcode and, when it is
 // iload, run it inline; a second iload after that is reached by a direct
 // jump to its handler. iload is never rewritten and its operand byte never
 // changes, so reading it with the opcode is safe while other threads
@@ -781,12 +781,11 @@ dispatch_top:
     CASE(iload) { PUSH_LOCAL_THEN_ILOAD(U1(1), 2); }
 #endif
     LOAD1(aload)
-    // <t>load_<n>  =>  local n (one word) or locals n, n+1
-#define LOAD1N(op, n) CASE(op) { sp[0] = locals[n]; sp += 1; pc += 1; NEXT(); }
+    // iload_<n>, aload_<n>  =>  local n
 #define ALOADN(op, n) CASE(op) { sp[0] = locals[n]; sp += 1; pc += 1; THEN_ILOAD(); }
 #define ILOADN(op, n) CASE(op) { PUSH_LOCAL(n, 1); }
     ILOADN(iload_0, 0) ILOADN(iload_1, 1) ILOADN(iload_2, 2) ILOADN(iload_3, 3)
-    LOAD1N(aload_0, 0) ALOADN(aload_1, 1) ALOADN(aload_2, 2) ALOADN(aload_3, 3)
+    ALOADN(aload_0, 0) ALOADN(aload_1, 1) ALOADN(aload_2, 2) ALOADN(aload_3, 3)
 
     // Array loads: ..., array, index  =>  ..., value
     CASE(iaload) { QORWord a = sp[-2]; int32_t i = I(-1); ARRAY_CHECK(a, i); SET_I(-2, ELEMENTS(a, int32_t)[i]); sp -= 1; pc += 1; NEXT(); }
@@ -941,8 +940,10 @@ dispatch_top:
     LOAD1(fload)
     // lload/dload i  =>  locals i, i+1
     CASE(lload) CASE(dload) { sp[0] = locals[U1(1)]; sp[1] = locals[U1(1) + 1]; sp += 2; pc += 2; NEXT(); }
+    // lload_<n>, fload_<n>, dload_<n>  =>  locals n, n+1 or local n
 #define LOAD2N(op, n) CASE(op) { sp[0] = locals[n]; sp[1] = locals[(n) + 1]; sp += 2; pc += 1; NEXT(); }
     LOAD2N(lload_0, 0) LOAD2N(lload_1, 1) LOAD2N(lload_2, 2) LOAD2N(lload_3, 3)
+#define LOAD1N(op, n) CASE(op) { sp[0] = locals[n]; sp += 1; pc += 1; NEXT(); }
     LOAD1N(fload_0, 0) LOAD1N(fload_1, 1) LOAD1N(fload_2, 2) LOAD1N(fload_3, 3)
     LOAD2N(dload_0, 0) LOAD2N(dload_1, 1) LOAD2N(dload_2, 2) LOAD2N(dload_3, 3)
 
