@@ -459,16 +459,20 @@ static inline bool stressPollDue() {
 // within a handler are chained to their blocks. So the handlers whose next
 // instruction is most often an iload (iload itself, iinc, the int and byte
 // array stores, aload_0 to aload_3) test the next opcode and, when it is
-// iload, run it inline; a second iload after that is reached by a direct
-// jump to its handler. iload is never rewritten and its operand byte never
-// changes, so reading it with the opcode is safe while other threads
+// iload, run it inline; a second iload after that runs inline too, and the
+// tail of iload's handler for two loads (which predicts the compare of a
+// loop's condition) follows. iload is never rewritten and its operand byte
+// never changes, so reading it with the opcode is safe while other threads
 // quicken the method.
-#if QOR_TARGET_ARM
+#if QOR_TARGET_ARM && QOR_COMPUTED_GOTO
 #define THEN_ILOAD()                                                           \
     do {                                                                       \
         if (*pc == QOR_OPC_iload) {                                            \
             sp[0] = locals[pc[1]]; sp += 1; pc += 2;                           \
-            NEXT_OR(iload);                                                    \
+            if (*pc == QOR_OPC_iload) {                                        \
+                sp[0] = locals[pc[1]]; sp += 1; pc += 2;                       \
+                goto iload_pair_done;                                          \
+            }                                                                  \
         }                                                                      \
         NEXT();                                                                \
     } while (0)
@@ -763,11 +767,13 @@ dispatch_top:
 #if QOR_TARGET_ARM && QOR_COMPUTED_GOTO
     // Two int loads in a row are most often a counted loop's condition:
     // the second runs inline, and if_icmplt or if_icmple after it is
-    // reached by a direct jump (see NEXT_OR).
+    // reached by a direct jump (see NEXT_OR). THEN_ILOAD ends in the same
+    // tail after its two loads.
     CASE(iload) {
         sp[0] = locals[U1(1)]; sp += 1; pc += 2;
         if (*pc == QOR_OPC_iload) {
             sp[0] = locals[pc[1]]; sp += 1; pc += 2;
+        iload_pair_done:
             const unsigned next = *pc;
             if (next == QOR_OPC_if_icmplt)
                 goto L_if_icmplt;
