@@ -132,8 +132,12 @@ void QORJITdestroy(QORJITGlobals* jit) {
 #if !QOR_TARGET_ARM
 int QORJITcompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
     if (ee != nullptr && ee->noCompilations) return QOR_JIT_RESULT_DISABLED;
-    // Nothing can be compiled: push the next request as far away as the
-    // 16-bit cost allows, as the compiler does for a method it cannot compile.
+    // Nothing can be compiled: the method is marked never-compile, as the
+    // compile driver marks one it cannot compile, so the interpreter stops
+    // counting it; its cost is the never-compile value.
+    QORmicrolockAcquire(&QORglobals.jitFlagsMicrolock);
+    mb->jitFlags = (uint16_t)(mb->jitFlags | QOR_JIT_FLAG_NEVER_COMPILE);
+    QORmicrolockRelease(&QORglobals.jitFlagsMicrolock);
     mb->invokeCost = QOR_JIT_COST_NEVER;
     return QOR_JIT_RESULT_CANNOT_COMPILE;
 }

@@ -7,7 +7,8 @@ namespace {
 const uint16_t PS = QOR_METHOD_ACC_STATIC | QOR_METHOD_VIS_PUBLIC;
 
 // sum(n): s = 0; while (n > 0) { s += n; n--; } return s;  (backward goto)
-TEST_F(InterpTest, LoopWithBackwardBranch) {
+// A call takes n rounds of the goto and one taken ifle.
+Code sumLoop() {
     Code c;
     c.op(QOR_OPC_iconst_0).op(QOR_OPC_istore_1);
     size_t head = c.here();
@@ -22,8 +23,12 @@ TEST_F(InterpTest, LoopWithBackwardBranch) {
     c.op(QOR_OPC_iload_1).op(QOR_OPC_ireturn);
     c.patch16(exitBr, done);
     c.patch16(back, head);
+    return c;
+}
+
+TEST_F(InterpTest, LoopWithBackwardBranch) {
     QORClassBlock* cb = makeClass(objectClass, 0, 0);
-    auto m = setMethods(cb, {{"sum", "(I)I", PS, 0, c, 2, 2}});
+    auto m = setMethods(cb, {{"sum", "(I)I", PS, 0, sumLoop(), 2, 2}});
     m[0]->invokeCost = 60000;
     struct { int n, expect; } cases[] = {{0, 0}, {1, 1}, {10, 55}, {1000, 500500}};
     for (auto& k : cases) {
@@ -33,6 +38,27 @@ TEST_F(InterpTest, LoopWithBackwardBranch) {
     }
     // Every taken if and goto charges bcost (4) against the method's cost.
     EXPECT_LT(m[0]->invokeCost, 60000 - 20 * 4);
+}
+
+// The call charges icost (20), each taken branch bcost (4); a method marked
+// never-compile is not counted at all, so no thread running it writes its
+// block.
+TEST_F(InterpTest, NeverCompileMethodIsNotCounted) {
+    struct { uint16_t flags; int cost; int expect; } cases[] = {
+        {0, 60000, 60000 - 20 - 11 * 4},
+        {QOR_JIT_FLAG_NEVER_COMPILE, 60000, 60000},
+        {QOR_JIT_FLAG_NEVER_COMPILE, QOR_JIT_COST_NEVER, QOR_JIT_COST_NEVER},
+    };
+    for (auto& k : cases) {
+        QORClassBlock* cb = makeClass(objectClass, 0, 0);
+        auto m = setMethods(cb, {{"sum", "(I)I", PS, 0, sumLoop(), 2, 2}});
+        m[0]->jitFlags = k.flags;
+        m[0]->invokeCost = (uint16_t)k.cost;
+        jvalue r;
+        ASSERT_EQ(callStatic(m[0], {JI(10)}, &r), 1);
+        EXPECT_EQ(r.i, 55);
+        EXPECT_EQ(m[0]->invokeCost, k.expect) << k.flags << " " << k.cost;
+    }
 }
 
 TEST_F(InterpTest, ConditionalBranchesOfEveryForm) {

@@ -194,7 +194,9 @@ TEST(NoJit, NothingIsCompiled) {
     EXPECT_EQ(QORJITcompileMethod(ee, &mb), QOR_JIT_RESULT_CANNOT_COMPILE);
     EXPECT_EQ(mb.compiledStart, 0u);
     EXPECT_EQ(mb.invokeCost, QOR_JIT_COST_NEVER);
+    EXPECT_TRUE(mb.jitFlags & QOR_JIT_FLAG_NEVER_COMPILE);
     mb.invokeCost = 0;
+    mb.jitFlags = 0;
     ee->noCompilations = 1;
     EXPECT_EQ(QORJITcompileMethod(ee, &mb), QOR_JIT_RESULT_DISABLED);
     EXPECT_EQ(mb.invokeCost, 0);

@@ -1,0 +1,46 @@
+// Four threads running the same int loop at once, with no allocation and
+// no lock: whatever the threads share is the method's own records. On a
+// machine with four free cores it takes about as long as one thread alone.
+// The checksum is the sum of the four threads' own sums.
+public class LoopThreads {
+    static final class Worker extends Thread {
+        final int n;
+        final int id;
+        long sum;
+
+        Worker(int n, int id) {
+            this.n = n;
+            this.id = id;
+        }
+
+        public void run() {
+            long acc = 0;
+            for (int i = 0; i < n; i++) {
+                int x = i + id;
+                for (int j = 0; j < 1000; j++) {
+                    x = (x ^ (x >>> 3)) + j;
+                }
+                acc += x & 0xffff;
+            }
+            sum = acc;
+        }
+    }
+
+    public static void main(String[] args) throws InterruptedException {
+        int n = args.length > 0 ? Integer.parseInt(args[0]) : 100;
+        long start = System.currentTimeMillis();
+        Worker[] w = new Worker[4];
+        for (int t = 0; t < w.length; t++) {
+            w[t] = new Worker(n * 1000, t);
+            w[t].start();
+        }
+        long sum = 0;
+        for (int t = 0; t < w.length; t++) {
+            w[t].join();
+            sum += w[t].sum;
+        }
+        long ms = System.currentTimeMillis() - start;
+        System.out.println("checksum " + sum);
+        System.out.println("ms " + ms);
+    }
+}
