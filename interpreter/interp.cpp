@@ -63,29 +63,10 @@ static inline void popFrame(QORStack* stack, QORFrame* f, QORFrame* caller) {
 // Length of the invoke instruction at pc (the continuation after a call).
 static inline unsigned invokeLength(const uint8_t* pc) { return *pc == QOR_OPC_invokeinterface_quick ? 5 : 3; }
 
-// A method's JIT flags and its invocation cost share one aligned word: one
-// load gives the cost (high half) and the never-compile bit (low half).
-static_assert(offsetof(QORMethodBlock, invokeCost) == offsetof(QORMethodBlock, jitFlags) + 2 &&
-                  offsetof(QORMethodBlock, jitFlags) % 4 == 0,
-              "jitFlags and invokeCost form one word");
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the cost is the word's high half");
-static inline uint32_t costWord(const QORMethodBlock* mb) {
-    uint32_t w;
-    memcpy(&w, &mb->jitFlags, sizeof w);
-    return w;
-}
-
 // A method marked never-compile is no longer counted: its cost is not
 // written, so threads that run the same method do not take its block's
 // cache line from each other at every call and loop round.
-static inline bool costCounted(uint32_t costWord) { return (costWord & QOR_JIT_FLAG_NEVER_COMPILE) == 0; }
-
-// The bits of the cost word that keep a call from storing its new cost: the
-// never-compile bit, and with a charge of 0 (which changes nothing) the cost
-// itself, never 0 where the store is reached. One test, and no branch.
-static inline uint32_t callKeepMask(int32_t charge) {
-    return charge != 0 ? (uint32_t)QOR_JIT_FLAG_NEVER_COMPILE : ~(uint32_t)0;
-}
+static inline bool costCounted(const QORMethodBlock* mb) { return (mb->jitFlags & QOR_JIT_FLAG_NEVER_COMPILE) == 0; }
 
 // Operand bytes of a quick instruction whose operands a rewrite may change.
 // On ARM their loads are made address-dependent on a fresh load of the
@@ -424,13 +405,12 @@ static inline bool stressPollDue() {
     do {                                                                       \
         const int32_t off_ = (offset);                                         \
         QORMethodBlock* const mb_ = frame->method;                             \
-        const uint32_t w_ = costWord(mb_);                                     \
-        const int32_t cost_ = (int32_t)(w_ >> 16) - bcost;                     \
+        const int32_t cost_ = (int32_t)mb_->invokeCost - bcost;                \
         if (__builtin_expect(cost_ <= 0, 0)) {                                 \
             branchOffset = off_; branchPopped = (popped);                      \
             goto branch_cost_out;                                              \
         }                                                                      \
-        if (costCounted(w_))                                                   \
+        if (costCounted(mb_))                                                  \
             mb_->invokeCost = (uint16_t)cost_;                                 \
         if (off_ <= 0 && POLL_DUE()) {                                         \
             branchOffset = off_; branchPopped = (popped);                      \
@@ -729,16 +709,14 @@ INTERP_LAYOUT void QORgcUnsafeExecuteJavaMethod(QORExecutionEnv* ee, QORMethodBl
     const void* const* dispatch = dispatchLabels;
     __asm__("" : "+r"(dispatch));
 #endif
-    // The rendezvous request word and the branch and call charges, likewise
-    // held for the activation (the charges are fixed at start-up). On x86-64
-    // the word is one pc-relative load away and needs no register.
+    // The rendezvous request word and the branch charge, likewise held for
+    // the activation (the charge is fixed at start-up). On x86-64 the word is
+    // one pc-relative load away and needs no register.
     const int32_t* gcRequest = &QORglobals.gcSafeState.requested;
 #if QOR_TARGET_ARM
     __asm__("" : "+r"(gcRequest));
 #endif
     const int32_t bcost = QORglobals.jit.bcost;
-    const int32_t icost = QORglobals.jit.icost;
-    const uint32_t callKeep = callKeepMask(icost);
 
     QORStack* const stack = &ee->javaStack;
     QORFrame* const entryFrame = stack->currentFrame;
@@ -1525,11 +1503,10 @@ spill2:
     do {                                                                        \
         const int32_t off_ = (offset);                                          \
         QORMethodBlock* const mb_ = frame->method;                              \
-        const uint32_t w_ = costWord(mb_);                                      \
-        const int32_t cost_ = (int32_t)(w_ >> 16) - bcost;                      \
+        const int32_t cost_ = (int32_t)mb_->invokeCost - bcost;                 \
         if (__builtin_expect((cost_ <= 0) | ((off_ <= 0) & POLL_DUE()), 0))     \
             goto spillTo;                                                       \
-        if (costCounted(w_))                                                    \
+        if (costCounted(mb_))                                                   \
             mb_->invokeCost = (uint16_t)cost_;                                  \
         sp -= (popped);                                                         \
         pc += off_;                                                             \
@@ -1754,14 +1731,13 @@ invoke_java: {
     QORMethodBlock* target = methodCell;
     if (target->compiledStart != 0)
         goto invoke_compiled;
-    const uint32_t w = costWord(target);
-    int32_t cost = (int32_t)(w >> 16) - icost;
+    int32_t cost = (int32_t)target->invokeCost - QORglobals.jit.icost;
     if (cost <= 0) {
         target->invokeCost = 0;
         PROTECT_GC_SAFE((void)QORcompiler.compileMethod(ee, target));
         if (target->compiledStart != 0)
             goto invoke_compiled;
-    } else if ((w & callKeep) == 0) {
+    } else if (cost != (int32_t)target->invokeCost && costCounted(target)) {
         target->invokeCost = (uint16_t)cost;
     }
     QORJavaFrame* nf = QORinterpPushJavaFrame(ee, stack, frame, target, sp);
