@@ -132,6 +132,16 @@ static int32_t interfaceSlot(QORClassBlock* cb, QORMethodBlock* imb, uint8_t* gu
     return it->entries[found].methodIndexes[imb->codeOrNative];
 }
 
+// Records in an invoke-hint table the method that the invoke at pc
+// dispatched to. The entry is written only when it changes, so threads that
+// run the same call sites only read the table's cache lines instead of
+// taking them from each other at every call.
+static inline void recordHint(QORMethodBlock** table, uintptr_t mask, const uint8_t* pc, QORMethodBlock* mb) {
+    QORMethodBlock** slot = &table[(uintptr_t)pc & mask];
+    if (*slot != mb)
+        *slot = mb;
+}
+
 // Whether mb is a method of java.lang.Object (a class without superclass
 // that is not an interface).
 static bool isObjectMethod(QORMethodBlock* mb) {
@@ -1221,7 +1231,7 @@ dispatch_top:
         QORWord recv = sp[-(int)args];
         NULL_CHECK(recv);
         methodCell = QORobjectClass((QORObjectHeader*)recv)->methodTable[index];
-        QORinterpVirtualHints[(uintptr_t)pc & 0x7f] = methodCell;
+        recordHint(QORinterpVirtualHints, QOR_INTERP_VIRTUAL_HINTS - 1, pc, methodCell);
         goto invoke_method;
     }
     // getfield_quick / agetfield_quick: the word at the offset operand.
@@ -1241,7 +1251,7 @@ dispatch_top:
         methodCell = resolved->methodTableIndex == 0xFFFF
                          ? resolved
                          : QORobjectClass((QORObjectHeader*)recv)->methodTable[resolved->methodTableIndex];
-        QORinterpVirtualHints[(uintptr_t)pc & 0x7f] = methodCell;
+        recordHint(QORinterpVirtualHints, QOR_INTERP_VIRTUAL_HINTS - 1, pc, methodCell);
         goto invoke_method;
     }
     CASE(putfield_quick) {
@@ -1329,7 +1339,7 @@ dispatch_top:
             slot = imb->methodTableIndex;
         }
         methodCell = rc->methodTable[slot];
-        QORinterpInterfaceHints[(uintptr_t)pc & 0x3f] = methodCell;
+        recordHint(QORinterpInterfaceHints, QOR_INTERP_INTERFACE_HINTS - 1, pc, methodCell);
         goto invoke_method;
     }
     // aldc_quick / ldc_quick i: the entry's word.
