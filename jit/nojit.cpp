@@ -135,9 +135,7 @@ int QORJITcompileMethod(QORExecutionEnv* ee, QORMethodBlock* mb) {
     // Nothing can be compiled: the method is marked never-compile, as the
     // compile driver marks one it cannot compile, so the interpreter stops
     // counting it; its cost is the never-compile value.
-    QORmicrolockAcquire(&QORglobals.jitFlagsMicrolock);
-    mb->jitFlags = (uint16_t)(mb->jitFlags | QOR_JIT_FLAG_NEVER_COMPILE);
-    QORmicrolockRelease(&QORglobals.jitFlagsMicrolock);
+    (void)QORJITsetNeverCompile(ee, mb);
     mb->invokeCost = QOR_JIT_COST_NEVER;
     return QOR_JIT_RESULT_CANNOT_COMPILE;
 }
